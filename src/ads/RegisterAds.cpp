@@ -1,0 +1,5 @@
+#include "ads/RegisterAds.h"
+
+#include "platform/core/Registry.h"
+
+void registerAdsComponents(ComponentRegistry& /*registry*/) {}

@@ -1,0 +1,151 @@
+#include "app/lib/Program.h"
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/lib/Registration.h"
+#include "platform/core/Engine.h"
+#include "platform/core/ScriptedInput.h"
+#include "platform/core/StateDump.h"
+#include "platform/services/PlayerPrefs.h"
+
+namespace {
+long parseNumber(const std::string& option, const std::string& text, long minimum) {
+    size_t used = 0;
+    long value = 0;
+    try {
+        value = std::stol(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || text.empty() || value < minimum)
+        throw std::invalid_argument(option + " expects a whole number of at least " + std::to_string(minimum) +
+                                    ", got '" + text + "'");
+    return value;
+}
+
+constexpr int loaderBuildIndex = 2;
+}  // namespace
+
+std::string usage() {
+    return "usage: tarnel [--headless] [--scene FILE | --stage N] [--frames N] [--input FILE]\n"
+           "              [--screenshot FILE] [--log FILE] [--dump FILE] [--data-dir DIR] [--assets DIR]\n";
+}
+
+ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
+    ProgramOptions options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0)
+                throw std::invalid_argument(option + " needs a value");
+            return arguments[++i];
+        };
+        if (option == "--headless") options.headless = true;
+        else if (option == "--scene") options.scene = value();
+        else if (option == "--stage") options.stage = static_cast<int>(parseNumber(option, value(), 1));
+        else if (option == "--frames") options.frames = parseNumber(option, value(), 1);
+        else if (option == "--input") options.input = value();
+        else if (option == "--screenshot") options.screenshot = value();
+        else if (option == "--log") options.log = value();
+        else if (option == "--dump") options.dump = value();
+        else if (option == "--data-dir") options.dataDir = value();
+        else if (option == "--assets") options.assetsDir = value();
+        else if (option == "--help" || option == "-h") options.help = true;
+        else throw std::invalid_argument("unknown option '" + option + "'");
+    }
+    if (!options.scene.empty() && options.stage)
+        throw std::invalid_argument("--scene and --stage cannot be used together");
+    return options;
+}
+
+int runProgram(const ProgramOptions& options) {
+    registerAllComponents();
+    EngineOptions engineOptions;
+    engineOptions.headless = options.headless;
+    engineOptions.assetsDir = options.assetsDir;
+    engineOptions.dataDir = options.dataDir;
+
+    std::unique_ptr<Engine> engine;
+    try {
+        engine = std::make_unique<Engine>(engineOptions);
+    } catch (const std::exception& error) {
+        std::cerr << "tarnel: " << error.what() << "\n";
+        return 1;
+    }
+    if (!options.log.empty() && !engine->log().openFile(options.log)) {
+        std::cerr << "tarnel: cannot write the log file '" << options.log << "'\n";
+        return 1;
+    }
+
+    if (!options.input.empty()) {
+        try {
+            ScriptedInput::load(options.input).attach(*engine, !options.scene.empty());
+        } catch (const std::exception& error) {
+            std::cerr << "tarnel: " << error.what() << "\n";
+            return 1;
+        }
+    }
+
+    try {
+        if (!options.scene.empty()) {
+            std::string path = options.scene;
+            if (!std::filesystem::exists(path)) path = engine->assetPath(options.scene);
+            engine->scenes().loadFileNow(std::filesystem::absolute(path).string());
+        } else {
+            int start = 0;
+            if (options.stage) {
+                PlayerPrefs::SetInt("LastLevel", *options.stage);
+                start = loaderBuildIndex;
+            }
+            if (start >= engine->scenes().sceneCountInBuildSettings())
+                throw std::runtime_error("the build list has no scene at index " + std::to_string(start));
+            engine->scenes().loadFileNow(engine->scenes().buildList()[start], start);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "tarnel: " << error.what() << "\n";
+        return 1;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!engine->quitRequested() && (options.frames == 0 || static_cast<long>(engine->frame()) < options.frames)) {
+        float dt = Engine::headlessFrameTime;
+        if (!options.headless) {
+            auto now = Clock::now();
+            dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+            last = now;
+        }
+        engine->tick(dt);
+    }
+
+    int status = 0;
+    if (!options.screenshot.empty()) {
+        if (!engine->screenshotWriter || !engine->screenshotWriter(options.screenshot)) {
+            std::cerr << "tarnel: could not write the screenshot '" << options.screenshot << "'\n";
+            status = 1;
+        }
+    }
+    if (!options.dump.empty() && !writeStateDump(*engine, options.dump)) {
+        std::cerr << "tarnel: could not write the dump '" << options.dump << "'\n";
+        status = 1;
+    }
+    return status;
+}
+
+int runTarnel(int argc, char** argv) {
+    ProgramOptions options;
+    try {
+        options = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& error) {
+        std::cerr << "tarnel: " << error.what() << "\n" << usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << usage();
+        return 0;
+    }
+    return runProgram(options);
+}

@@ -1,0 +1,26 @@
+// The tarnel program: command line, start scene and the frame loop.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ProgramOptions {
+    bool headless = false;
+    std::string scene;
+    std::optional<int> stage;
+    long frames = 0;  // 0: until quit
+    std::string input;
+    std::string screenshot;
+    std::string log;
+    std::string dump;
+    std::string dataDir;
+    std::string assetsDir;
+    bool help = false;
+};
+
+// Throws std::invalid_argument with a message naming the bad option.
+ProgramOptions parseCommandLine(const std::vector<std::string>& arguments);
+std::string usage();
+int runProgram(const ProgramOptions& options);
+int runTarnel(int argc, char** argv);

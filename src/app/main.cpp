@@ -1,0 +1,3 @@
+#include "app/lib/Program.h"
+
+int main(int argc, char** argv) { return runTarnel(argc, argv); }

@@ -1,0 +1,5 @@
+#include "crosspromo/RegisterCrossPromo.h"
+
+#include "platform/core/Registry.h"
+
+void registerCrossPromoComponents(ComponentRegistry& /*registry*/) {}

@@ -1,0 +1,5 @@
+#include "game/RegisterGame.h"
+
+#include "platform/core/Registry.h"
+
+void registerGameComponents(ComponentRegistry& /*registry*/) {}

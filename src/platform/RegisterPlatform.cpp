@@ -1,0 +1,5 @@
+#include "platform/RegisterPlatform.h"
+
+#include "platform/core/Registry.h"
+
+void registerPlatformComponents(ComponentRegistry& /*registry*/) {}

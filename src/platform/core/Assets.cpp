@@ -1,0 +1,486 @@
+#include "platform/core/Assets.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Scene.h"
+
+namespace fs = std::filesystem;
+
+struct Placement {
+    Vector3 position;
+    Vector3 rotation;
+};
+
+// The one place outside GameObject that assembles object trees.
+class SceneBuilder {
+public:
+    static Component& attach(GameObject& object, std::unique_ptr<Component> component, const TypeInfo& type) {
+        return object.attach(std::move(component), type);
+    }
+    static void addChild(GameObject& parent, std::unique_ptr<GameObject> child) {
+        child->parent_ = &parent;
+        parent.children_.push_back(std::move(child));
+    }
+    static void wake(GameObject& root) { root.goLive(); }
+    static GameObject& place(std::unique_ptr<GameObject> root, Transform* parent,
+                             std::optional<Placement> placement = std::nullopt) {
+        GameObject* placed = nullptr;
+        if (parent) {
+            GameObject& p = parent->gameObject();
+            root->scene_ = p.scene_;
+            std::function<void(GameObject&)> setScene = [&](GameObject& o) {
+                o.scene_ = p.scene_;
+                for (auto& child : o.children_) setScene(*child);
+            };
+            setScene(*root);
+            placed = root.get();
+            addChild(p, std::move(root));
+        } else {
+            Scene* scene = Engine::current().scenes().activeScene();
+            if (!scene) throw ConfigurationError("no active scene to instantiate into");
+            placed = &scene->adopt(std::move(root));
+        }
+        if (placement) {
+            placed->transform().setPosition(placement->position);
+            Transform* p = placed->transform().parent();
+            Vector3 inherited = p ? p->eulerAngles() : Vector3{};
+            placed->transform().setLocalEulerAngles(placement->rotation - inherited);
+        }
+        wake(*placed);
+        return *placed;
+    }
+};
+
+namespace {
+
+const char* const objectKeys[] = {"id",       "name",     "tag",      "layer",    "active",   "position",
+                                  "rotation", "scale",    "components", "children", "prefab", "overrides"};
+
+std::string objectLabel(const Json& j, const std::string& fallback) {
+    if (j.is_object()) {
+        if (j.contains("name") && j["name"].is_string()) return j["name"].get<std::string>();
+        if (j.contains("id") && j["id"].is_string()) return "#" + j["id"].get<std::string>();
+    }
+    return fallback;
+}
+
+Json readJsonFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw AssetError(path + ": cannot be read");
+    try {
+        return Json::parse(in);
+    } catch (const Json::parse_error& error) {
+        throw AssetError(path + ": malformed JSON: " + error.what());
+    }
+}
+
+class CheckContext : public FieldContext {
+public:
+    CheckContext(const FileDescription& file, AssetCache& cache) : file_(file), cache_(cache) {}
+    bool checking() const override { return true; }
+    GameObject* object(const std::string& id) override {
+        if (!file_.ids.count(id)) throw FieldError("no object with id '" + id + "' in this file");
+        return nullptr;
+    }
+    void checkComponent(const std::string& id, const std::string& typeName) override {
+        const ObjectDescription* description = file_.ids.at(id);
+        std::function<bool(const ObjectDescription&)> declares = [&](const ObjectDescription& d) {
+            for (const auto& c : d.components) {
+                if (c.type->name == typeName) return true;
+            }
+            return d.prefab && declares(d.prefab->root);
+        };
+        if (typeName == "Transform" || declares(*description)) return;
+        throw FieldError("object '#" + id + "' has no component " + typeName);
+    }
+    std::string assetPath(const std::string& path) const override { return cache_.resolve(path, file_.folder); }
+    AssetCache& assets() override { return cache_; }
+
+private:
+    const FileDescription& file_;
+    AssetCache& cache_;
+};
+
+// Reads one file into a description, checking structure, types and fields.
+class FileReader {
+public:
+    FileReader(AssetCache& cache, FileDescription& file) : cache_(cache), file_(file) {}
+
+    ObjectDescription readObject(const Json& j, const std::string& where) {
+        std::string label = objectLabel(j, where);
+        auto fail = [&](const std::string& why) -> AssetError {
+            return AssetError(file_.path + ": object '" + label + "': " + why);
+        };
+        if (!j.is_object()) throw fail("expected an object, got " + describeJson(j));
+        for (auto& [key, unused] : j.items()) {
+            if (std::find(std::begin(objectKeys), std::end(objectKeys), key) == std::end(objectKeys))
+                throw fail("unknown key '" + key + "'");
+        }
+        ObjectDescription d;
+        auto text = [&](const char* key) -> std::optional<std::string> {
+            if (!j.contains(key)) return std::nullopt;
+            if (!j[key].is_string()) throw fail(std::string("'") + key + "': expected a string, got " + describeJson(j[key]));
+            return j[key].get<std::string>();
+        };
+        auto vector = [&](const char* key) -> std::optional<Vector3> {
+            if (!j.contains(key)) return std::nullopt;
+            try {
+                auto n = readNumbers(j[key], 2, 3, "a list of 2 or 3 numbers");
+                return Vector3{n[0], n[1], n.size() > 2 ? n[2] : 0.0f};
+            } catch (const FieldError& error) {
+                throw fail(std::string("'") + key + "': " + error.what());
+            }
+        };
+        if (auto id = text("id")) d.id = *id;
+        d.name = text("name");
+        d.tag = text("tag");
+        if (auto layer = text("layer")) {
+            int index = LayerMask::NameToLayer(*layer);
+            if (index < 0) throw fail("'layer': unknown layer '" + *layer + "'");
+            d.layer = index;
+        }
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) throw fail("'active': expected a bool, got " + describeJson(j["active"]));
+            d.active = j["active"].get<bool>();
+        }
+        d.position = vector("position");
+        d.rotation = vector("rotation");
+        d.scale = vector("scale");
+        if (auto prefab = text("prefab")) {
+            try {
+                d.prefab = cache_.loadTemplate(cache_.resolve(*prefab, file_.folder));
+            } catch (const AssetError& error) {
+                throw fail("'prefab': " + std::string(error.what()));
+            }
+        }
+        if (j.contains("overrides")) {
+            if (!d.prefab) throw fail("'overrides' needs a 'prefab'");
+            if (!j["overrides"].is_object()) throw fail("'overrides': expected an object of component types");
+            d.overrides = j["overrides"];
+        }
+        if (j.contains("components")) {
+            if (!j["components"].is_array()) throw fail("'components': expected a list");
+            for (const auto& c : j["components"]) d.components.push_back(readComponent(c, label));
+        }
+        if (j.contains("children")) {
+            if (!j["children"].is_array()) throw fail("'children': expected a list");
+            for (const auto& child : j["children"]) d.children.push_back(readObject(child, label + "/child"));
+        }
+        return d;
+    }
+
+    void index(const ObjectDescription& d, const std::string& label) {
+        if (!d.id.empty()) {
+            if (!file_.ids.emplace(d.id, &d).second)
+                throw AssetError(file_.path + ": object '" + label + "': duplicate id '" + d.id + "'");
+        }
+        for (const auto& child : d.children) index(child, child.name.value_or(child.id));
+    }
+
+    // Second pass, once every id of the file is known.
+    void check(const ObjectDescription& d) {
+        CheckContext context(file_, cache_);
+        std::string label = d.name.value_or(d.id.empty() ? "(unnamed)" : "#" + d.id);
+        for (const auto& c : d.components) checkFields(*c.type, c.fields, context, label);
+        for (auto& [typeName, fields] : d.overrides.items()) {
+            const TypeInfo* type = ComponentRegistry::instance().find(typeName);
+            if (!type || !declares(*d.prefab, d, typeName))
+                throw AssetError(file_.path + ": object '" + label + "': override for component " + typeName +
+                                 " that the template root does not have");
+            if (!fields.is_object())
+                throw AssetError(file_.path + ": object '" + label + "': override " + typeName + ": expected an object");
+            checkFields(*type, fields, context, label);
+        }
+        for (const auto& child : d.children) check(child);
+    }
+
+private:
+    static bool declares(const TemplateAsset& prefab, const ObjectDescription& instance, const std::string& typeName) {
+        for (const auto& c : instance.components) {
+            if (c.type->name == typeName) return true;
+        }
+        for (const auto& c : prefab.root.components) {
+            if (c.type->name == typeName) return true;
+        }
+        return prefab.root.prefab && declares(*prefab.root.prefab, prefab.root, typeName);
+    }
+
+    ComponentDescription readComponent(const Json& c, const std::string& label) {
+        auto fail = [&](const std::string& why) -> AssetError {
+            return AssetError(file_.path + ": object '" + label + "': " + why);
+        };
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            throw fail("component without a \"type\": " + describeJson(c));
+        std::string typeName = c["type"].get<std::string>();
+        const TypeInfo* type = ComponentRegistry::instance().find(typeName);
+        if (!type || !type->isComponent || !type->create) throw fail("unknown component type '" + typeName + "'");
+        ComponentDescription d;
+        d.type = type;
+        for (auto& [key, value] : c.items()) {
+            if (key != "type") d.fields[key] = value;
+        }
+        return d;
+    }
+
+    void checkFields(const TypeInfo& type, const Json& fields, FieldContext& context, const std::string& label) {
+        Object scratch;
+        for (auto& [key, value] : fields.items()) {
+            auto fail = [&](const std::string& why) -> AssetError {
+                return AssetError(file_.path + ": object '" + label + "': component " + type.name + ": field '" +
+                                  key + "': " + why);
+            };
+            const FieldInfo* field = type.field(key);
+            if (!field) {
+                if (key == "enabled") {
+                    if (!value.is_boolean()) throw fail("expected a bool, got " + describeJson(value));
+                    continue;
+                }
+                throw fail("unknown field");
+            }
+            try {
+                field->read(scratch, value, context);
+            } catch (const FieldError& error) {
+                throw fail(error.what());
+            }
+        }
+    }
+
+    AssetCache& cache_;
+    FileDescription& file_;
+};
+
+void describeFile(FileDescription& file, const std::string& path) {
+    file.path = path;
+    file.folder = fs::path(path).parent_path().string();
+}
+
+// Building: objects first, then every field (so references can point
+// anywhere in the file), then the whole tree goes live at once.
+class Builder {
+public:
+    struct Scope {
+        const FileDescription* file;
+        std::unordered_map<std::string, GameObject*> ids;
+    };
+
+    std::unique_ptr<GameObject> create(const ObjectDescription& d, Scope& scope) {
+        std::unique_ptr<GameObject> object;
+        if (d.prefab) {
+            Scope& inner = newScope(d.prefab->file);
+            object = create(d.prefab->root, inner);
+        } else {
+            object = std::make_unique<GameObject>("GameObject");
+        }
+        if (d.name) object->setName(*d.name);
+        if (d.tag) object->setTag(*d.tag);
+        if (d.layer) object->setLayer(*d.layer);
+        if (d.active) object->SetActive(*d.active);
+        Transform& t = object->transform();
+        if (d.position) t.setLocalPosition(*d.position);
+        if (d.rotation) t.setLocalEulerAngles(*d.rotation);
+        if (d.scale) t.setLocalScale(*d.scale);
+        for (const auto& c : d.components) {
+            std::unique_ptr<Object> made = c.type->create();
+            std::unique_ptr<Component> component(static_cast<Component*>(made.release()));
+            Component& added = SceneBuilder::attach(*object, std::move(component), *c.type);
+            pending_.push_back({&added, &c.fields, &scope});
+        }
+        for (auto& [typeName, fields] : d.overrides.items()) {
+            Object* target = findComponentByTypeName(*object, typeName);
+            pending_.push_back({static_cast<Component*>(target), &fields, &scope});
+        }
+        for (const auto& childDescription : d.children) {
+            SceneBuilder::addChild(*object, create(childDescription, scope));
+        }
+        if (!d.id.empty()) scope.ids[d.id] = object.get();
+        return object;
+    }
+
+    Scope& newScope(const FileDescription& file) {
+        scopes_.push_back(std::make_unique<Scope>(Scope{&file, {}}));
+        return *scopes_.back();
+    }
+
+    void applyFields(AssetCache& cache) {
+        for (auto& p : pending_) {
+            BuildContext context(*p.scope, cache);
+            for (auto& [key, value] : p.fields->items()) {
+                const FieldInfo* field = p.component->type().field(key);
+                try {
+                    if (field) {
+                        field->read(*p.component, value, context);
+                    } else if (key == "enabled" && p.component->isBehaviour()) {
+                        static_cast<Behaviour*>(p.component)->setEnabled(value.get<bool>());
+                    }
+                } catch (const std::exception& error) {
+                    throw AssetError(p.scope->file->path + ": object '" + p.component->gameObject().name() +
+                                     "': component " + p.component->typeName() + ": field '" + key + "': " +
+                                     error.what());
+                }
+            }
+        }
+    }
+
+private:
+    class BuildContext : public FieldContext {
+    public:
+        BuildContext(Scope& scope, AssetCache& cache) : scope_(scope), cache_(cache) {}
+        bool checking() const override { return false; }
+        GameObject* object(const std::string& id) override {
+            auto found = scope_.ids.find(id);
+            if (found == scope_.ids.end()) throw FieldError("no object with id '" + id + "'");
+            return found->second;
+        }
+        void checkComponent(const std::string&, const std::string&) override {}
+        std::string assetPath(const std::string& path) const override {
+            return cache_.resolve(path, scope_.file->folder);
+        }
+        AssetCache& assets() override { return cache_; }
+
+    private:
+        Scope& scope_;
+        AssetCache& cache_;
+    };
+
+    struct Pending {
+        Component* component;
+        const Json* fields;
+        Scope* scope;
+    };
+    std::vector<Pending> pending_;
+    std::vector<std::unique_ptr<Scope>> scopes_;
+};
+
+}  // namespace
+
+AssetCache::AssetCache(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+
+std::string AssetCache::resolve(const std::string& path, const std::string& folder) const {
+    if (path.rfind("./", 0) == 0 && !folder.empty()) return (fs::path(folder) / path.substr(2)).lexically_normal().string();
+    if (!path.empty() && path.front() == '/') return path;
+    return (fs::path(assetsDir_) / path).lexically_normal().string();
+}
+
+std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string& path) {
+    std::string resolved = resolve(path);
+    {
+        std::lock_guard lock(mutex_);
+        auto found = templates_.find(resolved);
+        if (found != templates_.end()) {
+            if (!found->second) throw AssetError(resolved + ": template includes itself");
+            return found->second;
+        }
+        templates_[resolved] = nullptr;  // marks "being read" to catch cycles
+    }
+    try {
+        Json j = readJsonFile(resolved);
+        auto asset = std::make_shared<TemplateAsset>();
+        describeFile(asset->file, resolved);
+        if (!j.is_object() || !j.contains("object")) throw AssetError(resolved + ": a template needs one \"object\"");
+        FileReader reader(*this, asset->file);
+        asset->root = reader.readObject(j["object"], "root");
+        reader.index(asset->root, asset->root.name.value_or("root"));
+        reader.check(asset->root);
+        std::lock_guard lock(mutex_);
+        templates_[resolved] = asset;
+        return asset;
+    } catch (...) {
+        std::lock_guard lock(mutex_);
+        templates_.erase(resolved);
+        throw;
+    }
+}
+
+std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path) {
+    std::string resolved = resolve(path);
+    Json j = readJsonFile(resolved);
+    auto asset = std::make_shared<SceneAsset>();
+    describeFile(asset->file, resolved);
+    if (!j.is_object()) throw AssetError(resolved + ": expected a scene object");
+    if (!j.contains("scene") || !j["scene"].is_string()) throw AssetError(resolved + ": 'scene': expected the scene's name");
+    asset->name = j["scene"].get<std::string>();
+    if (!j.contains("objects") || !j["objects"].is_array()) throw AssetError(resolved + ": 'objects': expected a list");
+    FileReader reader(*this, asset->file);
+    asset->objects.reserve(j["objects"].size());
+    for (const auto& o : j["objects"]) asset->objects.push_back(reader.readObject(o, "#" + std::to_string(asset->objects.size())));
+    for (const auto& o : asset->objects) reader.index(o, o.name.value_or(o.id));
+    for (const auto& o : asset->objects) reader.check(o);
+    return asset;
+}
+
+std::shared_ptr<ScriptableObject> AssetCache::loadData(const std::string& path) {
+    std::string resolved = resolve(path);
+    {
+        std::lock_guard lock(mutex_);
+        auto found = data_.find(resolved);
+        if (found != data_.end()) return found->second;
+    }
+    Json j = readJsonFile(resolved);
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+        throw AssetError(resolved + ": a data asset needs a \"type\"");
+    const TypeInfo* type = ComponentRegistry::instance().find(j["type"].get<std::string>());
+    if (!type || type->isComponent || !type->create)
+        throw AssetError(resolved + ": unknown data asset type '" + j["type"].get<std::string>() + "'");
+    FileDescription file;
+    describeFile(file, resolved);
+    CheckContext context(file, *this);
+    std::unique_ptr<Object> made = type->create();
+    std::shared_ptr<ScriptableObject> asset(static_cast<ScriptableObject*>(made.release()));
+    // Data assets hold plain values, so checking and reading are one pass.
+    class ValueContext : public CheckContext {
+    public:
+        using CheckContext::CheckContext;
+        bool checking() const override { return false; }
+    } values(file, *this);
+    for (auto& [key, value] : j.items()) {
+        if (key == "type") continue;
+        const FieldInfo* field = type->field(key);
+        try {
+            if (!field) throw FieldError("unknown field");
+            field->read(*asset, value, values);
+        } catch (const std::exception& error) {
+            throw AssetError(resolved + ": field '" + key + "': " + error.what());
+        }
+    }
+    std::lock_guard lock(mutex_);
+    return data_.emplace(resolved, asset).first->second;
+}
+
+GameObject& Instantiate(const Prefab& prefab, Transform* parent) {
+    if (!prefab) throw EmptyReference("template");
+    Engine& engine = Engine::current();
+    Builder builder;
+    auto& scope = builder.newScope(prefab.asset->file);
+    std::unique_ptr<GameObject> root = builder.create(prefab.asset->root, scope);
+    builder.applyFields(engine.assets());
+    return SceneBuilder::place(std::move(root), parent);
+}
+
+GameObject& Instantiate(const Prefab& prefab, Vector3 position, Vector3 rotation, Transform* parent) {
+    if (!prefab) throw EmptyReference("template");
+    Engine& engine = Engine::current();
+    Builder builder;
+    auto& scope = builder.newScope(prefab.asset->file);
+    std::unique_ptr<GameObject> root = builder.create(prefab.asset->root, scope);
+    builder.applyFields(engine.assets());
+    return SceneBuilder::place(std::move(root), parent, Placement{position, rotation});
+}
+
+void buildScene(const SceneAsset& asset, Scene& scene) {
+    Engine& engine = Engine::current();
+    Builder builder;
+    auto& scope = builder.newScope(asset.file);
+    std::vector<std::unique_ptr<GameObject>> roots;
+    for (const auto& o : asset.objects) roots.push_back(builder.create(o, scope));
+    builder.applyFields(engine.assets());
+    std::vector<GameObject*> placed;
+    for (auto& root : roots) placed.push_back(&scene.adopt(std::move(root)));
+    for (GameObject* root : placed) SceneBuilder::wake(*root);
+}

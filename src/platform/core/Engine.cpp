@@ -1,0 +1,284 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/Assets.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+
+namespace {
+Engine* currentEngine = nullptr;
+
+std::string defaultAssetsDir() {
+    if (const char* fromEnvironment = std::getenv("TARNEL_ASSETS")) return fromEnvironment;
+#ifdef TARNEL_DEFAULT_ASSETS
+    return TARNEL_DEFAULT_ASSETS;
+#else
+    return "assets";
+#endif
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), scenes_(*this), routines_(*this) {
+    currentEngine = this;
+    assetsDir_ = options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir;
+    std::string settingsFile = assetPath("settings/project.json");
+    if (std::filesystem::exists(settingsFile)) settings_ = ProjectSettings::load(settingsFile);
+    std::string buildFile = assetPath("build.json");
+    if (std::filesystem::exists(buildFile)) scenes_.loadBuildList(buildFile);
+    scenes_.waitForBackgroundParse = options_.headless;
+}
+
+Engine::~Engine() {
+    scenes_.unloadAll();
+    flushDestruction();
+    moduleOrder_.clear();
+    modules_.clear();
+    if (currentEngine == this) currentEngine = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!currentEngine) throw ConfigurationError("no engine is running");
+    return *currentEngine;
+}
+
+bool Engine::exists() { return currentEngine != nullptr; }
+
+std::string Engine::assetPath(const std::string& relative) const {
+    if (relative.empty() || relative.front() == '/') return relative;
+    return (std::filesystem::path(assetsDir_) / relative).string();
+}
+
+AssetCache& Engine::assets() {
+    if (!assets_) assets_ = std::make_unique<AssetCache>(assetsDir_);
+    return *assets_;
+}
+
+void Engine::tick(float dt) {
+    ++frame_;
+    log_.setFrame(frame_);
+    deltaTime_ = dt;
+    time_ += dt;
+
+    pointer_.beginFrame();
+    for (auto& module : moduleOrder_) module->beginFrame();
+    if (onInput) onInput();
+
+    startPending();
+
+    accumulator_ += dt;
+    const float step = fixedDeltaTime();
+    // A small tolerance keeps 1/60 s frames from drifting a step late.
+    while (accumulator_ >= step - 1e-6f) {
+        deltaTime_ = step;
+        runFixedUpdates();
+        for (auto& module : moduleOrder_) module->physicsStep();
+        accumulator_ -= step;
+    }
+    deltaTime_ = dt;
+
+    runUpdates();
+    routines_.step();
+    scenes_.applyPendingChanges();
+    for (auto& module : moduleOrder_) module->draw();
+    flushDestruction();
+    for (auto& module : moduleOrder_) module->endFrame();
+}
+
+void Engine::behaviourAwoken(Behaviour& behaviour) {
+    constexpr uint32_t frameCallbacks = Callback::Start | Callback::Update | Callback::FixedUpdate;
+    if (behaviour.started_ || !(behaviour.callbacks() & frameCallbacks)) return;
+    if (behaviour.updateSlot_ >= 0 || behaviour.fixedUpdateSlot_ >= 0) return;
+    pendingStart_.emplace_back(behaviour);
+}
+
+void Engine::startPending() {
+    if (pendingStart_.empty()) return;
+    std::vector<Ref<Behaviour>> pending;
+    pending.swap(pendingStart_);
+    for (auto& entry : pending) {
+        Behaviour* behaviour = entry.get();
+        if (!behaviour || behaviour->started_) continue;
+        if (!behaviour->isActiveAndEnabled()) {
+            pendingStart_.push_back(entry);  // starts when it is first enabled and active
+            continue;
+        }
+        behaviour->started_ = true;
+        uint32_t callbacks = behaviour->callbacks();
+        if (callbacks & Callback::Update) {
+            behaviour->updateSlot_ = static_cast<int>(updates_.size());
+            updates_.push_back(behaviour);
+        }
+        if (callbacks & Callback::FixedUpdate) {
+            behaviour->fixedUpdateSlot_ = static_cast<int>(fixedUpdates_.size());
+            fixedUpdates_.push_back(behaviour);
+        }
+        if (callbacks & Callback::Start) guarded(behaviour, "Start", [behaviour] { behaviour->Start(); });
+    }
+}
+
+void Engine::runFixedUpdates() {
+    for (size_t i = 0; i < fixedUpdates_.size(); ++i) {
+        Behaviour* behaviour = fixedUpdates_[i];
+        if (!behaviour || !behaviour->isActiveAndEnabled()) continue;
+        guarded(behaviour, "FixedUpdate", [behaviour] { behaviour->FixedUpdate(); });
+    }
+    if (fixedUpdatesHaveHoles_) compact(fixedUpdates_, false);
+}
+
+void Engine::runUpdates() {
+    for (size_t i = 0; i < updates_.size(); ++i) {
+        Behaviour* behaviour = updates_[i];
+        if (!behaviour || !behaviour->isActiveAndEnabled()) continue;
+        guarded(behaviour, "Update", [behaviour] { behaviour->Update(); });
+    }
+    if (updatesHaveHoles_) compact(updates_, true);
+}
+
+void Engine::compact(std::vector<Behaviour*>& list, bool isUpdate) {
+    std::erase(list, nullptr);
+    for (size_t i = 0; i < list.size(); ++i) {
+        (isUpdate ? list[i]->updateSlot_ : list[i]->fixedUpdateSlot_) = static_cast<int>(i);
+    }
+    (isUpdate ? updatesHaveHoles_ : fixedUpdatesHaveHoles_) = false;
+}
+
+void Engine::behaviourGone(Behaviour& behaviour) {
+    if (behaviour.updateSlot_ >= 0) {
+        updates_[behaviour.updateSlot_] = nullptr;
+        behaviour.updateSlot_ = -1;
+        updatesHaveHoles_ = true;
+    }
+    if (behaviour.fixedUpdateSlot_ >= 0) {
+        fixedUpdates_[behaviour.fixedUpdateSlot_] = nullptr;
+        behaviour.fixedUpdateSlot_ = -1;
+        fixedUpdatesHaveHoles_ = true;
+    }
+    routines_.stopAll(behaviour);
+    routines_.cancelInvokes(behaviour);
+}
+
+void Engine::markForDestruction(GameObject& object) {
+    if (object.markedForDestruction_) return;
+    object.markedForDestruction_ = true;
+    doomedObjects_.emplace_back(object);
+}
+
+void Engine::markForDestruction(Component& component) {
+    if (component.markedForDestruction_) return;
+    if (&component == &component.gameObject().transform()) {
+        log_.write(Log::Level::Error, "Destroying the transform of '" + component.name() + "' is not allowed");
+        return;
+    }
+    component.markedForDestruction_ = true;
+    guarded(&component, "Destroy", [&component] { component.onMarkedForDestruction(); });
+    doomedComponents_.emplace_back(component);
+}
+
+void Engine::tearDown(Component& component) {
+    Engine& engine = *this;
+    if (component.gameObject().isLive() && component.gameObject().activeInHierarchy()) {
+        if (component.isBehaviour()) {
+            auto& behaviour = static_cast<Behaviour&>(component);
+            if (behaviour.enabled() && (behaviour.callbacks() & Callback::OnDisable))
+                engine.guarded(&behaviour, "OnDisable", [&] { behaviour.OnDisable(); });
+        }
+        engine.guarded(&component, "deactivation", [&component] { component.onActivation(false); });
+    }
+    if (component.isBehaviour()) {
+        engine.behaviourGone(static_cast<Behaviour&>(component));
+    }
+}
+
+void Engine::tearDownTree(GameObject& object) {
+    for (size_t i = 0; i < object.children().size(); ++i) tearDownTree(*object.children()[i]);
+    for (size_t i = object.components().size(); i-- > 0;) tearDown(*object.components()[i]);
+}
+
+void Engine::flushDestruction() {
+    while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
+        std::vector<Ref<GameObject>> objects;
+        objects.swap(doomedObjects_);
+        for (auto& entry : objects) {
+            GameObject* object = entry.get();
+            if (!object) continue;  // went with a destroyed parent
+            destroyNow(*object);
+        }
+        std::vector<Ref<Component>> components;
+        components.swap(doomedComponents_);
+        for (auto& entry : components) {
+            Component* component = entry.get();
+            if (!component) continue;
+            destroyNow(*component);
+        }
+    }
+}
+
+void Engine::destroyNow(GameObject& object) {
+    runOnDestroy(object);
+    tearDownTree(object);
+    std::unique_ptr<GameObject> owned;
+    if (GameObject* parent = object.parent_) {
+        auto& siblings = parent->children_;
+        auto found = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == &object; });
+        if (found != siblings.end()) {
+            owned = std::move(*found);
+            siblings.erase(found);
+        }
+    } else if (object.scene_) {
+        owned = object.scene_->release(object);
+    }
+    owned.reset();
+}
+
+void Engine::destroyNow(Component& component) {
+    if (component.isBehaviour()) {
+        auto& behaviour = static_cast<Behaviour&>(component);
+        if (behaviour.awoken_ && (behaviour.callbacks() & Callback::OnDestroy))
+            guarded(&behaviour, "OnDestroy", [&] { behaviour.OnDestroy(); });
+    }
+    tearDown(component);
+    auto& list = component.gameObject().components_;
+    auto found = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &component; });
+    if (found != list.end()) list.erase(found);
+}
+
+void Engine::runOnDestroy(GameObject& object) {
+    for (size_t i = 0; i < object.children().size(); ++i) runOnDestroy(*object.children()[i]);
+    for (size_t i = 0; i < object.components().size(); ++i) {
+        Component& component = *object.components()[i];
+        if (!component.isBehaviour()) continue;
+        auto& behaviour = static_cast<Behaviour&>(component);
+        if (behaviour.awoken_ && (behaviour.callbacks() & Callback::OnDestroy))
+            guarded(&behaviour, "OnDestroy", [&] { behaviour.OnDestroy(); });
+    }
+}
+
+void Engine::guarded(const Component* where, const char* callback, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception& error) {
+        reportFailure(where, callback, error);
+    }
+}
+
+void Engine::reportFailure(const Component* where, const char* callback, const std::exception& error) {
+    std::string text = error.what();
+    if (where) {
+        std::string emptyFields;
+        if (dynamic_cast<const EmptyReference*>(&error)) {
+            for (const FieldInfo& field : where->type().fields) {
+                if (field.isEmptyReference && field.isEmptyReference(*where))
+                    emptyFields += (emptyFields.empty() ? "" : ", ") + field.name;
+            }
+        }
+        text = where->typeName() + "." + callback + " on '" + where->gameObject().path() + "': " + text;
+        if (!emptyFields.empty()) text += " (empty fields: " + emptyFields + ")";
+    } else {
+        text = std::string(callback) + ": " + text;
+    }
+    log_.write(Log::Level::Error, text);
+}

@@ -1,0 +1,42 @@
+// The run time's information and error log. Each line carries the frame
+// number; lines go to standard error and, when set, to the --log file.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+class Log {
+public:
+    enum class Level { Info, Error };
+    struct Line {
+        uint64_t frame;
+        Level level;
+        std::string text;
+    };
+
+    bool openFile(const std::string& path);
+    void write(Level level, const std::string& text);
+    void setFrame(uint64_t frame) { frame_ = frame; }
+    void setEcho(bool echo) { echo_ = echo; }
+    // Keeps every line in memory too (tests read them back).
+    void setCapture(bool capture) { capture_ = capture; }
+    const std::vector<Line>& captured() const { return captured_; }
+    void clearCaptured() { captured_.clear(); }
+    bool contains(const std::string& text) const;
+    size_t count(const std::string& text) const;
+
+private:
+    uint64_t frame_ = 0;
+    bool echo_ = true;
+    bool capture_ = false;
+    std::ofstream file_;
+    std::vector<Line> captured_;
+};
+
+namespace Debug {
+void Log(const std::string& text);
+void LogError(const std::string& text);
+}  // namespace Debug

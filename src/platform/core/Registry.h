@@ -1,0 +1,148 @@
+// The component registry: each type's name, factory, designer fields and
+// operations callable by name. Scene files, templates, delayed calls,
+// messages and button bindings all go through it.
+//
+// Registration is explicit: every subsystem library offers one function that
+// registers its types (static initialisers are dropped when linking static
+// libraries), and the program calls them all at start.
+//
+//   registry.add<GameManager>("GameManager")
+//       .field("fadeAnim", &GameManager::fadeAnim)
+//       .operation("NextLevel", &GameManager::NextLevel);
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/FieldCodec.h"
+
+struct FieldInfo {
+    std::string name;
+    std::string kind;
+    std::function<void(Object&, const Json&, FieldContext&)> read;
+    // For reference fields: whether the field is empty now (used to name the
+    // field in an empty-reference error).
+    std::function<bool(const Object&)> isEmptyReference;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    bool isComponent = true;
+    uint32_t callbacks = 0;
+    std::function<std::unique_ptr<Object>()> create;
+    std::vector<FieldInfo> fields;
+    std::unordered_map<std::string, std::function<void(Object&)>> operations;
+
+    const FieldInfo* field(const std::string& fieldName) const;
+    const std::function<void(Object&)>* operation(const std::string& operationName) const;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class Owner, class V>
+    TypeBuilder& field(const std::string& name, V Owner::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.kind = FieldCodec<V>::kind();
+        f.read = [member](Object& target, const Json& value, FieldContext& context) {
+            V decoded = FieldCodec<V>::read(value, context);
+            if (!context.checking()) static_cast<T&>(target).*member = std::move(decoded);
+        };
+        if constexpr (IsRef<V>::value) {
+            f.isEmptyReference = [member](const Object& target) {
+                return !(static_cast<const T&>(target).*member);
+            };
+        }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field whose value goes through a setter (properties with side effects).
+    template <class V>
+    TypeBuilder& property(const std::string& name, void (T::*setter)(V)) {
+        using Value = std::decay_t<V>;
+        FieldInfo f;
+        f.name = name;
+        f.kind = FieldCodec<Value>::kind();
+        f.read = [setter](Object& target, const Json& value, FieldContext& context) {
+            Value decoded = FieldCodec<Value>::read(value, context);
+            if (!context.checking()) (static_cast<T&>(target).*setter)(std::move(decoded));
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class Owner>
+    TypeBuilder& operation(const std::string& name, void (Owner::*method)()) {
+        info_.operations[name] = [method](Object& target) { (static_cast<T&>(target).*method)(); };
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+class ComponentRegistry {
+public:
+    // The process-wide table of types; filled once at start, read afterwards
+    // (also from the background scene parse).
+    static ComponentRegistry& instance();
+
+    template <class T>
+    TypeBuilder<T> add(const std::string& name) {
+        static_assert(std::is_base_of_v<Object, T>);
+        TypeInfo& info = slot(name, typeid(T));
+        info.isComponent = std::is_base_of_v<Component, T>;
+        info.callbacks = callbackMaskOf<T>();
+        info.create = [] { return std::unique_ptr<Object>(new T()); };
+        return TypeBuilder<T>(info);
+    }
+
+    const TypeInfo* find(const std::string& name) const;
+    const TypeInfo* find(std::type_index type) const;
+
+    // The registered entry for a type, or a plain one made on first use for
+    // unregistered types (test probes).
+    const TypeInfo& infoFor(const std::type_info& type, uint32_t callbacks);
+
+private:
+    TypeInfo& slot(const std::string& name, std::type_index type);
+    mutable std::mutex mutex_;
+    std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+#include "platform/core/GameObject.h"
+
+template <class T>
+Ref<T> FieldCodec<Ref<T>>::resolve(GameObject& object, const ReferenceText& reference) {
+    if constexpr (std::is_same_v<T, GameObject>) {
+        return Ref<T>(object);
+    } else if constexpr (std::is_same_v<T, Transform>) {
+        return Ref<T>(object.transform());
+    } else {
+        T* match = nullptr;
+        if (!reference.component.empty()) {
+            match = dynamic_cast<T*>(findComponentByTypeName(object, reference.component));
+            if (!match)
+                throw FieldError("'#" + reference.id + "/" + reference.component + "' is not a " +
+                                 readableTypeName(typeid(T)));
+        } else {
+            match = object.GetComponent<T>();
+            if (!match) throw FieldError("object '#" + reference.id + "' has no " + readableTypeName(typeid(T)));
+        }
+        return Ref<T>(match);
+    }
+}

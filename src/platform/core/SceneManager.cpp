@@ -1,0 +1,180 @@
+#include "platform/core/SceneManager.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+float AsyncOperation::progress() const {
+    if (done_) return 1.0f;
+    if (parsed_) return 0.9f;
+    return 0.0f;
+}
+
+SceneManager::SceneManager(Engine& engine)
+    : engine_(engine), kept_(std::make_unique<Scene>("DontDestroyOnLoad", -1, "")) {}
+
+SceneManager::~SceneManager() {
+    for (auto& operation : async_) {
+        if (operation->parse_.valid()) operation->parse_.wait();
+    }
+}
+
+void SceneManager::loadBuildList(const std::string& file) {
+    std::ifstream in(file);
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in);
+        buildList_ = j.at("scenes").get<std::vector<std::string>>();
+    } catch (const nlohmann::json::exception& error) {
+        throw std::runtime_error(file + ": 'scenes': expected a list of scene files (" + error.what() + ")");
+    }
+}
+
+std::string SceneManager::pathOf(int buildIndex) const {
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) return {};
+    return buildList_[buildIndex];
+}
+
+int SceneManager::buildIndexOf(const std::string& nameOrPath) const {
+    for (int i = 0; i < sceneCountInBuildSettings(); ++i) {
+        if (buildList_[i] == nameOrPath) return i;
+    }
+    // By scene name: the "scene" key of each file in the build list.
+    for (int i = 0; i < sceneCountInBuildSettings(); ++i) {
+        std::ifstream in(engine_.assetPath(buildList_[i]));
+        auto j = nlohmann::json::parse(in, nullptr, false);
+        if (!j.is_discarded() && j.is_object() && j.value("scene", "") == nameOrPath) return i;
+    }
+    return -1;
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+    std::string path = pathOf(buildIndex);
+    if (path.empty()) {
+        engine_.log().write(Log::Level::Error, "Scene with build index " + std::to_string(buildIndex) +
+                                                   " couldn't be loaded because it is not in the build list");
+        return;
+    }
+    pendingIndex_ = buildIndex;
+    pendingPath_ = path;
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+    int index = buildIndexOf(name);
+    if (index < 0) {
+        engine_.log().write(Log::Level::Error, "Scene '" + name + "' couldn't be loaded because it is not in the build list");
+        return;
+    }
+    LoadScene(index);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+    auto operation = std::make_shared<AsyncOperation>();
+    operation->buildIndex = buildIndex;
+    operation->path = pathOf(buildIndex);
+    if (operation->path.empty()) {
+        operation->done_ = true;
+        operation->error_ = "build index " + std::to_string(buildIndex) + " is not in the build list";
+        engine_.log().write(Log::Level::Error, "Scene with build index " + std::to_string(buildIndex) +
+                                                   " couldn't be loaded because it is not in the build list");
+        return operation;
+    }
+    AssetCache& cache = engine_.assets();
+    std::string file = engine_.assetPath(operation->path);
+    operation->parse_ = std::async(std::launch::async, [&cache, file] { return cache.loadScene(file); });
+    async_.push_back(operation);
+    return operation;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    int index = buildIndexOf(name);
+    return LoadSceneAsync(index < 0 ? -1 : index);
+}
+
+Scene& SceneManager::loadFileNow(const std::string& path, int buildIndex) {
+    auto asset = engine_.assets().loadScene(engine_.assetPath(path));
+    activate(asset, buildIndex);
+    return *active_;
+}
+
+void SceneManager::applyPendingChanges() {
+    for (auto& operation : async_) {
+        if (operation->parsed_ || operation->done_ || !operation->parse_.valid()) continue;
+        bool ready = waitForBackgroundParse ||
+                     operation->parse_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (!ready) continue;
+        try {
+            operation->parsed_ = operation->parse_.get();
+        } catch (const std::exception& error) {
+            operation->done_ = true;
+            operation->error_ = error.what();
+            engine_.log().write(Log::Level::Error, std::string("Scene load failed: ") + error.what());
+        }
+    }
+    for (size_t i = 0; i < async_.size(); ++i) {
+        auto operation = async_[i];
+        if (operation->done_ || !operation->parsed_ || !operation->allowSceneActivation) continue;
+        try {
+            activate(operation->parsed_, operation->buildIndex);
+        } catch (const std::exception& error) {
+            operation->error_ = error.what();
+            engine_.log().write(Log::Level::Error, std::string("Scene load failed: ") + error.what());
+        }
+        operation->done_ = true;
+    }
+    std::erase_if(async_, [](const auto& operation) { return operation->done_; });
+
+    if (pendingIndex_ == -2) return;
+    std::string path = pendingPath_;
+    int index = pendingIndex_;
+    pendingIndex_ = -2;
+    try {
+        loadFileNow(path, index);
+    } catch (const std::exception& error) {
+        engine_.log().write(Log::Level::Error, std::string("Scene load failed: ") + error.what());
+    }
+}
+
+void SceneManager::activate(std::shared_ptr<const SceneAsset> asset, int buildIndex) {
+    auto scene = std::make_unique<Scene>(asset->name, buildIndex, asset->file.path);
+    // The old scene goes first (OnDestroy runs), then the new one is built.
+    if (active_) {
+        for (auto& root : active_->roots()) Destroy(root.get());
+        engine_.flushDestruction();
+    }
+    active_ = std::move(scene);
+    buildScene(*asset, *active_);
+    engine_.log().write(Log::Level::Info, "Scene activated: " + std::to_string(buildIndex) + " \"" + asset->name + "\"");
+    for (auto& listener : onSceneActivated) listener(*active_);
+}
+
+std::vector<GameObject*> SceneManager::roots() const {
+    std::vector<GameObject*> all;
+    for (auto& root : kept_->roots()) all.push_back(root.get());
+    if (active_) {
+        for (auto& root : active_->roots()) all.push_back(root.get());
+    }
+    return all;
+}
+
+void SceneManager::keepAcrossScenes(GameObject& root) {
+    if (root.parent()) {
+        engine_.log().write(Log::Level::Error, "Only root objects can be kept across scenes: '" + root.path() + "'");
+        return;
+    }
+    Scene* from = root.scene();
+    if (from == kept_.get() || !from) return;
+    kept_->adopt(from->release(root));
+}
+
+void SceneManager::unloadAll() {
+    if (active_) {
+        for (auto& root : active_->roots()) Destroy(root.get());
+    }
+    for (auto& root : kept_->roots()) Destroy(root.get());
+    engine_.flushDestruction();
+}

@@ -1,0 +1,85 @@
+// Loading scenes by build index or name, synchronously (effective at frame
+// step 6) or asynchronously (parsed and checked in the background; progress
+// stops at 0.9 while activation is held back).
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Scene.h"
+
+class Engine;
+class GameObject;
+struct SceneAsset;
+
+class AsyncOperation {
+public:
+    float progress() const;
+    bool isDone() const { return done_; }
+    bool allowSceneActivation = true;
+    // Empty unless the load failed (the scenes then stay as they were).
+    const std::string& error() const { return error_; }
+
+private:
+    friend class SceneManager;
+    std::future<std::shared_ptr<const SceneAsset>> parse_;
+    std::shared_ptr<const SceneAsset> parsed_;
+    int buildIndex = -1;
+    std::string path;
+    bool done_ = false;
+    std::string error_;
+};
+
+class SceneManager {
+public:
+    explicit SceneManager(Engine& engine);
+    ~SceneManager();
+
+    // The build list, assets/build.json.
+    void loadBuildList(const std::string& file);
+    const std::vector<std::string>& buildList() const { return buildList_; }
+    int sceneCountInBuildSettings() const { return static_cast<int>(buildList_.size()); }
+    int buildIndexOf(const std::string& nameOrPath) const;
+
+    void LoadScene(int buildIndex);
+    void LoadScene(const std::string& name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+
+    // Loads a scene file at once, replacing the loaded scenes; throws with
+    // the file's error when it fails its check (nothing changes then).
+    Scene& loadFileNow(const std::string& path, int buildIndex = -1);
+
+    Scene* activeScene() const { return active_.get(); }
+    Scene& keptScene() { return *kept_; }
+    // Every root of the loaded scenes, kept ones first.
+    std::vector<GameObject*> roots() const;
+    void keepAcrossScenes(GameObject& root);
+
+    // Frame step 6.
+    void applyPendingChanges();
+    // Parses in the background without waiting when false; headless runs
+    // wait for the parse at the next step 6 so runs repeat frame for frame.
+    bool waitForBackgroundParse = false;
+
+    // Called after each activation, with the new scene.
+    std::vector<std::function<void(Scene&)>> onSceneActivated;
+
+    void unloadAll();
+
+private:
+    std::string pathOf(int buildIndex) const;
+    void activate(std::shared_ptr<const SceneAsset> asset, int buildIndex);
+
+    Engine& engine_;
+    std::vector<std::string> buildList_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> kept_;
+    int pendingIndex_ = -2;
+    std::string pendingPath_;
+    std::vector<std::shared_ptr<AsyncOperation>> async_;
+};

@@ -1,0 +1,11 @@
+// The --dump file: the final state of every loaded object as JSON.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+class Engine;
+
+nlohmann::json dumpState(Engine& engine);
+bool writeStateDump(Engine& engine, const std::string& path);

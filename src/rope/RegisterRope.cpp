@@ -1,0 +1,5 @@
+#include "rope/RegisterRope.h"
+
+#include "platform/core/Registry.h"
+
+void registerRopeComponents(ComponentRegistry& /*registry*/) {}
