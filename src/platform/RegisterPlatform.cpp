@@ -1,5 +1,12 @@
 #include "platform/RegisterPlatform.h"
 
 #include "platform/core/Registry.h"
+#include "platform/physics/RegisterPhysics.h"
+#include "platform/presentation/RegisterPresentation.h"
+#include "platform/services/RegisterServices.h"
 
-void registerPlatformComponents(ComponentRegistry& /*registry*/) {}
+void registerPlatformComponents(ComponentRegistry& registry) {
+    registerPhysicsComponents(registry);
+    registerPresentationComponents(registry);
+    registerServicesComponents(registry);
+}

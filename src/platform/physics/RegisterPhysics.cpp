@@ -1,0 +1,5 @@
+#include "platform/physics/RegisterPhysics.h"
+
+#include "platform/core/Registry.h"
+
+void registerPhysicsComponents(ComponentRegistry& /*registry*/) {}

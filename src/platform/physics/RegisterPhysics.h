@@ -1,0 +1,5 @@
+#pragma once
+
+class ComponentRegistry;
+
+void registerPhysicsComponents(ComponentRegistry& registry);

@@ -1,0 +1,5 @@
+#include "platform/presentation/RegisterPresentation.h"
+
+#include "platform/core/Registry.h"
+
+void registerPresentationComponents(ComponentRegistry& /*registry*/) {}
