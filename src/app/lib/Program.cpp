@@ -10,6 +10,7 @@
 #include "platform/core/ScriptedInput.h"
 #include "platform/core/StateDump.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/services/RegisterServices.h"
 
 namespace {
 long parseNumber(const std::string& option, const std::string& text, long minimum) {
@@ -79,6 +80,7 @@ int runProgram(const ProgramOptions& options) {
         std::cerr << "tarnel: cannot write the log file '" << options.log << "'\n";
         return 1;
     }
+    startServices(*engine);
 
     if (!options.input.empty()) {
         try {
