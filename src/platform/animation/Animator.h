@@ -29,6 +29,7 @@
 //   Rest values are read when the animator first binds its targets; a
 //   property that the current state does not animate returns to its rest value.
 // - A `clip` is the name of an entry of "clips" or an inline clip object.
+//   A state without clip, or with a zero-length one, counts as 1 s long.
 // - Conditions: bool `equals` (no operator means true); float and int
 //   `greater` / `less` (int also `equals` / `notEquals`); a trigger has no
 //   operator and is consumed when its transition fires.
@@ -176,7 +177,6 @@ public:
 
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     struct BoundTarget {
@@ -184,34 +184,37 @@ private:
         Ref<Component> tintedOwner;
         Tinted* tinted = nullptr;
         float rest = 0;
-        float current = 0;  // last value computed for this property
+        float current = 0;  // last value written (or rest)
         bool bound = false;
         bool reported = false;
     };
 
-    bool ready() const;
-    void prepare() const;
-    int parameterFor(const std::string& name, AnimatorParameterType expected) const;
+    // Builds the runtime state whenever `controller` changed.
+    void prepare();
+    bool prepared() const { return controller && prepared_ == controller; }
+    int parameterFor(const std::string& name, AnimatorParameterType expected, bool reading) const;
+    float parameterValue(int index) const;
     void warnOnce(const std::string& text) const;
     void enterState(int state, float normalizedTime, float blendDuration);
     bool conditionsHold(const AnimatorController::Transition& transition) const;
     bool exitTimeReached(const AnimatorController::Transition& transition) const;
     void checkTransitions();
     float stateLength(int state) const;
+    float normalizedTime() const;
     bool bind(size_t index);
     float readProperty(size_t index) const;
     void writeProperty(size_t index, float value);
     void apply();
 
-    // Runtime state, rebuilt whenever `controller` changes.
-    mutable AnimatorControllerAsset prepared_;
-    mutable std::vector<float> values_;
-    mutable std::vector<BoundTarget> targets_;
-    mutable std::vector<std::string> warned_;
-    mutable int state_ = -1;
-    mutable float stateTime_ = 0;
-    mutable bool bindingsReady_ = false;
+    AnimatorControllerAsset prepared_;
+    std::vector<float> values_;
+    std::vector<BoundTarget> targets_;
     std::vector<float> blendFrom_;
+    std::vector<float> scratch_;
+    int state_ = -1;
+    float stateTime_ = 0;
     float blendDuration_ = 0;
     float blendElapsed_ = 0;
+    bool bindingsReady_ = false;
+    mutable std::vector<std::string> warned_;
 };

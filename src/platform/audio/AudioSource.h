@@ -23,4 +23,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+private:
+    bool ready();
+    bool warnedDisabled_ = false;
 };
