@@ -10,6 +10,7 @@
 #include "platform/core/ScriptedInput.h"
 #include "platform/core/StateDump.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/services/RegisterServices.h"
 
 namespace {
 long parseNumber(const std::string& option, const std::string& text, long minimum) {
@@ -87,6 +88,7 @@ int runProgram(const ProgramOptions& options) {
     }
     if (!options.log.empty() && !engine->log().openFile(options.log))
         return startFailure(nullptr, "cannot write the log file '" + options.log + "'");
+    startServices(*engine);
 
     if (!options.input.empty()) {
         try {
