@@ -145,7 +145,9 @@ public:
         auto vector = [&](const std::string& key, const Json& value) {
             try {
                 auto n = readNumbers(value, 2, 3, "a list of 2 or 3 numbers");
-                return Vector3{n[0], n[1], n.size() > 2 ? n[2] : 0.0f};
+                // A 2D scale keeps z at 1, as a left-out z of a position stays 0.
+                float z = n.size() > 2 ? n[2] : (key == "scale" ? 1.0f : 0.0f);
+                return Vector3{n[0], n[1], z};
             } catch (const FieldError& error) {
                 throw fail("'" + key + "': " + error.what());
             }
@@ -397,29 +399,28 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
     {
         std::lock_guard lock(mutex_);
         auto found = templates_.find(resolved);
-        if (found != templates_.end()) {
-            if (!found->second) throw AssetError(resolved + ": template includes itself");
-            return found->second;
-        }
-        templates_[resolved] = nullptr;  // marks "being read" to catch cycles
+        if (found != templates_.end()) return found->second;
     }
-    try {
-        Json j = readJsonFile(resolved);
-        auto asset = std::make_shared<TemplateAsset>();
-        describeFile(asset->file, resolved);
-        if (!j.is_object() || !j.contains("object")) throw AssetError(resolved + ": a template needs one \"object\"");
-        FileReader reader(*this, asset->file);
-        asset->root = reader.readObject(j["object"], "", "(root)");
-        reader.index(asset->root);
-        reader.check(asset->root);
-        std::lock_guard lock(mutex_);
-        templates_[resolved] = asset;
-        return asset;
-    } catch (...) {
-        std::lock_guard lock(mutex_);
-        templates_.erase(resolved);
-        throw;
-    }
+    // Cycles are found per thread: the main thread and the background parse
+    // may read the same template at once, which is no cycle.
+    thread_local std::set<std::string> beingRead;
+    if (!beingRead.insert(resolved).second) throw AssetError(resolved + ": template includes itself");
+    struct Done {
+        const std::string& file;
+        ~Done() { beingRead.erase(file); }
+    } done{resolved};
+
+    Json j = readJsonFile(resolved);
+    auto asset = std::make_shared<TemplateAsset>();
+    describeFile(asset->file, resolved);
+    if (!j.is_object() || !j.contains("object")) throw AssetError(resolved + ": a template needs one \"object\"");
+    FileReader reader(*this, asset->file);
+    asset->root = reader.readObject(j["object"], "", "(root)");
+    reader.index(asset->root);
+    reader.check(asset->root);
+    std::lock_guard lock(mutex_);
+    // The first copy read wins, so every user shares one.
+    return templates_.emplace(resolved, std::move(asset)).first->second;
 }
 
 std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path) {
