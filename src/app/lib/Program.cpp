@@ -9,7 +9,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/ScriptedInput.h"
 #include "platform/core/StateDump.h"
+#include "platform/presentation/Presentation.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/services/RegisterServices.h"
 
 namespace {
 long parseNumber(const std::string& option, const std::string& text, long minimum) {
@@ -82,11 +84,13 @@ int runProgram(const ProgramOptions& options) {
     std::unique_ptr<Engine> engine;
     try {
         engine = std::make_unique<Engine>(engineOptions);
+        engine->module<PresentationModule>();
     } catch (const std::exception& error) {
         return startFailure(nullptr, error.what());
     }
     if (!options.log.empty() && !engine->log().openFile(options.log))
         return startFailure(nullptr, "cannot write the log file '" + options.log + "'");
+    startServices(*engine);
 
     if (!options.input.empty()) {
         try {
