@@ -59,7 +59,9 @@ int Curve::AddKey(float time, float value) { return AddKey(Keyframe(time, value)
 int Curve::AddKey(const Keyframe& key) {
     auto at = std::lower_bound(keys_.begin(), keys_.end(), key, earlier);
     if (at != keys_.end() && at->time == key.time) return -1;
-    return static_cast<int>(keys_.insert(at, key) - keys_.begin());
+    auto index = at - keys_.begin();
+    keys_.insert(at, key);
+    return static_cast<int>(index);
 }
 
 int Curve::MoveKey(int index, const Keyframe& key) {
@@ -87,7 +89,7 @@ void Curve::SmoothTangents(int index, float weight) {
     } else {
         float left = slope(keys_[i - 1], key);
         float right = slope(key, keys_[i + 1]);
-        tangent = (1 + weight) * 0.5f * left + (1 - weight) * 0.5f * right;
+        tangent = (1 - weight) * 0.5f * left + (1 + weight) * 0.5f * right;
     }
     key.inTangent = tangent;
     key.outTangent = tangent;

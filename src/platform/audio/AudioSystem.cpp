@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int voiceCount = 32;
+constexpr int mixerChannels = 32;
 
 int mixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
@@ -50,6 +50,11 @@ AudioSystem::~AudioSystem() {
 
 bool AudioSystem::deviceOpen() const { return device_->open; }
 
+size_t AudioSystem::voiceCount() const {
+    return static_cast<size_t>(std::count_if(device_->voices.begin(), device_->voices.end(),
+                                             [](const Device::Voice& v) { return Mix_Playing(v.channel) != 0; }));
+}
+
 namespace {
 
 bool openDevice(Engine& engine, bool& tried, bool& open) {
@@ -65,7 +70,7 @@ bool openDevice(Engine& engine, bool& tried, bool& open) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(voiceCount);
+    Mix_AllocateChannels(mixerChannels);
     open = true;
     return true;
 }
@@ -119,7 +124,7 @@ void AudioSystem::play(AudioSource& source, const AudioClip& clip, float volumeS
     if (!dropped && openDevice(engine_, device_->tried, device_->open)) chunk = chunkFor(engine_, device_->chunks, clip);
     if (chunk) {
         int channel = -1;
-        for (int i = 0; i < voiceCount && channel < 0; ++i) {
+        for (int i = 0; i < mixerChannels && channel < 0; ++i) {
             if (!Mix_Playing(i)) channel = i;
         }
         if (channel < 0) {

@@ -34,6 +34,8 @@ public:
     size_t playCount(const std::string& clipName) const;
     void clearPlayed() { played_.clear(); }
     bool deviceOpen() const;
+    // Sounds on the mixer now (playing or held by the pause).
+    size_t voiceCount() const;
 
     float masterVolume() const { return masterVolume_; }
     void setMasterVolume(float value);

@@ -12,6 +12,15 @@ const std::function<void(Object&)>* TypeInfo::operation(const std::string& opera
     return found == operations.end() ? nullptr : &found->second;
 }
 
+bool TypeInfo::isACached(std::type_index wanted, bool (*test)(const TypeInfo&)) const {
+    std::lock_guard lock(isAMutex_);
+    auto found = isA_.find(wanted);
+    if (found != isA_.end()) return found->second;
+    bool answer = test(*this);
+    isA_.emplace(wanted, answer);
+    return answer;
+}
+
 ComponentRegistry& ComponentRegistry::instance() {
     static ComponentRegistry registry;
     return registry;

@@ -42,9 +42,36 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, std::function<void(Object&)>> operations;
 
+    // Throws a null T* of the registered class; catching it as U* tells
+    // whether the class is a U without making an instance.
+    void (*throwNullPointer)() = nullptr;
+
     const FieldInfo* field(const std::string& fieldName) const;
     const std::function<void(Object&)>* operation(const std::string& operationName) const;
+    // Whether instances of this type are a T (a base class or a contract).
+    template <class T>
+    bool isA() const;
+
+private:
+    bool isACached(std::type_index wanted, bool (*test)(const TypeInfo&)) const;
+    mutable std::mutex isAMutex_;
+    mutable std::unordered_map<std::type_index, bool> isA_;
 };
+
+template <class T>
+bool TypeInfo::isA() const {
+    if (type == typeid(T)) return true;
+    return isACached(typeid(T), [](const TypeInfo& info) {
+        if (!info.throwNullPointer) return false;
+        try {
+            info.throwNullPointer();
+        } catch (T*) {
+            return true;
+        } catch (...) {
+        }
+        return false;
+    });
+}
 
 template <class T>
 class TypeBuilder {
@@ -107,6 +134,7 @@ public:
         info.isComponent = std::is_base_of_v<Component, T>;
         info.callbacks = callbackMaskOf<T>();
         info.create = [] { return std::unique_ptr<Object>(new T()); };
+        info.throwNullPointer = [] { throw static_cast<T*>(nullptr); };
         return TypeBuilder<T>(info);
     }
 
@@ -125,6 +153,11 @@ private:
 };
 
 #include "platform/core/GameObject.h"
+
+template <class T>
+bool FieldCodec<Ref<T>>::accepts(const TypeInfo& type) {
+    return type.isA<T>();
+}
 
 template <class T>
 Ref<T> FieldCodec<Ref<T>>::resolve(GameObject& object, const ReferenceText& reference) {

@@ -48,6 +48,8 @@ public:
     // Forces the reachability answer; nullopt asks the machine again.
     void overrideReachability(std::optional<NetworkReachability> value) { reachabilityOverride_ = value; }
 
+    // The data directory, worked out and created once per engine.
+    const std::string& dataDirectory();
     bool openLink(const std::string& url);
     NetworkReachability reachability() const;
 
@@ -62,6 +64,7 @@ private:
     void applySleepTimeout();
 
     Engine& engine_;
+    std::string dataDirectory_;
     std::vector<std::string> openedLinks_;
     std::function<bool(const std::string&)> linkHandler_;
     std::optional<NetworkReachability> reachabilityOverride_;
