@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/ScriptedInput.h"
 #include "platform/core/StateDump.h"
+#include "platform/presentation/Presentation.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/RegisterServices.h"
 
@@ -83,6 +84,7 @@ int runProgram(const ProgramOptions& options) {
     std::unique_ptr<Engine> engine;
     try {
         engine = std::make_unique<Engine>(engineOptions);
+        engine->module<PresentationModule>();
     } catch (const std::exception& error) {
         return startFailure(nullptr, error.what());
     }

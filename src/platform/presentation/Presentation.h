@@ -54,6 +54,10 @@ public:
     void remove(class Renderer& renderer);
     void add(class Canvas& canvas);
     void remove(class Canvas& canvas);
+    void add(class Camera& camera);
+    void remove(class Camera& camera);
+    // The first enabled camera tagged "MainCamera", in activation order.
+    Camera* mainCamera() const;
 
     struct Impl;
 

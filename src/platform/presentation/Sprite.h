@@ -24,7 +24,9 @@ public:
                                           float pixelsPerUnit = 100.0f);
     // Loads a sprite file (see above), sharing what was loaded before;
     // throws std::runtime_error naming the file and what is wrong.
-    static std::shared_ptr<Sprite> Load(const std::string& path);
+    // Paths inside a description resolve against `assetsDir` (empty: the
+    // running engine's) or, with "./", against the description's folder.
+    static std::shared_ptr<Sprite> Load(const std::string& path, const std::string& assetsDir = "");
     // Reads a sprite description from JSON; `folder` resolves "./" paths.
     static std::shared_ptr<Sprite> FromJson(const Json& description, const std::string& folder,
                                             const std::string& assetsDir, const std::string& name = "");
