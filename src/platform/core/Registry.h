@@ -130,7 +130,7 @@ public:
     template <class T>
     TypeBuilder<T> add(const std::string& name) {
         static_assert(std::is_base_of_v<Object, T>);
-        TypeInfo& info = slot(name, typeid(T));
+        TypeInfo& info = slot(name, typeid(T), true);
         info.isComponent = std::is_base_of_v<Component, T>;
         info.callbacks = callbackMaskOf<T>();
         info.create = [] { return std::unique_ptr<Object>(new T()); };
@@ -146,9 +146,11 @@ public:
     const TypeInfo& infoFor(const std::type_info& type, uint32_t callbacks);
 
 private:
-    TypeInfo& slot(const std::string& name, std::type_index type);
+    TypeInfo& slot(const std::string& name, std::type_index type, bool claimName);
     mutable std::mutex mutex_;
-    std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    // Entries are never freed: components point at them for their lifetime.
+    std::vector<std::unique_ptr<TypeInfo>> entries_;
+    std::map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 
