@@ -58,6 +58,7 @@ PhysicsWorld::Impl::~Impl() {
     for (Rigidbody2D* body : bodies) {
         body->body_ = nullptr;
         body->world_ = nullptr;
+        body->followSlot_ = -1;
     }
     for (HingeJoint2D* joint : joints) {
         joint->joint_ = nullptr;
@@ -103,11 +104,10 @@ void PhysicsWorld::Impl::EndContact(b2Contact* contact) {
 }
 
 bool PhysicsWorld::Impl::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
-    Collider2D* a = colliderOf(fixtureA);
-    Collider2D* b = colliderOf(fixtureB);
-    if (!a || !b) return true;
-    int layerA = a->gameObject().layer();
-    int layerB = b->gameObject().layer();
+    // Each fixture carries its object's layer in its filter (see build), so
+    // this hot test stays inside Box2D's own memory.
+    int layerA = fixtureA->GetFilterData().groupIndex;
+    int layerB = fixtureB->GetFilterData().groupIndex;
     if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return true;
     return engine.settings().layersCollide(layerA, layerB);
 }
@@ -155,8 +155,8 @@ void PhysicsWorld::Impl::addBody(Rigidbody2D& rb) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world.CreateBody(&def);
     rb.world_ = &owner;
-    rb.wasAwake_ = true;
-    rb.nested_ = hasBodyAncestor(rb.gameObject());
+    rb.followSlot_ = static_cast<int>(followers.size());
+    followers.push_back({rb.body_, &transform, true, hasBodyAncestor(rb.gameObject())});
     bodies.insert(&rb);
     applyMass(rb);
     if (rb.movePosition_ || rb.moveRotation_) movers.emplace_back(rb);
@@ -167,7 +167,7 @@ void PhysicsWorld::Impl::addBody(Rigidbody2D& rb) {
             if (auto* collider = dynamic_cast<Collider2D*>(component.get())) {
                 if (collider->wanted_) queue(*collider);
             } else if (below) {
-                if (auto* inner = dynamic_cast<Rigidbody2D*>(component.get())) inner->nested_ = true;
+                if (auto* inner = dynamic_cast<Rigidbody2D*>(component.get())) setNested(*inner, true);
             }
         }
         for (const auto& child : object.children()) adopt(*child, true);
@@ -207,6 +207,15 @@ void PhysicsWorld::Impl::removeBody(Rigidbody2D& rb) {
     }
     for (HingeJoint2D* hinge : held) destroyJoint(*hinge);
     massChanged.erase(&rb);
+    if (rb.followSlot_ >= 0) {
+        // Swap with the last follower, whose body learns its new slot.
+        Follower& last = followers.back();
+        auto* moved = reinterpret_cast<Rigidbody2D*>(last.body->GetUserData().pointer);
+        followers[rb.followSlot_] = last;
+        moved->followSlot_ = rb.followSlot_;
+        followers.pop_back();
+        rb.followSlot_ = -1;
+    }
     world.DestroyBody(body);
     rb.body_ = nullptr;
 }
@@ -382,6 +391,7 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
     def.friction = collider.friction_;
     def.restitution = collider.bounciness_;
     def.isSensor = collider.isTrigger_;
+    def.filter.groupIndex = static_cast<int16>(collider.gameObject().layer());
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     auto attach = [&](const b2Shape& shape) {
         def.shape = &shape;
@@ -469,7 +479,7 @@ void PhysicsWorld::Impl::walkMoved(GameObject& object) {
             if (collider->wanted_) queue(*collider);
         } else if (auto* rb = dynamic_cast<Rigidbody2D*>(c)) {
             if (!rb->body_) continue;
-            rb->nested_ = hasBodyAncestor(object);  // the move may be a new parent
+            setNested(*rb, hasBodyAncestor(object));  // the move may be a new parent
             placeBody(*rb);
         }
     }
@@ -603,33 +613,37 @@ void PhysicsWorld::Impl::sweep(const Move& move, float dt) {
     }
 }
 
-void PhysicsWorld::Impl::writePlacement(Rigidbody2D& rb) {
-    b2Body* body = rb.body_;
-    rb.transform().setWorldPlacementFromPhysics(fromBox2D(body->GetPosition()), body->GetAngle() * Mathf::Rad2Deg);
+void PhysicsWorld::Impl::setNested(Rigidbody2D& rb, bool nested) {
+    if (rb.followSlot_ >= 0) followers[rb.followSlot_].nested = nested;
+}
+
+void PhysicsWorld::Impl::writePlacement(const Follower& follower) {
+    b2Body* body = follower.body;
+    follower.transform->setWorldPlacementFromPhysics(fromBox2D(body->GetPosition()),
+                                                     body->GetAngle() * Mathf::Rad2Deg);
 }
 
 void PhysicsWorld::Impl::syncObjects() {
     nestedScratch.clear();
-    for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+    for (Follower& follower : followers) {
+        b2Body* body = follower.body;
         if (body->GetType() == b2_staticBody) continue;
-        auto* rb = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
-        if (!rb) continue;
         bool awake = body->IsAwake();
         // A body that fell asleep in this step still moved in it.
-        if (!awake && !rb->wasAwake_) continue;
-        rb->wasAwake_ = awake;
-        if (rb->nested_) {
-            nestedScratch.push_back(rb);
+        if (!awake && !follower.wasAwake) continue;
+        follower.wasAwake = awake;
+        if (follower.nested) {
+            nestedScratch.push_back(&follower);
             continue;
         }
-        writePlacement(*rb);
+        writePlacement(follower);
     }
     if (nestedScratch.empty()) return;
     // Outer bodies first, so an inner one is placed against its parent's new place.
-    std::stable_sort(nestedScratch.begin(), nestedScratch.end(), [](Rigidbody2D* x, Rigidbody2D* y) {
-        return depthOf(x->gameObject()) < depthOf(y->gameObject());
+    std::stable_sort(nestedScratch.begin(), nestedScratch.end(), [](const Follower* x, const Follower* y) {
+        return depthOf(x->transform->gameObject()) < depthOf(y->transform->gameObject());
     });
-    for (Rigidbody2D* rb : nestedScratch) writePlacement(*rb);
+    for (const Follower* follower : nestedScratch) writePlacement(*follower);
 }
 
 // ---- Delivery
