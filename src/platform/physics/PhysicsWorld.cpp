@@ -354,6 +354,13 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
     bool sameHost = rb ? collider.host_ == rb->body_ : collider.host_ && collider.host_ == collider.ownBody_;
 
     if (sameHost && samePose && !collider.dirty_ && collider.host_) {
+        int layer = collider.gameObject().layer();
+        for (b2Fixture* fixture : collider.fixtures_) {
+            if (fixture->GetFilterData().groupIndex == layer) continue;
+            b2Filter filter = fixture->GetFilterData();
+            filter.groupIndex = static_cast<int16>(layer);
+            fixture->SetFilterData(filter);  // Box2D filters the contacts again
+        }
         // Unchanged shapes; a static collider may still have moved as a whole.
         if (!rb) {
             b2Body* own = collider.ownBody_;

@@ -4,6 +4,8 @@
 // of the frame runs one Box2D step with the project settings' gravity and
 // iterations, moves objects to their bodies, then delivers the contacts that
 // began in the step (handlers may create and destroy bodies and joints).
+// A contact reaches the behaviours of active objects that override the
+// callback, enabled or not (so a handler can switch its behaviour on).
 // Layers collide as the project settings' collision matrix says.
 #pragma once
 
