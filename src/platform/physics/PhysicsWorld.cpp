@@ -226,7 +226,9 @@ void PhysicsWorld::Impl::applyMass(Rigidbody2D& rb) {
     body->ResetMassData();
     if (rb.useAutoMass_) return;
     float mass = std::max(rb.mass_, 0.0001f);
+    // b2Vec2's empty constructor leaves the centre unset even under {}.
     b2MassData shapes{};
+    shapes.center.SetZero();
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
         b2MassData piece;
         f->GetMassData(&piece);
@@ -235,6 +237,7 @@ void PhysicsWorld::Impl::applyMass(Rigidbody2D& rb) {
         shapes.I += piece.I;
     }
     b2MassData data{};
+    data.center.SetZero();
     if (shapes.mass > 0) {
         // Same shape of distribution, scaled to the wanted mass.
         float scale = mass / shapes.mass;

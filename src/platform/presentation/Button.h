@@ -1,0 +1,63 @@
+// A clickable widget: a press that starts and ends over its rectangle calls
+// `onClick`. The press is not taken away from the pointer state: gameplay
+// code still sees the pointer go down and up, as on phones.
+//
+// Scene files bind clicks by name, each binding calling a registered
+// operation of a component on a target object:
+//   "onClick": [ {"target": "#menu", "component": "MenuScript", "method": "Play"} ]
+// and `"component": "GameObject", "method": "SetActive", "argument": false`
+// shows or hides the target itself. Code adds listeners with `AddListener`.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/Ref.h"
+
+class GameObject;
+
+struct ButtonBinding {
+    Ref<GameObject> target;
+    std::string component;
+    std::string method;
+    Json argument;  // null unless the method takes one (GameObject.SetActive)
+};
+
+class ButtonClickedEvent {
+public:
+    std::vector<ButtonBinding> bindings;
+
+    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    void RemoveAllListeners() { listeners_.clear(); }
+    int listenerCount() const { return static_cast<int>(listeners_.size()); }
+    // Bindings first, then listeners in the order added; each runs under the
+    // run time's failure guard, so one failing call does not stop the rest.
+    void Invoke(const Component* owner = nullptr) const;
+
+private:
+    std::vector<std::function<void()>> listeners_;
+};
+
+class Button : public Behaviour {
+public:
+    bool interactable = true;
+    ButtonClickedEvent onClick;
+
+    // True while a press that started on this button is held.
+    bool isPressed() const { return pressed_; }
+    // Clicks as if tapped (tests, keyboard paths).
+    void Click();
+
+private:
+    friend class PresentationModule;
+    bool pressed_ = false;
+};
+
+template <>
+struct FieldCodec<ButtonClickedEvent> {
+    static const char* kind() { return "click bindings"; }
+    static ButtonClickedEvent read(const Json& v, FieldContext& context);
+};

@@ -1,0 +1,34 @@
+// A polyline drawn as one smooth triangle strip: joins follow the bisector
+// of neighbouring segments, width and colour blend from start to end along
+// the line's length. Points are world positions unless `useWorldSpace` is
+// off, in which case they are in the object's own space.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/presentation/Renderer.h"
+
+class LineRenderer : public Renderer {
+public:
+    float startWidth = 0.1f;
+    float endWidth = 0.1f;
+    Color startColor = Color::white();
+    Color endColor = Color::white();
+    bool useWorldSpace = true;
+    int numCapVertices = 0;  // > 0 rounds both ends with that many steps
+
+    int positionCount() const { return static_cast<int>(positions_.size()); }
+    // Keeps the first points; new ones start at the origin.
+    void setPositionCount(int count);
+    void SetPosition(int index, Vector3 position);  // ignored outside 0..count-1
+    Vector3 GetPosition(int index) const;
+    // Sets the count to the list's size and takes every point.
+    void SetPositions(const std::vector<Vector3>& positions);
+    const std::vector<Vector3>& positions() const { return positions_; }
+
+    void render(Painter& painter) override;
+
+private:
+    std::vector<Vector3> positions_;
+};

@@ -1,0 +1,264 @@
+#include "platform/presentation/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/presentation/Font.h"
+#include "platform/presentation/Sprite.h"
+
+namespace {
+// Rendered texts unused for this many frames are dropped.
+constexpr uint64_t textKeepFrames = 120;
+constexpr uint64_t textureKeepFrames = 600;
+
+std::shared_ptr<Texture2D> makeDot() {
+    const int size = 32;
+    auto dot = std::make_shared<Texture2D>(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float dx = (x + 0.5f) / size * 2 - 1;
+            float dy = (y + 0.5f) / size * 2 - 1;
+            float r = std::sqrt(dx * dx + dy * dy);
+            // Solid core with a soft rim.
+            float alpha = std::clamp((1.0f - r) / 0.35f, 0.0f, 1.0f);
+            dot->texels()[y * size + x] = {255, 255, 255, static_cast<uint8_t>(alpha * 255 + 0.5f)};
+        }
+    }
+    return dot;
+}
+
+void logError(const std::string& text) {
+    if (Engine::exists()) Engine::current().log().write(Log::Level::Error, text);
+}
+}  // namespace
+
+PainterResources::PainterResources(SDL_Renderer* renderer) : renderer_(renderer), dot_(makeDot()) {}
+
+PainterResources::~PainterResources() {
+    for (auto& [key, entry] : textures_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.rendered.texture);
+    for (auto& [key, font] : fonts_) {
+        if (font) TTF_CloseFont(font);
+    }
+}
+
+SDL_Texture* PainterResources::texture(const std::shared_ptr<Texture2D>& texels) {
+    if (!texels || texels->width() <= 0 || texels->height() <= 0) return nullptr;
+    TextureEntry& entry = textures_[texels.get()];
+    // The same address may come back for a new texture after the old one went.
+    if (entry.texture && entry.source.lock() != texels) {
+        SDL_DestroyTexture(entry.texture);
+        entry = TextureEntry{};
+    }
+    entry.lastUsed = frame_;
+    if (entry.texture && entry.version == texels->version()) return entry.texture;
+    if (!entry.texture) {
+        entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                          texels->width(), texels->height());
+        if (!entry.texture) {
+            logError(std::string("Cannot create a texture: ") + SDL_GetError());
+            textures_.erase(texels.get());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        entry.source = texels;
+    }
+    // Stored as ARGB so blits onto the ARGB frame take SDL's fast path.
+    conversion_.resize(static_cast<size_t>(texels->width()) * texels->height());
+    SDL_ConvertPixels(texels->width(), texels->height(), SDL_PIXELFORMAT_RGBA32, texels->texels().data(),
+                      texels->width() * 4, SDL_PIXELFORMAT_ARGB8888, conversion_.data(), texels->width() * 4);
+    SDL_UpdateTexture(entry.texture, nullptr, conversion_.data(), texels->width() * 4);
+    entry.version = texels->version();
+    return entry.texture;
+}
+
+TTF_Font* PainterResources::font(const std::string& path, int pixelSize) {
+    auto key = std::make_pair(path, pixelSize);
+    auto found = fonts_.find(key);
+    if (found != fonts_.end()) return found->second;
+    TTF_Font* opened = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!opened && !fontErrorLogged_) {
+        fontErrorLogged_ = true;
+        logError("Cannot open the font " + path + ": " + TTF_GetError());
+    }
+    fonts_[key] = opened;
+    return opened;
+}
+
+PainterResources::RenderedText PainterResources::text(const std::string& fontPath, int pixelSize,
+                                                      const std::string& content, int wrapWidth, int horizontal) {
+    auto key = std::make_tuple(fontPath, pixelSize, content, wrapWidth, horizontal);
+    auto found = texts_.find(key);
+    if (found != texts_.end()) {
+        found->second.lastUsed = frame_;
+        return found->second.rendered;
+    }
+    TextEntry entry;
+    entry.lastUsed = frame_;
+    TTF_Font* face = font(fontPath, pixelSize);
+    if (face && !content.empty()) {
+        TTF_SetFontWrappedAlign(face, horizontal == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                                      : horizontal == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                        : TTF_WRAPPED_ALIGN_LEFT);
+        SDL_Surface* surface =
+            TTF_RenderUTF8_Blended_Wrapped(face, content.c_str(), SDL_Color{255, 255, 255, 255}, std::max(0, wrapWidth));
+        if (surface) {
+            entry.rendered.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            entry.rendered.width = surface->w;
+            entry.rendered.height = surface->h;
+            SDL_FreeSurface(surface);
+            if (entry.rendered.texture) SDL_SetTextureBlendMode(entry.rendered.texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    texts_.emplace(key, entry);
+    return entry.rendered;
+}
+
+void PainterResources::endFrame() {
+    ++frame_;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > textKeepFrames) {
+            SDL_DestroyTexture(it->second.rendered.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (frame_ % 60 != 0) return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.source.expired() || frame_ - it->second.lastUsed > textureKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+Painter::Painter(SDL_Renderer* renderer, PainterResources& resources, int width, int height)
+    : renderer_(renderer), resources_(resources), width_(width), height_(height) {}
+
+void Painter::setView(Vector2 center, float pixelsPerUnit) {
+    center_ = center;
+    pixelsPerUnit_ = pixelsPerUnit > 0 ? pixelsPerUnit : 1.0f;
+}
+
+Rect Painter::worldView() const {
+    float halfWidth = width_ * 0.5f / pixelsPerUnit_;
+    float halfHeight = height_ * 0.5f / pixelsPerUnit_;
+    return Rect::MinMaxRect(center_.x - halfWidth, center_.y - halfHeight, center_.x + halfWidth, center_.y + halfHeight);
+}
+
+SDL_Color Painter::toSdl(Color color) {
+    auto channel = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+void Painter::clear(Color color) {
+    SDL_Color c = toSdl(color);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void Painter::drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                            const std::shared_ptr<Texture2D>& texels) {
+    if (vertices.empty() || indices.empty()) return;
+    SDL_Texture* texture = texels ? resources_.texture(texels) : nullptr;
+    if (texels && !texture) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Color tint, bool flipX, bool flipY) {
+    const auto& texels = sprite.texture();
+    if (!texels || tint.a <= 0) return;
+    float w = static_cast<float>(texels->width());
+    float h = static_cast<float>(texels->height());
+    Rect r = sprite.rect();
+    float u0 = r.x / w, u1 = (r.x + r.width) / w;
+    // Texel rows are stored from the top; sprite rects count from the bottom.
+    float vBottom = 1.0f - r.y / h, vTop = 1.0f - (r.y + r.height) / h;
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(vBottom, vTop);
+    SDL_Color c = toSdl(tint);
+    std::vector<SDL_Vertex> vertices = {
+        {{corners[0].x, corners[0].y}, c, {u0, vBottom}},
+        {{corners[1].x, corners[1].y}, c, {u1, vBottom}},
+        {{corners[2].x, corners[2].y}, c, {u1, vTop}},
+        {{corners[3].x, corners[3].y}, c, {u0, vTop}},
+    };
+    static const std::vector<int> quad = {0, 1, 2, 0, 2, 3};
+    drawTriangles(vertices, quad, texels);
+}
+
+void Painter::drawSpritePart(const Sprite& sprite, const Rect& target, const Rect& uvPart, Color tint) {
+    const auto& texels = sprite.texture();
+    if (!texels || tint.a <= 0 || target.width <= 0 || target.height <= 0) return;
+    float w = static_cast<float>(texels->width());
+    float h = static_cast<float>(texels->height());
+    Rect r = sprite.rect();
+    float u0 = (r.x + r.width * uvPart.xMin()) / w, u1 = (r.x + r.width * uvPart.xMax()) / w;
+    float vBottom = 1.0f - (r.y + r.height * uvPart.yMin()) / h;
+    float vTop = 1.0f - (r.y + r.height * uvPart.yMax()) / h;
+    Vector2 bl = screenToTarget(target.min());
+    Vector2 tr = screenToTarget(target.max());
+    SDL_Color c = toSdl(tint);
+    std::vector<SDL_Vertex> vertices = {
+        {{bl.x, bl.y}, c, {u0, vBottom}},
+        {{tr.x, bl.y}, c, {u1, vBottom}},
+        {{tr.x, tr.y}, c, {u1, vTop}},
+        {{bl.x, tr.y}, c, {u0, vTop}},
+    };
+    static const std::vector<int> quad = {0, 1, 2, 0, 2, 3};
+    drawTriangles(vertices, quad, texels);
+}
+
+void Painter::fillRect(const Rect& rect, Color color) {
+    if (color.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
+    SDL_Color c = toSdl(color);
+    Vector2 topLeft = screenToTarget({rect.x, rect.yMax()});
+    SDL_FRect target{topLeft.x, topLeft.y, rect.width, rect.height};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &target);
+}
+
+void Painter::outlineRect(const Rect& rect, Color color, float thickness) {
+    float t = std::min({thickness, rect.width * 0.5f, rect.height * 0.5f});
+    if (t <= 0) return;
+    fillRect({rect.x, rect.y, rect.width, t}, color);
+    fillRect({rect.x, rect.yMax() - t, rect.width, t}, color);
+    fillRect({rect.x, rect.y + t, t, rect.height - 2 * t}, color);
+    fillRect({rect.xMax() - t, rect.y + t, t, rect.height - 2 * t}, color);
+}
+
+void Painter::drawSprite(const Sprite& sprite, const Rect& rect, Color tint) {
+    drawSpritePart(sprite, rect, {0, 0, 1, 1}, tint);
+}
+
+void Painter::drawText(const std::string& text, const Rect& rect, int fontSize, Color color, TextAnchor alignment,
+                       const Font* font) {
+    if (text.empty() || fontSize <= 0 || color.a <= 0) return;
+    int index = static_cast<int>(alignment);
+    int horizontal = index % 3;
+    int vertical = index / 3;  // 0 upper, 1 middle, 2 lower
+    const std::string& path = font ? font->path() : Font::defaultFont()->path();
+    auto rendered = resources_.text(path, fontSize, text, static_cast<int>(std::floor(rect.width)), horizontal);
+    if (!rendered.texture) return;
+    float x = rect.x;
+    if (horizontal == 1) x = rect.x + (rect.width - rendered.width) * 0.5f;
+    if (horizontal == 2) x = rect.xMax() - rendered.width;
+    float top = rect.yMax();
+    if (vertical == 1) top = rect.yMax() - (rect.height - rendered.height) * 0.5f;
+    if (vertical == 2) top = rect.y + rendered.height;
+    Vector2 topLeft = screenToTarget({x, top});
+    SDL_FRect target{std::round(topLeft.x), std::round(topLeft.y), static_cast<float>(rendered.width),
+                     static_cast<float>(rendered.height)};
+    SDL_Color c = toSdl(color);
+    SDL_SetTextureColorMod(rendered.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(rendered.texture, c.a);
+    SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &target);
+}

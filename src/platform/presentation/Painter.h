@@ -1,0 +1,126 @@
+// The drawing side of the presentation module (run-time internal): SDL
+// textures made from Texture2D texels, fonts and rendered texts, and the
+// calls that turn sprites, strips and rectangles into SDL geometry on the
+// software renderer of the frame picture.
+//
+// Two coordinate spaces meet here: "target" pixels (SDL's, origin top-left)
+// and the run time's screen pixels (origin bottom-left) or world units,
+// mapped through the current camera view.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/presentation/Rect.h"
+#include "platform/presentation/ScreenPainter.h"
+#include "platform/presentation/Texture2D.h"
+
+class Sprite;
+
+// GPU-side copies (here: software renderer surfaces) of what was drawn.
+class PainterResources {
+public:
+    explicit PainterResources(SDL_Renderer* renderer);
+    ~PainterResources();
+    PainterResources(const PainterResources&) = delete;
+    PainterResources& operator=(const PainterResources&) = delete;
+
+    // The texture for these texels, uploaded again when they changed.
+    SDL_Texture* texture(const std::shared_ptr<Texture2D>& texels);
+    // A soft round dot for particles.
+    const std::shared_ptr<Texture2D>& dot() const { return dot_; }
+
+    struct RenderedText {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    // White text wrapped to `wrapWidth` pixels (0: no wrapping), aligned per
+    // line by `horizontal` (0 left, 1 centre, 2 right).
+    RenderedText text(const std::string& fontPath, int pixelSize, const std::string& content, int wrapWidth,
+                      int horizontal);
+    // Drops what was not used for a while; called once a frame.
+    void endFrame();
+
+private:
+    TTF_Font* font(const std::string& path, int pixelSize);
+
+    struct TextureEntry {
+        std::weak_ptr<Texture2D> source;
+        SDL_Texture* texture = nullptr;
+        uint64_t version = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct TextEntry {
+        RenderedText rendered;
+        uint64_t lastUsed = 0;
+    };
+    SDL_Renderer* renderer_;
+    std::unordered_map<const Texture2D*, TextureEntry> textures_;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::tuple<std::string, int, std::string, int, int>, TextEntry> texts_;
+    std::shared_ptr<Texture2D> dot_;
+    std::vector<uint32_t> conversion_;
+    uint64_t frame_ = 0;
+    bool fontErrorLogged_ = false;
+};
+
+class Painter : public ScreenPainter {
+public:
+    Painter(SDL_Renderer* renderer, PainterResources& resources, int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    PainterResources& resources() { return resources_; }
+
+    // The world view: the camera's centre and its pixels per world unit.
+    void setView(Vector2 center, float pixelsPerUnit);
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+    Vector2 worldToTarget(Vector2 world) const {
+        return {width_ * 0.5f + (world.x - center_.x) * pixelsPerUnit_,
+                height_ * 0.5f - (world.y - center_.y) * pixelsPerUnit_};
+    }
+    Vector2 screenToTarget(Vector2 screen) const { return {screen.x, height_ - screen.y}; }
+    // The world rectangle in view.
+    Rect worldView() const;
+
+    void clear(Color color);
+
+    // A sprite's texels over a quad given by its corners in target pixels,
+    // in the order bottom-left, bottom-right, top-right, top-left of the
+    // sprite (flips swap the texel corners).
+    void drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Color tint, bool flipX = false,
+                        bool flipY = false);
+    // Part of a sprite: `uvPart` is the normalised part of the sprite's rect
+    // (origin bottom-left) shown over `target` (screen pixels).
+    void drawSpritePart(const Sprite& sprite, const Rect& target, const Rect& uvPart, Color tint);
+    // Triangles in target pixels; with `texels`, uv in 0..1 of the whole texture.
+    void drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                       const std::shared_ptr<Texture2D>& texels = nullptr);
+
+    // Screen-space drawing (origin bottom-left).
+    void fillRect(const Rect& rect, Color color) override;
+    void outlineRect(const Rect& rect, Color color, float thickness) override;
+    void drawSprite(const Sprite& sprite, const Rect& rect, Color tint) override;
+    void drawText(const std::string& text, const Rect& rect, int fontSize, Color color, TextAnchor alignment,
+                  const Font* font = nullptr) override;
+
+    static SDL_Color toSdl(Color color);
+
+private:
+    SDL_Renderer* renderer_;
+    PainterResources& resources_;
+    int width_;
+    int height_;
+    Vector2 center_;
+    float pixelsPerUnit_ = 128.0f;
+};

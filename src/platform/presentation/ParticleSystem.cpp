@@ -1,0 +1,88 @@
+#include "platform/presentation/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/presentation/Painter.h"
+
+float ParticleSystem::random01() {
+    // splitmix64: small, fast and the same on every machine.
+    if (randomState_ == 0) randomState_ = 0x9e3779b97f4a7c15ull ^ instanceId();
+    uint64_t z = (randomState_ += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
+}
+
+void ParticleSystem::Awake() {
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() { Emit(count); }
+
+void ParticleSystem::Emit(int particles) {
+    if (particles <= 0) return;
+    Vector2 origin = transform().position().xy();
+    float up = transform().rotation() + 90.0f;
+    float arc = std::clamp(spread, 0.0f, 360.0f);
+    for (int i = 0; i < particles; ++i) {
+        float angle = (up + (random01() - 0.5f) * arc) * Mathf::Deg2Rad;
+        float pace = speed * (1.0f + (random01() * 2.0f - 1.0f) * std::clamp(speedVariation, 0.0f, 1.0f));
+        Particle p;
+        p.position = origin;
+        p.velocity = Vector2{std::cos(angle), std::sin(angle)} * pace;
+        p.lifetime = std::max(lifetime, 1e-3f);
+        particles_.push_back(p);
+    }
+}
+
+void ParticleSystem::Stop() {}
+
+void ParticleSystem::Clear() { particles_.clear(); }
+
+void ParticleSystem::advance(float deltaTime) {
+    if (particles_.empty()) return;
+    Vector2 pull = Engine::current().settings().gravity * gravity;
+    for (Particle& p : particles_) {
+        p.age += deltaTime;
+        p.velocity += pull * deltaTime;
+        p.position += p.velocity * deltaTime;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+}
+
+void ParticleSystem::render(Painter& painter) {
+    if (particles_.empty()) return;
+    const std::shared_ptr<Texture2D>& texels = sprite ? sprite->texture() : painter.resources().dot();
+    Rect part{0, 0, 1, 1};
+    if (sprite && texels) {
+        Rect r = sprite->rect();
+        part = {r.x / texels->width(), 1.0f - r.yMax() / texels->height(), r.width / texels->width(),
+                r.height / texels->height()};
+    }
+    const Rect view = painter.worldView();
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    vertices.reserve(particles_.size() * 4);
+    indices.reserve(particles_.size() * 6);
+    float finalSize = endSize < 0 ? size : endSize;
+    for (const Particle& p : particles_) {
+        float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+        float half = Mathf::Lerp(size, finalSize, t) * 0.5f;
+        if (half <= 0 || !view.Overlaps({p.position.x - half, p.position.y - half, 2 * half, 2 * half})) continue;
+        SDL_Color c = Painter::toSdl(Color::Lerp(startColor, endColor, t));
+        if (c.a == 0) continue;
+        Vector2 centre = painter.worldToTarget(p.position);
+        float h = std::max(0.5f, half * painter.pixelsPerUnit());
+        int first = static_cast<int>(vertices.size());
+        vertices.push_back({{centre.x - h, centre.y + h}, c, {part.xMin(), part.yMax()}});
+        vertices.push_back({{centre.x + h, centre.y + h}, c, {part.xMax(), part.yMax()}});
+        vertices.push_back({{centre.x + h, centre.y - h}, c, {part.xMax(), part.yMin()}});
+        vertices.push_back({{centre.x - h, centre.y - h}, c, {part.xMin(), part.yMin()}});
+        indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    painter.drawTriangles(vertices, indices, texels);
+}

@@ -1,0 +1,522 @@
+#include "platform/presentation/Presentation.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/core/GameObject.h"
+#include "platform/presentation/Button.h"
+#include "platform/presentation/Camera.h"
+#include "platform/presentation/Canvas.h"
+#include "platform/presentation/Graphic.h"
+#include "platform/presentation/Painter.h"
+#include "platform/presentation/RectTransform.h"
+#include "platform/presentation/Renderer.h"
+#include "platform/presentation/ScreenPainter.h"
+
+struct PresentationModule::Impl {
+    explicit Impl(Engine& e) : engine(e) {}
+
+    Engine& engine;
+    bool videoReady = false;
+    bool fontsReady = false;
+    SDL_Surface* frame = nullptr;
+    SDL_Renderer* frameRenderer = nullptr;
+    std::unique_ptr<PainterResources> resources;
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* windowRenderer = nullptr;
+    SDL_Texture* windowPicture = nullptr;
+
+    std::vector<Renderer*> renderers;
+    bool renderersHaveHoles = false;
+    uint64_t sequence = 0;
+    std::vector<Canvas*> canvases;
+    bool canvasesHaveHoles = false;
+    std::vector<Camera*> cameras;
+    std::vector<ScreenOverlay*> overlays;
+    std::unordered_map<std::string, int> sortingLayers;
+
+    std::vector<Touch> touches;
+    std::map<SDL_FingerID, int> fingers;
+    std::optional<SDL_FingerID> primaryFinger;
+    Ref<Button> pressedButton;
+
+    void openWindow();
+    void log(const std::string& text) { engine.log().write(Log::Level::Error, text); }
+    void readEvents();
+    void fingerEvent(const SDL_TouchFingerEvent& event, Uint32 type);
+    Vector2 fromWindow(float x, float y) const;
+
+    Camera* drawingCamera() const;
+    void drawWorld(Painter& painter);
+    void drawCanvases(Painter& painter);
+    void drawWidgets(GameObject& object, Painter& painter);
+    void handleWidgetPointer();
+    Button* buttonAt(Vector2 screenPoint) const;
+    void findHit(GameObject& object, Vector2 point, GameObject*& hit) const;
+    void present();
+    template <class T>
+    static void compact(std::vector<T*>& list, bool& holes);
+};
+
+namespace {
+constexpr Uint32 framePixelFormat = SDL_PIXELFORMAT_ARGB8888;
+
+Rect fittedWindow() {
+    SDL_Rect usable{0, 0, Screen::width, Screen::height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, Screen::width, Screen::height};
+    float scale = std::min({1.0f, usable.w * 0.9f / Screen::width, usable.h * 0.9f / Screen::height});
+    return {0, 0, std::max(180.0f, Screen::width * scale), std::max(320.0f, Screen::height * scale)};
+}
+}  // namespace
+
+PresentationModule::PresentationModule(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
+    Impl& m = *impl_;
+    if (engine.headless()) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    m.videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!m.videoReady) m.log(std::string("No video: ") + SDL_GetError() + "; drawing offscreen only");
+    m.fontsReady = TTF_Init() == 0;
+    if (!m.fontsReady) m.log(std::string("No text drawing: ") + TTF_GetError());
+
+    m.frame = SDL_CreateRGBSurfaceWithFormat(0, Screen::width, Screen::height, 32, framePixelFormat);
+    if (m.frame) m.frameRenderer = SDL_CreateSoftwareRenderer(m.frame);
+    if (!m.frameRenderer) m.log(std::string("Cannot create the frame picture: ") + SDL_GetError());
+    if (m.frameRenderer) m.resources = std::make_unique<PainterResources>(m.frameRenderer);
+    if (!engine.headless() && m.videoReady) m.openWindow();
+
+    const auto& raw = engine.settings().raw;
+    m.sortingLayers["Default"] = 0;
+    if (raw.contains("sortingLayers") && raw["sortingLayers"].is_array()) {
+        int index = 0;
+        for (const auto& name : raw["sortingLayers"]) {
+            if (name.is_string()) m.sortingLayers[name.get<std::string>()] = index;
+            ++index;
+        }
+    }
+
+    engine.screenshotWriter = [this](const std::string& path) { return writeScreenshot(path); };
+    engine.worldToScreen = [this](Vector3 world) {
+        if (Camera* camera = impl_->drawingCamera()) return camera->WorldToScreenPoint(world).xy();
+        // Without a camera: the default one, 5 units up and down from the origin.
+        float ppu = Screen::height / 10.0f;
+        return Vector2{Screen::width * 0.5f + world.x * ppu, Screen::height * 0.5f + world.y * ppu};
+    };
+}
+
+PresentationModule::~PresentationModule() {
+    Impl& m = *impl_;
+    for (Renderer* renderer : m.renderers) {
+        if (renderer) renderer->drawSlot_ = -1;
+    }
+    for (Canvas* canvas : m.canvases) {
+        if (canvas) canvas->drawSlot_ = -1;
+    }
+    m.engine.screenshotWriter = nullptr;
+    m.engine.worldToScreen = nullptr;
+    m.resources.reset();
+    if (m.windowPicture) SDL_DestroyTexture(m.windowPicture);
+    if (m.windowRenderer) SDL_DestroyRenderer(m.windowRenderer);
+    if (m.window) SDL_DestroyWindow(m.window);
+    if (m.frameRenderer) SDL_DestroyRenderer(m.frameRenderer);
+    if (m.frame) SDL_FreeSurface(m.frame);
+    if (m.fontsReady) TTF_Quit();
+    if (m.videoReady) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void PresentationModule::Impl::openWindow() {
+    Rect size = fittedWindow();
+    window = SDL_CreateWindow("Tarnel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(size.width),
+                              static_cast<int>(size.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        log(std::string("Cannot open the window: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowMinimumSize(window, 180, 320);
+    windowRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!windowRenderer) windowRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (windowRenderer) {
+        windowPicture = SDL_CreateTexture(windowRenderer, framePixelFormat, SDL_TEXTUREACCESS_STREAMING, Screen::width,
+                                          Screen::height);
+    }
+    if (!windowPicture) {
+        log(std::string("Cannot show frames in the window: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetTextureScaleMode(windowPicture, SDL_ScaleModeLinear);
+}
+
+Rect PresentationModule::letterbox(float windowWidth, float windowHeight) {
+    if (windowWidth <= 0 || windowHeight <= 0) return {0, 0, 0, 0};
+    float scale = std::min(windowWidth / Screen::width, windowHeight / Screen::height);
+    float width = Screen::width * scale, height = Screen::height * scale;
+    return {(windowWidth - width) * 0.5f, (windowHeight - height) * 0.5f, width, height};
+}
+
+Vector2 PresentationModule::windowToScreen(Vector2 windowPoint, float windowWidth, float windowHeight) {
+    Rect box = letterbox(windowWidth, windowHeight);
+    if (box.width <= 0 || box.height <= 0) return {};
+    float x = (windowPoint.x - box.x) / box.width * Screen::width;
+    float yFromTop = (windowPoint.y - box.y) / box.height * Screen::height;
+    return {x, Screen::height - yFromTop};
+}
+
+bool PresentationModule::hasWindow() const { return impl_->windowPicture != nullptr; }
+
+Vector2 PresentationModule::Impl::fromWindow(float x, float y) const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    return windowToScreen({x, y}, static_cast<float>(width), static_cast<float>(height));
+}
+
+void PresentationModule::beginFrame() {
+    if (impl_->window) impl_->readEvents();
+}
+
+void PresentationModule::Impl::readEvents() {
+    PointerState& pointer = engine.pointer();
+    // Last frame's ended touches go; the rest stand still unless an event moves them.
+    std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (Touch& t : touches) t.phase = TouchPhase::Stationary;
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                engine.quit();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+                    pointer.press(fromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+                    pointer.release(fromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID)
+                    pointer.move(fromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                fingerEvent(event.tfinger, event.type);
+                break;
+            default:
+                break;
+        }
+    }
+    pointer.touches = touches;
+}
+
+void PresentationModule::Impl::fingerEvent(const SDL_TouchFingerEvent& event, Uint32 type) {
+    PointerState& pointer = engine.pointer();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    Vector2 at = windowToScreen({event.x * width, event.y * height}, static_cast<float>(width), static_cast<float>(height));
+    auto known = fingers.find(event.fingerId);
+    if (type == SDL_FINGERDOWN) {
+        int id = 0;
+        while (std::any_of(fingers.begin(), fingers.end(), [&](auto& f) { return f.second == id; })) ++id;
+        fingers[event.fingerId] = id;
+        touches.push_back({id, at, TouchPhase::Began});
+        if (!primaryFinger) {
+            primaryFinger = event.fingerId;
+            pointer.press(at);
+        }
+        return;
+    }
+    if (known == fingers.end()) return;
+    int id = known->second;
+    auto touch = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == id; });
+    if (touch != touches.end()) {
+        touch->position = at;
+        if (type == SDL_FINGERUP) touch->phase = TouchPhase::Ended;
+        else if (touch->phase != TouchPhase::Began) touch->phase = TouchPhase::Moved;
+    }
+    bool primary = primaryFinger && *primaryFinger == event.fingerId;
+    if (type == SDL_FINGERUP) {
+        fingers.erase(known);
+        if (primary) {
+            primaryFinger.reset();
+            pointer.release(at);
+        }
+    } else if (primary) {
+        pointer.move(at);
+    }
+}
+
+template <class T>
+void PresentationModule::Impl::compact(std::vector<T*>& list, bool& holes) {
+    if (!holes) return;
+    std::erase(list, nullptr);
+    for (size_t i = 0; i < list.size(); ++i) list[i]->drawSlot_ = static_cast<int>(i);
+    holes = false;
+}
+
+void PresentationModule::add(Renderer& renderer) {
+    if (renderer.drawSlot_ >= 0) return;
+    renderer.drawSlot_ = static_cast<int>(impl_->renderers.size());
+    renderer.drawSequence_ = ++impl_->sequence;
+    impl_->renderers.push_back(&renderer);
+}
+
+void PresentationModule::remove(Renderer& renderer) {
+    if (renderer.drawSlot_ < 0) return;
+    impl_->renderers[renderer.drawSlot_] = nullptr;
+    renderer.drawSlot_ = -1;
+    impl_->renderersHaveHoles = true;
+}
+
+void PresentationModule::add(Canvas& canvas) {
+    if (canvas.drawSlot_ >= 0) return;
+    canvas.drawSlot_ = static_cast<int>(impl_->canvases.size());
+    impl_->canvases.push_back(&canvas);
+}
+
+void PresentationModule::remove(Canvas& canvas) {
+    if (canvas.drawSlot_ < 0) return;
+    impl_->canvases[canvas.drawSlot_] = nullptr;
+    canvas.drawSlot_ = -1;
+    impl_->canvasesHaveHoles = true;
+}
+
+void PresentationModule::add(Camera& camera) {
+    if (std::find(impl_->cameras.begin(), impl_->cameras.end(), &camera) == impl_->cameras.end())
+        impl_->cameras.push_back(&camera);
+}
+
+void PresentationModule::remove(Camera& camera) { std::erase(impl_->cameras, &camera); }
+
+Camera* PresentationModule::mainCamera() const {
+    for (Camera* camera : impl_->cameras) {
+        if (camera->isActiveAndEnabled() && camera->CompareTag("MainCamera")) return camera;
+    }
+    return nullptr;
+}
+
+Camera* PresentationModule::Impl::drawingCamera() const {
+    for (Camera* camera : cameras) {
+        if (camera->isActiveAndEnabled() && camera->CompareTag("MainCamera")) return camera;
+    }
+    for (Camera* camera : cameras) {
+        if (camera->isActiveAndEnabled()) return camera;
+    }
+    return nullptr;
+}
+
+void PresentationModule::addOverlay(ScreenOverlay& overlay) {
+    if (std::find(impl_->overlays.begin(), impl_->overlays.end(), &overlay) == impl_->overlays.end())
+        impl_->overlays.push_back(&overlay);
+}
+
+void PresentationModule::removeOverlay(ScreenOverlay& overlay) { std::erase(impl_->overlays, &overlay); }
+
+void PresentationModule::draw() {
+    Impl& m = *impl_;
+    m.compact(m.renderers, m.renderersHaveHoles);
+    m.compact(m.canvases, m.canvasesHaveHoles);
+    m.handleWidgetPointer();
+    if (!m.frameRenderer) return;
+
+    Painter painter(m.frameRenderer, *m.resources, Screen::width, Screen::height);
+    m.drawWorld(painter);
+    m.drawCanvases(painter);
+    // Overlays may add or remove overlays while drawing.
+    std::vector<ScreenOverlay*> overlays = m.overlays;
+    for (ScreenOverlay* overlay : overlays) {
+        if (std::find(m.overlays.begin(), m.overlays.end(), overlay) == m.overlays.end()) continue;
+        try {
+            overlay->drawOverlay(painter);
+        } catch (const std::exception& error) {
+            m.engine.reportFailure(nullptr, "overlay draw", error);
+        }
+    }
+    SDL_RenderFlush(m.frameRenderer);
+    m.present();
+    m.resources->endFrame();
+}
+
+void PresentationModule::Impl::drawWorld(Painter& painter) {
+    // Particles move on whether or not a camera looks at them.
+    const float dt = engine.deltaTime();
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        if (renderers[i] && renderers[i]->isActiveAndEnabled()) renderers[i]->advance(dt);
+    }
+    Camera* camera = drawingCamera();
+    painter.clear(camera ? camera->backgroundColor : Color::black());
+    if (!camera) return;
+    Vector3 centre = camera->transform().position();
+    painter.setView(centre.xy(), camera->pixelsPerUnit());
+
+    struct Entry {
+        int layer;
+        int order;
+        float depth;
+        uint64_t sequence;
+        Renderer* renderer;
+    };
+    std::vector<Entry> visible;
+    visible.reserve(renderers.size());
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        Renderer* renderer = renderers[i];
+        if (!renderer || !renderer->isActiveAndEnabled()) continue;
+        auto layer = sortingLayers.find(renderer->sortingLayerName);
+        visible.push_back({layer == sortingLayers.end() ? 0 : layer->second, renderer->sortingOrder,
+                           renderer->transform().position().z, renderer->drawSequence_, renderer});
+    }
+    std::sort(visible.begin(), visible.end(), [](const Entry& a, const Entry& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth;  // farther first
+        return a.sequence < b.sequence;
+    });
+    for (const Entry& entry : visible) {
+        try {
+            entry.renderer->render(painter);
+        } catch (const std::exception& error) {
+            engine.reportFailure(entry.renderer, "draw", error);
+        }
+    }
+}
+
+namespace {
+bool isRootCanvas(const Canvas& canvas) {
+    GameObject* up = canvas.gameObject().parent();
+    return !up || !up->GetComponentInParent<Canvas>();
+}
+}  // namespace
+
+void PresentationModule::Impl::drawCanvases(Painter& painter) {
+    std::vector<Canvas*> roots;
+    for (Canvas* canvas : canvases) {
+        if (canvas && canvas->isActiveAndEnabled() && isRootCanvas(*canvas)) roots.push_back(canvas);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* canvas : roots) drawWidgets(canvas->gameObject(), painter);
+}
+
+void PresentationModule::Impl::drawWidgets(GameObject& object, Painter& painter) {
+    if (!object.activeInHierarchy() || object.isMarkedForDestruction()) return;
+    const RectTransform* layout = object.GetComponent<RectTransform>();
+    std::optional<Rect> area;
+    for (size_t i = 0; i < object.components().size(); ++i) {
+        auto* graphic = dynamic_cast<Graphic*>(object.components()[i].get());
+        if (!graphic || !graphic->isActiveAndEnabled() || graphic->isMarkedForDestruction()) continue;
+        if (!area) area = layout ? layout->screenRect() : Rect{0, 0, Screen::width, Screen::height};
+        try {
+            graphic->drawWidget(painter, *area);
+        } catch (const std::exception& error) {
+            engine.reportFailure(graphic, "draw", error);
+        }
+    }
+    for (size_t i = 0; i < object.children().size(); ++i) drawWidgets(*object.children()[i], painter);
+}
+
+void PresentationModule::Impl::findHit(GameObject& object, Vector2 point, GameObject*& hit) const {
+    if (!object.activeInHierarchy() || object.isMarkedForDestruction()) return;
+    if (const RectTransform* layout = object.GetComponent<RectTransform>()) {
+        bool target = false;
+        for (const auto& component : object.components()) {
+            if (auto* graphic = dynamic_cast<Graphic*>(component.get()))
+                target |= graphic->raycastTarget && graphic->isActiveAndEnabled();
+            if (auto* button = dynamic_cast<Button*>(component.get())) target |= button->isActiveAndEnabled();
+        }
+        // Later in drawing order is on top, so the last hit wins.
+        if (target && layout->ContainsScreenPoint(point)) hit = &object;
+    }
+    for (size_t i = 0; i < object.children().size(); ++i) findHit(*object.children()[i], point, hit);
+}
+
+Button* PresentationModule::Impl::buttonAt(Vector2 screenPoint) const {
+    for (ScreenOverlay* overlay : overlays) {
+        if (overlay->blocksWidgets()) return nullptr;
+    }
+    std::vector<Canvas*> roots;
+    for (Canvas* canvas : canvases) {
+        if (canvas && canvas->isActiveAndEnabled() && isRootCanvas(*canvas)) roots.push_back(canvas);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (auto canvas = roots.rbegin(); canvas != roots.rend(); ++canvas) {
+        GameObject* hit = nullptr;
+        findHit((*canvas)->gameObject(), screenPoint, hit);
+        if (!hit) continue;
+        // The topmost widget takes the press; a button above it in the tree handles it.
+        Button* button = hit->GetComponentInParent<Button>();
+        if (button && button->interactable && button->isActiveAndEnabled()) return button;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void PresentationModule::Impl::handleWidgetPointer() {
+    const PointerState& pointer = engine.pointer();
+    if (!pointer.wentDown && !pointer.wentUp) return;
+    if (canvases.empty() && !pressedButton) return;
+    if (pointer.wentDown) {
+        if (Button* previous = pressedButton.get()) previous->pressed_ = false;
+        pressedButton = buttonAt(pointer.position);
+        if (Button* button = pressedButton.get()) button->pressed_ = true;
+    }
+    if (pointer.wentUp) {
+        Button* button = pressedButton.get();
+        pressedButton = nullptr;
+        if (!button) return;
+        button->pressed_ = false;
+        if (buttonAt(pointer.position) == button) button->Click();
+    }
+}
+
+void PresentationModule::Impl::present() {
+    if (!windowPicture) return;
+    SDL_UpdateTexture(windowPicture, nullptr, frame->pixels, frame->pitch);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(windowRenderer, &width, &height);
+    Rect box = letterbox(static_cast<float>(width), static_cast<float>(height));
+    SDL_FRect target{box.x, box.y, box.width, box.height};
+    SDL_SetRenderDrawColor(windowRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(windowRenderer);
+    SDL_RenderCopyF(windowRenderer, windowPicture, nullptr, &target);
+    SDL_RenderPresent(windowRenderer);
+}
+
+bool PresentationModule::writeScreenshot(const std::string& path) {
+    Impl& m = *impl_;
+    if (!m.frame) {
+        m.log("Cannot write the screenshot " + path + ": no frame picture");
+        return false;
+    }
+    // Written beside the target, then renamed, so a failed write leaves no torn file.
+    std::string temporary = path + ".part";
+    if (IMG_SavePNG(m.frame, temporary.c_str()) != 0) {
+        m.log("Cannot write the screenshot " + path + ": " + IMG_GetError());
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        m.log("Cannot write the screenshot " + path + ": " + error.message());
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+Color PresentationModule::pixel(int x, int y) const {
+    const SDL_Surface* frame = impl_->frame;
+    if (!frame || x < 0 || y < 0 || x >= Screen::width || y >= Screen::height) return Color::clear();
+    int row = Screen::height - 1 - y;
+    Uint32 value = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) + row * frame->pitch + x * 4);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(value, frame->format, &r, &g, &b, &a);
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}

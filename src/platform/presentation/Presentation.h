@@ -1,0 +1,66 @@
+// The presentation module: the window (or, headless, an offscreen picture),
+// window events into the pointer state, and drawing at frame step 7: world
+// renderers with the main camera, then canvases, then screen overlays.
+//
+// Every frame is drawn by SDL's software renderer into a 720 x 1280 picture;
+// the window shows that picture letterboxed, so a screenshot and the window
+// show the same thing. Created on first use through
+// `engine.module<PresentationModule>()` (cameras, renderers and canvases
+// ask for it when they become active; the program creates it at start).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+#include "platform/presentation/Rect.h"
+
+class ScreenOverlay;
+
+namespace Screen {
+inline constexpr int width = 720;
+inline constexpr int height = 1280;
+}  // namespace Screen
+
+class PresentationModule : public EngineModule {
+public:
+    explicit PresentationModule(Engine& engine);
+    ~PresentationModule() override;
+
+    static PresentationModule& of(Engine& engine) { return engine.module<PresentationModule>(); }
+
+    void beginFrame() override;
+    void draw() override;
+
+    void addOverlay(ScreenOverlay& overlay);
+    void removeOverlay(ScreenOverlay& overlay);
+
+    // The last frame as a PNG file; false (with an error line) on failure.
+    bool writeScreenshot(const std::string& path);
+    // A texel of the last frame, logical pixels with origin bottom-left.
+    Color pixel(int x, int y) const;
+    bool hasWindow() const;
+
+    // Where the 720 x 1280 picture sits in a window of that size (bars on
+    // the long sides), in the window's own units, origin top-left.
+    static Rect letterbox(float windowWidth, float windowHeight);
+    // A window point (origin top-left, window units) as a logical screen
+    // point (origin bottom-left); points on the bars fall outside 0..720 x 0..1280.
+    static Vector2 windowToScreen(Vector2 windowPoint, float windowWidth, float windowHeight);
+
+    // Run-time side: the renderers and canvases that draw.
+    void add(class Renderer& renderer);
+    void remove(class Renderer& renderer);
+    void add(class Canvas& canvas);
+    void remove(class Canvas& canvas);
+    void add(class Camera& camera);
+    void remove(class Camera& camera);
+    // The first enabled camera tagged "MainCamera", in activation order.
+    Camera* mainCamera() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,86 @@
+#include "platform/presentation/Texture2D.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+Color32 Color32::from(Color color) {
+    auto channel = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+Texture2D::Texture2D(int width, int height)
+    : width_(std::max(0, width)), height_(std::max(0, height)),
+      texels_(static_cast<size_t>(width_) * height_) {}
+
+bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) { return LoadImage(bytes.data(), bytes.size()); }
+
+bool Texture2D::LoadImage(const void* data, size_t size) {
+    if (!data || size == 0) return false;
+    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!stream) return false;
+    SDL_Surface* decoded = IMG_Load_RW(stream, 1);
+    if (!decoded) return false;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (!rgba) return false;
+    width_ = rgba->w;
+    height_ = rgba->h;
+    texels_.assign(static_cast<size_t>(width_) * height_, Color32{});
+    SDL_LockSurface(rgba);
+    for (int row = 0; row < height_; ++row) {
+        std::memcpy(&texels_[static_cast<size_t>(row) * width_], static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch,
+                    static_cast<size_t>(width_) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    Apply();
+    return true;
+}
+
+std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot be read");
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto texture = std::make_shared<Texture2D>(2, 2);
+    if (!texture->LoadImage(bytes)) throw std::runtime_error(path + ": not a PNG or JPEG image");
+    return texture;
+}
+
+Color32 Texture2D::GetPixel32(int x, int y) const {
+    if (texels_.empty()) return {};
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    return texels_[static_cast<size_t>(height_ - 1 - y) * width_ + x];
+}
+
+void Texture2D::SetPixel(int x, int y, Color color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    texels_[static_cast<size_t>(height_ - 1 - y) * width_ + x] = Color32::from(color);
+}
+
+std::vector<Color32> Texture2D::GetPixels32() const {
+    std::vector<Color32> pixels;
+    pixels.reserve(texels_.size());
+    for (int y = 0; y < height_; ++y) {
+        auto row = texels_.begin() + static_cast<ptrdiff_t>(height_ - 1 - y) * width_;
+        pixels.insert(pixels.end(), row, row + width_);
+    }
+    return pixels;
+}
+
+void Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
+    if (pixels.size() != texels_.size())
+        throw std::invalid_argument("SetPixels32: expected " + std::to_string(texels_.size()) + " pixels, got " +
+                                    std::to_string(pixels.size()));
+    for (int y = 0; y < height_; ++y) {
+        std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(y) * width_, width_,
+                    texels_.begin() + static_cast<ptrdiff_t>(height_ - 1 - y) * width_);
+    }
+}
