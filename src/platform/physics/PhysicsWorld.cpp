@@ -1,3 +1,9 @@
+// The physics world and the bookkeeping between components and Box2D.
+//
+// Sections, in order: Box2D callbacks (contact start and end, the layer
+// filter, destruction); bodies; colliders (built lazily before each step or
+// query); joints; following placement changes; the step (moves, Box2D,
+// sweeps of moved bodies, objects following bodies); delivery of contacts.
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -68,7 +74,7 @@ PhysicsWorld::Impl::~Impl() {
     world.SetDestructionListener(nullptr);
 }
 
-// ---- Box2D callbacks
+// Box2D callbacks.
 
 void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
     b2Fixture* fixtureA = contact->GetFixtureA();
@@ -125,7 +131,7 @@ void PhysicsWorld::Impl::SayGoodbye(b2Fixture* fixture) {
     if (collider->fixtures_.empty()) collider->host_ = nullptr;
 }
 
-// ---- Bodies
+// Bodies.
 
 bool PhysicsWorld::Impl::hasBodyAncestor(const GameObject& object) {
     for (const GameObject* p = object.parent(); p; p = p->parent()) {
@@ -279,7 +285,7 @@ void PhysicsWorld::Impl::placeBody(Rigidbody2D& rb) {
     wakeAround(*body);
 }
 
-// ---- Colliders
+// Colliders.
 
 void PhysicsWorld::Impl::enable(Collider2D& collider) {
     if (collider.isMarkedForDestruction()) return;
@@ -415,7 +421,7 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
     wakeAround(*host);
 }
 
-// ---- Joints
+// Joints.
 
 void PhysicsWorld::Impl::enable(HingeJoint2D& joint) {
     if (joint.isMarkedForDestruction()) return;
@@ -475,7 +481,7 @@ void PhysicsWorld::Impl::destroyJoint(HingeJoint2D& joint) {
     joint.joint_ = nullptr;
 }
 
-// ---- Following placement changes
+// Following placement changes.
 
 void PhysicsWorld::Impl::transformChanged(Transform& transform) {
     if (bodies.empty() && colliders.empty()) return;
@@ -496,7 +502,7 @@ void PhysicsWorld::Impl::walkMoved(GameObject& object) {
     for (const auto& child : object.children()) walkMoved(*child);
 }
 
-// ---- The step
+// The step.
 
 void PhysicsWorld::Impl::step(float dt) {
     flush();
@@ -656,7 +662,7 @@ void PhysicsWorld::Impl::syncObjects() {
     for (const Follower* follower : nestedScratch) writePlacement(*follower);
 }
 
-// ---- Delivery
+// Delivery.
 
 void PhysicsWorld::Impl::deliver() {
     std::vector<ContactEvent> batch;
