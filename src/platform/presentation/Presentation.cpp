@@ -170,6 +170,10 @@ Vector2 PresentationModule::windowToScreen(Vector2 windowPoint, float windowWidt
 
 bool PresentationModule::hasWindow() const { return impl_->windowPicture != nullptr; }
 
+uint64_t PresentationModule::lastFrameTriangles() const {
+    return impl_->resources ? impl_->resources->trianglesLastFrame : 0;
+}
+
 Vector2 PresentationModule::Impl::fromWindow(float x, float y) const {
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
