@@ -60,9 +60,6 @@ public:
 
 namespace {
 
-const char* const objectKeys[] = {"id",       "name",     "tag",      "layer",    "active",   "position",
-                                  "rotation", "scale",    "components", "children", "prefab", "overrides"};
-
 std::string objectLabel(const Json& j, const std::string& fallback) {
     if (j.is_object()) {
         if (j.contains("name") && j["name"].is_string()) return j["name"].get<std::string>();
@@ -72,13 +69,25 @@ std::string objectLabel(const Json& j, const std::string& fallback) {
 }
 
 Json readJsonFile(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw AssetError(path + ": cannot be read");
+    // Parsing from memory is several times faster than from the stream.
+    std::string text(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (!in) throw AssetError(path + ": cannot be read");
     try {
-        return Json::parse(in);
+        return Json::parse(text);
     } catch (const Json::parse_error& error) {
         throw AssetError(path + ": malformed JSON: " + error.what());
     }
+}
+
+// The component types an object of a file will have when it is built: its
+// own and, for a template instance, those of the template root.
+void forEachDeclared(const ObjectDescription& d, const std::function<void(const TypeInfo&)>& visit) {
+    for (const auto& c : d.components) visit(*c.type);
+    if (d.prefab) forEachDeclared(d.prefab->root, visit);
 }
 
 class CheckContext : public FieldContext {
@@ -90,15 +99,20 @@ public:
         return nullptr;
     }
     void checkComponent(const std::string& id, const std::string& typeName) override {
-        const ObjectDescription* description = file_.ids.at(id);
-        std::function<bool(const ObjectDescription&)> declares = [&](const ObjectDescription& d) {
-            for (const auto& c : d.components) {
-                if (c.type->name == typeName) return true;
-            }
-            return d.prefab && declares(d.prefab->root);
-        };
-        if (typeName == "Transform" || declares(*description)) return;
-        throw FieldError("object '#" + id + "' has no component " + typeName);
+        bool declared = typeName == "Transform";
+        forEachDeclared(*file_.ids.at(id), [&](const TypeInfo& type) { declared = declared || type.name == typeName; });
+        if (!declared) throw FieldError("object '#" + id + "' has no component " + typeName);
+    }
+    void checkTarget(const std::string& id, const std::string& typeName, TypeTest accepts,
+                     const std::string& wanted) override {
+        if (!typeName.empty()) {
+            const TypeInfo* named = ComponentRegistry::instance().find(typeName);
+            if (named && !accepts(*named)) throw FieldError("'#" + id + "/" + typeName + "' is not a " + wanted);
+            return;
+        }
+        bool found = false;
+        forEachDeclared(*file_.ids.at(id), [&](const TypeInfo& type) { found = found || accepts(type); });
+        if (!found) throw FieldError("object '#" + id + "' has no " + wanted);
     }
     std::string assetPath(const std::string& path) const override { return cache_.resolve(path, file_.folder); }
     AssetCache& assets() override { return cache_; }
@@ -113,81 +127,94 @@ class FileReader {
 public:
     FileReader(AssetCache& cache, FileDescription& file) : cache_(cache), file_(file) {}
 
-    ObjectDescription readObject(const Json& j, const std::string& where) {
-        std::string label = objectLabel(j, where);
+    // Takes the values out of `j`, which is thrown away afterwards. One pass
+    // over the keys: scene files are large and lookups by key add up.
+    ObjectDescription readObject(Json& j, const std::string& parentLabel, const std::string& fallback) {
+        std::string own = objectLabel(j, fallback);
+        std::string label = parentLabel.empty() ? own : parentLabel + "/" + own;
         auto fail = [&](const std::string& why) -> AssetError {
             return AssetError(file_.path + ": object '" + label + "': " + why);
         };
         if (!j.is_object()) throw fail("expected an object, got " + describeJson(j));
-        for (auto& [key, unused] : j.items()) {
-            if (std::find(std::begin(objectKeys), std::end(objectKeys), key) == std::end(objectKeys))
-                throw fail("unknown key '" + key + "'");
-        }
         ObjectDescription d;
-        auto text = [&](const char* key) -> std::optional<std::string> {
-            if (!j.contains(key)) return std::nullopt;
-            if (!j[key].is_string()) throw fail(std::string("'") + key + "': expected a string, got " + describeJson(j[key]));
-            return j[key].get<std::string>();
+        d.label = label;
+        auto text = [&](const std::string& key, const Json& value) {
+            if (!value.is_string()) throw fail("'" + key + "': expected a string, got " + describeJson(value));
+            return value.get<std::string>();
         };
-        auto vector = [&](const char* key) -> std::optional<Vector3> {
-            if (!j.contains(key)) return std::nullopt;
+        auto vector = [&](const std::string& key, const Json& value) {
             try {
-                auto n = readNumbers(j[key], 2, 3, "a list of 2 or 3 numbers");
-                return Vector3{n[0], n[1], n.size() > 2 ? n[2] : 0.0f};
+                auto n = readNumbers(value, 2, 3, "a list of 2 or 3 numbers");
+                // A 2D scale keeps z at 1, as a left-out z of a position stays 0.
+                float z = n.size() > 2 ? n[2] : (key == "scale" ? 1.0f : 0.0f);
+                return Vector3{n[0], n[1], z};
             } catch (const FieldError& error) {
-                throw fail(std::string("'") + key + "': " + error.what());
+                throw fail("'" + key + "': " + error.what());
             }
         };
-        if (auto id = text("id")) d.id = *id;
-        d.name = text("name");
-        d.tag = text("tag");
-        if (auto layer = text("layer")) {
-            int index = LayerMask::NameToLayer(*layer);
-            if (index < 0) throw fail("'layer': unknown layer '" + *layer + "'");
-            d.layer = index;
-        }
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean()) throw fail("'active': expected a bool, got " + describeJson(j["active"]));
-            d.active = j["active"].get<bool>();
-        }
-        d.position = vector("position");
-        d.rotation = vector("rotation");
-        d.scale = vector("scale");
-        if (auto prefab = text("prefab")) {
-            try {
-                d.prefab = cache_.loadTemplate(cache_.resolve(*prefab, file_.folder));
-            } catch (const AssetError& error) {
-                throw fail("'prefab': " + std::string(error.what()));
+        Json* components = nullptr;
+        Json* children = nullptr;
+        Json* overrides = nullptr;
+        for (auto& [key, value] : j.items()) {
+            if (key == "id") d.id = text(key, value);
+            else if (key == "name") d.name = text(key, value);
+            else if (key == "tag") d.tag = text(key, value);
+            else if (key == "position") d.position = vector(key, value);
+            else if (key == "rotation") d.rotation = vector(key, value);
+            else if (key == "scale") d.scale = vector(key, value);
+            else if (key == "components") components = &value;
+            else if (key == "children") children = &value;
+            else if (key == "overrides") overrides = &value;
+            else if (key == "layer") {
+                std::string layer = text(key, value);
+                int index = LayerMask::NameToLayer(layer);
+                if (index < 0) throw fail("'layer': unknown layer '" + layer + "'");
+                d.layer = index;
+            } else if (key == "active") {
+                if (!value.is_boolean()) throw fail("'active': expected a bool, got " + describeJson(value));
+                d.active = value.get<bool>();
+            } else if (key == "prefab") {
+                std::string prefab = text(key, value);
+                try {
+                    d.prefab = cache_.loadTemplate(cache_.resolve(prefab, file_.folder));
+                } catch (const AssetError& error) {
+                    throw fail("'prefab': " + std::string(error.what()));
+                }
+            } else {
+                throw fail("unknown key '" + key + "'");
             }
         }
-        if (j.contains("overrides")) {
+        if (overrides) {
             if (!d.prefab) throw fail("'overrides' needs a 'prefab'");
-            if (!j["overrides"].is_object()) throw fail("'overrides': expected an object of component types");
-            d.overrides = j["overrides"];
+            if (!overrides->is_object()) throw fail("'overrides': expected an object of component types");
+            d.overrides = std::move(*overrides);
         }
-        if (j.contains("components")) {
-            if (!j["components"].is_array()) throw fail("'components': expected a list");
-            for (const auto& c : j["components"]) d.components.push_back(readComponent(c, label));
+        if (components) {
+            if (!components->is_array()) throw fail("'components': expected a list");
+            d.components.reserve(components->size());
+            for (auto& c : *components) d.components.push_back(readComponent(c, label));
         }
-        if (j.contains("children")) {
-            if (!j["children"].is_array()) throw fail("'children': expected a list");
-            for (const auto& child : j["children"]) d.children.push_back(readObject(child, label + "/child"));
+        if (children) {
+            if (!children->is_array()) throw fail("'children': expected a list");
+            d.children.reserve(children->size());
+            for (auto& child : *children)
+                d.children.push_back(readObject(child, label, "(child " + std::to_string(d.children.size()) + ")"));
         }
         return d;
     }
 
-    void index(const ObjectDescription& d, const std::string& label) {
+    void index(const ObjectDescription& d) {
         if (!d.id.empty()) {
             if (!file_.ids.emplace(d.id, &d).second)
-                throw AssetError(file_.path + ": object '" + label + "': duplicate id '" + d.id + "'");
+                throw AssetError(file_.path + ": object '" + d.label + "': duplicate id '" + d.id + "'");
         }
-        for (const auto& child : d.children) index(child, child.name.value_or(child.id));
+        for (const auto& child : d.children) index(child);
     }
 
     // Second pass, once every id of the file is known.
     void check(const ObjectDescription& d) {
         CheckContext context(file_, cache_);
-        std::string label = d.name.value_or(d.id.empty() ? "(unnamed)" : "#" + d.id);
+        const std::string& label = d.label;
         for (const auto& c : d.components) checkFields(*c.type, c.fields, context, label);
         for (auto& [typeName, fields] : d.overrides.items()) {
             const TypeInfo* type = ComponentRegistry::instance().find(typeName);
@@ -212,7 +239,7 @@ private:
         return prefab.root.prefab && declares(*prefab.root.prefab, prefab.root, typeName);
     }
 
-    ComponentDescription readComponent(const Json& c, const std::string& label) {
+    ComponentDescription readComponent(Json& c, const std::string& label) {
         auto fail = [&](const std::string& why) -> AssetError {
             return AssetError(file_.path + ": object '" + label + "': " + why);
         };
@@ -223,9 +250,8 @@ private:
         if (!type || !type->isComponent || !type->create) throw fail("unknown component type '" + typeName + "'");
         ComponentDescription d;
         d.type = type;
-        for (auto& [key, value] : c.items()) {
-            if (key != "type") d.fields[key] = value;
-        }
+        c.erase("type");
+        d.fields = std::move(c);
         return d;
     }
 
@@ -320,7 +346,7 @@ public:
                         static_cast<Behaviour*>(p.component)->setEnabled(value.get<bool>());
                     }
                 } catch (const std::exception& error) {
-                    throw AssetError(p.scope->file->path + ": object '" + p.component->gameObject().name() +
+                    throw AssetError(p.scope->file->path + ": object '" + p.component->gameObject().path() +
                                      "': component " + p.component->typeName() + ": field '" + key + "': " +
                                      error.what());
                 }
@@ -373,29 +399,28 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
     {
         std::lock_guard lock(mutex_);
         auto found = templates_.find(resolved);
-        if (found != templates_.end()) {
-            if (!found->second) throw AssetError(resolved + ": template includes itself");
-            return found->second;
-        }
-        templates_[resolved] = nullptr;  // marks "being read" to catch cycles
+        if (found != templates_.end()) return found->second;
     }
-    try {
-        Json j = readJsonFile(resolved);
-        auto asset = std::make_shared<TemplateAsset>();
-        describeFile(asset->file, resolved);
-        if (!j.is_object() || !j.contains("object")) throw AssetError(resolved + ": a template needs one \"object\"");
-        FileReader reader(*this, asset->file);
-        asset->root = reader.readObject(j["object"], "root");
-        reader.index(asset->root, asset->root.name.value_or("root"));
-        reader.check(asset->root);
-        std::lock_guard lock(mutex_);
-        templates_[resolved] = asset;
-        return asset;
-    } catch (...) {
-        std::lock_guard lock(mutex_);
-        templates_.erase(resolved);
-        throw;
-    }
+    // Cycles are found per thread: the main thread and the background parse
+    // may read the same template at once, which is no cycle.
+    thread_local std::set<std::string> beingRead;
+    if (!beingRead.insert(resolved).second) throw AssetError(resolved + ": template includes itself");
+    struct Done {
+        const std::string& file;
+        ~Done() { beingRead.erase(file); }
+    } done{resolved};
+
+    Json j = readJsonFile(resolved);
+    auto asset = std::make_shared<TemplateAsset>();
+    describeFile(asset->file, resolved);
+    if (!j.is_object() || !j.contains("object")) throw AssetError(resolved + ": a template needs one \"object\"");
+    FileReader reader(*this, asset->file);
+    asset->root = reader.readObject(j["object"], "", "(root)");
+    reader.index(asset->root);
+    reader.check(asset->root);
+    std::lock_guard lock(mutex_);
+    // The first copy read wins, so every user shares one.
+    return templates_.emplace(resolved, std::move(asset)).first->second;
 }
 
 std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path) {
@@ -409,8 +434,9 @@ std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path)
     if (!j.contains("objects") || !j["objects"].is_array()) throw AssetError(resolved + ": 'objects': expected a list");
     FileReader reader(*this, asset->file);
     asset->objects.reserve(j["objects"].size());
-    for (const auto& o : j["objects"]) asset->objects.push_back(reader.readObject(o, "#" + std::to_string(asset->objects.size())));
-    for (const auto& o : asset->objects) reader.index(o, o.name.value_or(o.id));
+    for (auto& o : j["objects"])
+        asset->objects.push_back(reader.readObject(o, "", "(object " + std::to_string(asset->objects.size()) + ")"));
+    for (const auto& o : asset->objects) reader.index(o);
     for (const auto& o : asset->objects) reader.check(o);
     return asset;
 }
@@ -473,14 +499,27 @@ GameObject& Instantiate(const Prefab& prefab, Vector3 position, Vector3 rotation
     return SceneBuilder::place(std::move(root), parent, Placement{position, rotation});
 }
 
-void buildScene(const SceneAsset& asset, Scene& scene) {
+PreparedScene prepareScene(const SceneAsset& asset) {
     Engine& engine = Engine::current();
     Builder builder;
     auto& scope = builder.newScope(asset.file);
-    std::vector<std::unique_ptr<GameObject>> roots;
-    for (const auto& o : asset.objects) roots.push_back(builder.create(o, scope));
+    PreparedScene prepared;
+    prepared.roots.reserve(asset.objects.size());
+    for (const auto& o : asset.objects) prepared.roots.push_back(builder.create(o, scope));
     builder.applyFields(engine.assets());
+    return prepared;
+}
+
+void placeScene(PreparedScene& prepared, Scene& scene) {
     std::vector<GameObject*> placed;
-    for (auto& root : roots) placed.push_back(&scene.adopt(std::move(root)));
+    placed.reserve(prepared.roots.size());
+    for (auto& root : prepared.roots) placed.push_back(&scene.adopt(std::move(root)));
+    prepared.roots.clear();
+    // Awake may move a root to the kept scene, so walk the copy.
     for (GameObject* root : placed) SceneBuilder::wake(*root);
+}
+
+void buildScene(const SceneAsset& asset, Scene& scene) {
+    PreparedScene prepared = prepareScene(asset);
+    placeScene(prepared, scene);
 }

@@ -5,6 +5,9 @@
 // checking mode while a file is verified (references are only checked, not
 // resolved), then for real while the objects are built. Other libraries add
 // specialisations for their own value types (sprites, clips, curves).
+// Checking also runs on the background thread of an asynchronous scene
+// load: a codec may read files and the project settings then, but must not
+// touch objects, scenes or other state of the main thread.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -26,6 +29,7 @@ class GameObject;
 class Transform;
 class AssetCache;
 struct TemplateAsset;
+struct TypeInfo;
 
 class FieldError : public std::runtime_error {
 public:
@@ -42,6 +46,12 @@ public:
     // Checking only: throws unless the object with `id` declares a component
     // of that type (or, for a template instance, its template root does).
     virtual void checkComponent(const std::string& id, const std::string& typeName) = 0;
+    // Checking only: throws unless the object with `id` holds a component
+    // that `accepts` takes (the one named by `typeName` when given), so a
+    // reference of the wrong kind fails the check, not the build.
+    using TypeTest = bool (*)(const TypeInfo&);
+    virtual void checkTarget(const std::string& /*id*/, const std::string& /*typeName*/, TypeTest /*accepts*/,
+                             const std::string& /*wanted*/) {}
     // Asset paths are relative to assets/, or to the naming file's folder
     // when they start with "./".
     virtual std::string assetPath(const std::string& path) const = 0;
@@ -195,12 +205,15 @@ struct FieldCodec<Ref<T>> {
         if (context.checking()) {
             context.object(reference.id);
             if (!reference.component.empty()) context.checkComponent(reference.id, reference.component);
+            if constexpr (!std::is_same_v<T, GameObject> && !std::is_same_v<T, Transform>)
+                context.checkTarget(reference.id, reference.component, &accepts, readableTypeName(typeid(T)));
             return {};
         }
         GameObject* object = context.object(reference.id);
         return resolve(*object, reference);
     }
 
+    static bool accepts(const TypeInfo& type);
     static Ref<T> resolve(GameObject& object, const ReferenceText& reference);
 };
 
