@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "PresentationTestSupport.h"
@@ -187,4 +188,28 @@ TEST(Drawing, ASteadySpriteLooksTheSameFromItsCachedPicture) {
         Destroy(object);
         context.run(1);
     }
+}
+
+// With a window the frame is drawn the same way and then shown letterboxed;
+// under SDL's dummy video driver the window is real enough to check that.
+TEST(Drawing, TheWindowShowsTheSamePictureAsAHeadlessRun) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto sample = [](bool headless) {
+        EngineOptions options;
+        options.headless = headless;
+        TestContext context(options);
+        loadPresentationFixture(context, "drawing.json");
+        context.run(3);
+        auto& module = context.engine->module<PresentationModule>();
+        EXPECT_EQ(module.hasWindow(), !headless);
+        std::vector<Color> seen;
+        for (int y = 0; y < 1280; y += 97) {
+            for (int x = 0; x < 720; x += 53) seen.push_back(module.pixel(x, y));
+        }
+        return seen;
+    };
+    std::vector<Color> headless = sample(true);
+    std::vector<Color> windowed = sample(false);
+    ASSERT_EQ(headless.size(), windowed.size());
+    for (size_t i = 0; i < headless.size(); ++i) EXPECT_EQ(headless[i], windowed[i]) << "sample " << i;
 }
