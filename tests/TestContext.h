@@ -3,8 +3,11 @@
 //   context.run(60);                     // 60 frames of 1/60 s
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "app/lib/Registration.h"
 #include "platform/core/Engine.h"
@@ -12,13 +15,27 @@
 
 class TestContext {
 public:
+    // Without a data directory the context makes a temporary one and removes
+    // it afterwards, so stored settings never leak between tests.
     explicit TestContext(EngineOptions options = headlessOptions()) {
+        if (options.dataDir.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "tarnel-test-XXXXXX").string();
+            if (::mkdtemp(pattern.data())) ownedDataDir_ = options.dataDir = pattern;
+        }
         registerAllComponents();
         engine = std::make_unique<Engine>(options);
         engine->log().setEcho(false);
         engine->log().setCapture(true);
         engine->scenes().loadFileNow(std::string(TARNEL_FIXTURES) + "/empty_scene.json");
     }
+
+    ~TestContext() {
+        engine.reset();
+        std::error_code ignored;
+        if (!ownedDataDir_.empty()) std::filesystem::remove_all(ownedDataDir_, ignored);
+    }
+    TestContext(const TestContext&) = delete;
+    TestContext& operator=(const TestContext&) = delete;
 
     static EngineOptions headlessOptions() {
         EngineOptions options;
@@ -34,4 +51,7 @@ public:
     static std::string fixture(const std::string& name) { return std::string(TARNEL_FIXTURES) + "/" + name; }
 
     std::unique_ptr<Engine> engine;
+
+private:
+    std::string ownedDataDir_;
 };

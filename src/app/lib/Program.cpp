@@ -11,6 +11,7 @@
 #include "platform/core/StateDump.h"
 #include "platform/presentation/Presentation.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/services/RegisterServices.h"
 
 namespace {
 long parseNumber(const std::string& option, const std::string& text, long minimum) {
@@ -28,6 +29,17 @@ long parseNumber(const std::string& option, const std::string& text, long minimu
 }
 
 constexpr int loaderBuildIndex = 2;
+
+// A start-up failure: a clear line on standard error, and the same text in
+// the --log file when there is one.
+int startFailure(Engine* engine, const std::string& message) {
+    std::cerr << "tarnel: " << message << "\n";
+    if (engine) {
+        engine->log().setEcho(false);
+        engine->log().write(Log::Level::Error, message);
+    }
+    return 1;
+}
 }  // namespace
 
 std::string usage() {
@@ -74,20 +86,17 @@ int runProgram(const ProgramOptions& options) {
         engine = std::make_unique<Engine>(engineOptions);
         engine->module<PresentationModule>();
     } catch (const std::exception& error) {
-        std::cerr << "tarnel: " << error.what() << "\n";
-        return 1;
+        return startFailure(nullptr, error.what());
     }
-    if (!options.log.empty() && !engine->log().openFile(options.log)) {
-        std::cerr << "tarnel: cannot write the log file '" << options.log << "'\n";
-        return 1;
-    }
+    if (!options.log.empty() && !engine->log().openFile(options.log))
+        return startFailure(nullptr, "cannot write the log file '" + options.log + "'");
+    startServices(*engine);
 
     if (!options.input.empty()) {
         try {
             ScriptedInput::load(options.input).attach(*engine, !options.scene.empty());
         } catch (const std::exception& error) {
-            std::cerr << "tarnel: " << error.what() << "\n";
-            return 1;
+            return startFailure(engine.get(), error.what());
         }
     }
 
@@ -107,8 +116,7 @@ int runProgram(const ProgramOptions& options) {
             engine->scenes().loadFileNow(engine->scenes().buildList()[start], start);
         }
     } catch (const std::exception& error) {
-        std::cerr << "tarnel: " << error.what() << "\n";
-        return 1;
+        return startFailure(engine.get(), error.what());
     }
 
     using Clock = std::chrono::steady_clock;

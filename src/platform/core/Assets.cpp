@@ -81,6 +81,13 @@ Json readJsonFile(const std::string& path) {
     }
 }
 
+// The component types an object of a file will have when it is built: its
+// own and, for a template instance, those of the template root.
+void forEachDeclared(const ObjectDescription& d, const std::function<void(const TypeInfo&)>& visit) {
+    for (const auto& c : d.components) visit(*c.type);
+    if (d.prefab) forEachDeclared(d.prefab->root, visit);
+}
+
 class CheckContext : public FieldContext {
 public:
     CheckContext(const FileDescription& file, AssetCache& cache) : file_(file), cache_(cache) {}
@@ -90,15 +97,20 @@ public:
         return nullptr;
     }
     void checkComponent(const std::string& id, const std::string& typeName) override {
-        const ObjectDescription* description = file_.ids.at(id);
-        std::function<bool(const ObjectDescription&)> declares = [&](const ObjectDescription& d) {
-            for (const auto& c : d.components) {
-                if (c.type->name == typeName) return true;
-            }
-            return d.prefab && declares(d.prefab->root);
-        };
-        if (typeName == "Transform" || declares(*description)) return;
-        throw FieldError("object '#" + id + "' has no component " + typeName);
+        bool declared = typeName == "Transform";
+        forEachDeclared(*file_.ids.at(id), [&](const TypeInfo& type) { declared = declared || type.name == typeName; });
+        if (!declared) throw FieldError("object '#" + id + "' has no component " + typeName);
+    }
+    void checkTarget(const std::string& id, const std::string& typeName, TypeTest accepts,
+                     const std::string& wanted) override {
+        if (!typeName.empty()) {
+            const TypeInfo* named = ComponentRegistry::instance().find(typeName);
+            if (named && !accepts(*named)) throw FieldError("'#" + id + "/" + typeName + "' is not a " + wanted);
+            return;
+        }
+        bool found = false;
+        forEachDeclared(*file_.ids.at(id), [&](const TypeInfo& type) { found = found || accepts(type); });
+        if (!found) throw FieldError("object '#" + id + "' has no " + wanted);
     }
     std::string assetPath(const std::string& path) const override { return cache_.resolve(path, file_.folder); }
     AssetCache& assets() override { return cache_; }
@@ -113,8 +125,9 @@ class FileReader {
 public:
     FileReader(AssetCache& cache, FileDescription& file) : cache_(cache), file_(file) {}
 
-    ObjectDescription readObject(const Json& j, const std::string& where) {
-        std::string label = objectLabel(j, where);
+    ObjectDescription readObject(const Json& j, const std::string& parentLabel, const std::string& fallback) {
+        std::string own = objectLabel(j, fallback);
+        std::string label = parentLabel.empty() ? own : parentLabel + "/" + own;
         auto fail = [&](const std::string& why) -> AssetError {
             return AssetError(file_.path + ": object '" + label + "': " + why);
         };
@@ -124,6 +137,7 @@ public:
                 throw fail("unknown key '" + key + "'");
         }
         ObjectDescription d;
+        d.label = label;
         auto text = [&](const char* key) -> std::optional<std::string> {
             if (!j.contains(key)) return std::nullopt;
             if (!j[key].is_string()) throw fail(std::string("'") + key + "': expected a string, got " + describeJson(j[key]));
@@ -171,23 +185,24 @@ public:
         }
         if (j.contains("children")) {
             if (!j["children"].is_array()) throw fail("'children': expected a list");
-            for (const auto& child : j["children"]) d.children.push_back(readObject(child, label + "/child"));
+            for (const auto& child : j["children"])
+                d.children.push_back(readObject(child, label, "(child " + std::to_string(d.children.size()) + ")"));
         }
         return d;
     }
 
-    void index(const ObjectDescription& d, const std::string& label) {
+    void index(const ObjectDescription& d) {
         if (!d.id.empty()) {
             if (!file_.ids.emplace(d.id, &d).second)
-                throw AssetError(file_.path + ": object '" + label + "': duplicate id '" + d.id + "'");
+                throw AssetError(file_.path + ": object '" + d.label + "': duplicate id '" + d.id + "'");
         }
-        for (const auto& child : d.children) index(child, child.name.value_or(child.id));
+        for (const auto& child : d.children) index(child);
     }
 
     // Second pass, once every id of the file is known.
     void check(const ObjectDescription& d) {
         CheckContext context(file_, cache_);
-        std::string label = d.name.value_or(d.id.empty() ? "(unnamed)" : "#" + d.id);
+        const std::string& label = d.label;
         for (const auto& c : d.components) checkFields(*c.type, c.fields, context, label);
         for (auto& [typeName, fields] : d.overrides.items()) {
             const TypeInfo* type = ComponentRegistry::instance().find(typeName);
@@ -320,7 +335,7 @@ public:
                         static_cast<Behaviour*>(p.component)->setEnabled(value.get<bool>());
                     }
                 } catch (const std::exception& error) {
-                    throw AssetError(p.scope->file->path + ": object '" + p.component->gameObject().name() +
+                    throw AssetError(p.scope->file->path + ": object '" + p.component->gameObject().path() +
                                      "': component " + p.component->typeName() + ": field '" + key + "': " +
                                      error.what());
                 }
@@ -385,8 +400,8 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
         describeFile(asset->file, resolved);
         if (!j.is_object() || !j.contains("object")) throw AssetError(resolved + ": a template needs one \"object\"");
         FileReader reader(*this, asset->file);
-        asset->root = reader.readObject(j["object"], "root");
-        reader.index(asset->root, asset->root.name.value_or("root"));
+        asset->root = reader.readObject(j["object"], "", "(root)");
+        reader.index(asset->root);
         reader.check(asset->root);
         std::lock_guard lock(mutex_);
         templates_[resolved] = asset;
@@ -409,8 +424,9 @@ std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path)
     if (!j.contains("objects") || !j["objects"].is_array()) throw AssetError(resolved + ": 'objects': expected a list");
     FileReader reader(*this, asset->file);
     asset->objects.reserve(j["objects"].size());
-    for (const auto& o : j["objects"]) asset->objects.push_back(reader.readObject(o, "#" + std::to_string(asset->objects.size())));
-    for (const auto& o : asset->objects) reader.index(o, o.name.value_or(o.id));
+    for (const auto& o : j["objects"])
+        asset->objects.push_back(reader.readObject(o, "", "(object " + std::to_string(asset->objects.size()) + ")"));
+    for (const auto& o : asset->objects) reader.index(o);
     for (const auto& o : asset->objects) reader.check(o);
     return asset;
 }
@@ -473,14 +489,27 @@ GameObject& Instantiate(const Prefab& prefab, Vector3 position, Vector3 rotation
     return SceneBuilder::place(std::move(root), parent, Placement{position, rotation});
 }
 
-void buildScene(const SceneAsset& asset, Scene& scene) {
+PreparedScene prepareScene(const SceneAsset& asset) {
     Engine& engine = Engine::current();
     Builder builder;
     auto& scope = builder.newScope(asset.file);
-    std::vector<std::unique_ptr<GameObject>> roots;
-    for (const auto& o : asset.objects) roots.push_back(builder.create(o, scope));
+    PreparedScene prepared;
+    prepared.roots.reserve(asset.objects.size());
+    for (const auto& o : asset.objects) prepared.roots.push_back(builder.create(o, scope));
     builder.applyFields(engine.assets());
+    return prepared;
+}
+
+void placeScene(PreparedScene& prepared, Scene& scene) {
     std::vector<GameObject*> placed;
-    for (auto& root : roots) placed.push_back(&scene.adopt(std::move(root)));
+    placed.reserve(prepared.roots.size());
+    for (auto& root : prepared.roots) placed.push_back(&scene.adopt(std::move(root)));
+    prepared.roots.clear();
+    // Awake may move a root to the kept scene, so walk the copy.
     for (GameObject* root : placed) SceneBuilder::wake(*root);
+}
+
+void buildScene(const SceneAsset& asset, Scene& scene) {
+    PreparedScene prepared = prepareScene(asset);
+    placeScene(prepared, scene);
 }

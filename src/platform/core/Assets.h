@@ -35,6 +35,7 @@ struct ComponentDescription {
 };
 
 struct ObjectDescription {
+    std::string label;  // path of names (or "#id") in its file, for messages
     std::string id;
     std::optional<std::string> name;
     std::optional<std::string> tag;
@@ -122,5 +123,14 @@ T* Instantiate(const Prefab& prefab, Vector3 position, Vector3 rotation, Transfo
     return Instantiate(prefab, position, rotation, parent).template GetComponent<T>();
 }
 
-// Builds a checked scene description into `scene`.
+// A scene's objects built from a checked description, with every field set,
+// but not yet in a scene: nothing has run, so dropping it changes nothing.
+struct PreparedScene {
+    std::vector<std::unique_ptr<GameObject>> roots;
+};
+// Throws AssetError (naming file, object and field) when a value fails.
+PreparedScene prepareScene(const SceneAsset& asset);
+// Puts the objects into `scene`; Awake and OnEnable run.
+void placeScene(PreparedScene& prepared, Scene& scene);
+// Both steps at once.
 void buildScene(const SceneAsset& asset, Scene& scene);

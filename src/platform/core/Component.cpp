@@ -21,11 +21,11 @@ void Behaviour::setEnabled(bool value) {
     Engine& engine = Engine::current();
     if (value && !enabledCalled_) {
         enabledCalled_ = true;
-        if (callbacks() & Callback::OnEnable) engine.guarded(this, "OnEnable", [this] { OnEnable(); });
+        if (callbacks() & Callback::OnEnable) engine.guardedCall(this, "OnEnable", [this] { OnEnable(); });
         engine.behaviourAwoken(*this);
     } else if (!value && enabledCalled_) {
         enabledCalled_ = false;
-        if (callbacks() & Callback::OnDisable) engine.guarded(this, "OnDisable", [this] { OnDisable(); });
+        if (callbacks() & Callback::OnDisable) engine.guardedCall(this, "OnDisable", [this] { OnDisable(); });
     }
 }
 
@@ -41,23 +41,12 @@ void Behaviour::Invoke(const std::string& operation, float seconds) {
 }
 
 void Behaviour::CancelInvoke() { Engine::current().routines().cancelInvokes(*this); }
-
-void Behaviour::SendMessage(const std::string& operation) const {
-    Engine& engine = Engine::current();
-    bool received = false;
-    // Copy first: a receiver may add or remove components.
-    std::vector<Ref<Component>> receivers;
-    for (const auto& component : gameObject().components()) receivers.emplace_back(component.get());
-    for (auto& receiver : receivers) {
-        Component* component = receiver.get();
-        if (!component) continue;
-        const auto* call = component->type().operation(operation);
-        if (!call) continue;
-        received = true;
-        engine.guarded(component, operation.c_str(), [call, component] { (*call)(*component); });
-    }
-    if (!received) {
-        engine.log().write(Log::Level::Error,
-                           "SendMessage " + operation + " has no receiver on '" + gameObject().name() + "'");
-    }
+void Behaviour::CancelInvoke(const std::string& operation) {
+    Engine::current().routines().cancelInvoke(*this, operation);
 }
+bool Behaviour::IsInvoking() const { return Engine::current().routines().isInvoking(*this); }
+bool Behaviour::IsInvoking(const std::string& operation) const {
+    return Engine::current().routines().isInvoking(*this, operation);
+}
+
+void Behaviour::SendMessage(const std::string& operation) const { gameObject().SendMessage(operation); }

@@ -67,6 +67,7 @@ private:
     GameObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool markedForDestruction_ = false;
+    bool activated_ = false;  // onActivation(true) ran without a matching false
 };
 
 class Behaviour : public Component {
@@ -93,8 +94,12 @@ public:
     void StopAllCoroutines();
 
     // Delayed call of a registered operation of this component, by name.
+    // An unknown name is logged at once and nothing is scheduled.
     void Invoke(const std::string& operation, float seconds);
     void CancelInvoke();
+    void CancelInvoke(const std::string& operation);
+    bool IsInvoking() const;
+    bool IsInvoking(const std::string& operation) const;
     // Calls the operation `name` on every component of this object that has one.
     void SendMessage(const std::string& operation) const;
 
@@ -108,6 +113,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool queuedForStart_ = false;
+    bool destroyCalled_ = false;
     int updateSlot_ = -1;
     int fixedUpdateSlot_ = -1;
 };

@@ -24,7 +24,10 @@ std::string defaultAssetsDir() {
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)), scenes_(*this), routines_(*this) {
     currentEngine = this;
-    assetsDir_ = options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir;
+    // Absolute, so a path resolved once never gets the folder put in front again.
+    assetsDir_ = std::filesystem::absolute(options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir)
+                     .lexically_normal()
+                     .string();
     std::string settingsFile = assetPath("settings/project.json");
     if (std::filesystem::exists(settingsFile)) settings_ = ProjectSettings::load(settingsFile);
     std::string buildFile = assetPath("build.json");
@@ -90,8 +93,8 @@ void Engine::tick(float dt) {
 
 void Engine::behaviourAwoken(Behaviour& behaviour) {
     constexpr uint32_t frameCallbacks = Callback::Start | Callback::Update | Callback::FixedUpdate;
-    if (behaviour.started_ || !(behaviour.callbacks() & frameCallbacks)) return;
-    if (behaviour.updateSlot_ >= 0 || behaviour.fixedUpdateSlot_ >= 0) return;
+    if (behaviour.started_ || behaviour.queuedForStart_ || !(behaviour.callbacks() & frameCallbacks)) return;
+    behaviour.queuedForStart_ = true;
     pendingStart_.emplace_back(behaviour);
 }
 
@@ -101,11 +104,10 @@ void Engine::startPending() {
     pending.swap(pendingStart_);
     for (auto& entry : pending) {
         Behaviour* behaviour = entry.get();
-        if (!behaviour || behaviour->started_) continue;
-        if (!behaviour->isActiveAndEnabled()) {
-            pendingStart_.push_back(entry);  // starts when it is first enabled and active
-            continue;
-        }
+        if (!behaviour) continue;
+        behaviour->queuedForStart_ = false;
+        // One that was disabled meanwhile is queued again when it is enabled.
+        if (behaviour->started_ || !behaviour->isActiveAndEnabled()) continue;
         behaviour->started_ = true;
         uint32_t callbacks = behaviour->callbacks();
         if (callbacks & Callback::Update) {
@@ -116,7 +118,7 @@ void Engine::startPending() {
             behaviour->fixedUpdateSlot_ = static_cast<int>(fixedUpdates_.size());
             fixedUpdates_.push_back(behaviour);
         }
-        if (callbacks & Callback::Start) guarded(behaviour, "Start", [behaviour] { behaviour->Start(); });
+        if (callbacks & Callback::Start) guardedCall(behaviour, "Start", [behaviour] { behaviour->Start(); });
     }
 }
 
@@ -124,7 +126,7 @@ void Engine::runFixedUpdates() {
     for (size_t i = 0; i < fixedUpdates_.size(); ++i) {
         Behaviour* behaviour = fixedUpdates_[i];
         if (!behaviour || !behaviour->isActiveAndEnabled()) continue;
-        guarded(behaviour, "FixedUpdate", [behaviour] { behaviour->FixedUpdate(); });
+        guardedCall(behaviour, "FixedUpdate", [behaviour] { behaviour->FixedUpdate(); });
     }
     if (fixedUpdatesHaveHoles_) compact(fixedUpdates_, false);
 }
@@ -133,7 +135,7 @@ void Engine::runUpdates() {
     for (size_t i = 0; i < updates_.size(); ++i) {
         Behaviour* behaviour = updates_[i];
         if (!behaviour || !behaviour->isActiveAndEnabled()) continue;
-        guarded(behaviour, "Update", [behaviour] { behaviour->Update(); });
+        guardedCall(behaviour, "Update", [behaviour] { behaviour->Update(); });
     }
     if (updatesHaveHoles_) compact(updates_, true);
 }
@@ -178,23 +180,48 @@ void Engine::markForDestruction(Component& component) {
     doomedComponents_.emplace_back(component);
 }
 
+// Destruction runs in three passes over the doomed tree, as in the editor's
+// run time: OnDisable, then OnDestroy (everything still in place), then the
+// run-time components leave the world and the behaviours their schedules.
+void Engine::disable(Component& component) {
+    if (!component.isBehaviour()) return;
+    auto& behaviour = static_cast<Behaviour&>(component);
+    if (!behaviour.enabledCalled_) return;
+    behaviour.enabledCalled_ = false;
+    if (behaviour.callbacks() & Callback::OnDisable)
+        guardedCall(&behaviour, "OnDisable", [&behaviour] { behaviour.OnDisable(); });
+}
+
+void Engine::runOnDestroy(Component& component) {
+    if (!component.isBehaviour()) return;
+    auto& behaviour = static_cast<Behaviour&>(component);
+    if (!behaviour.awoken_ || behaviour.destroyCalled_) return;
+    behaviour.destroyCalled_ = true;
+    if (behaviour.callbacks() & Callback::OnDestroy)
+        guardedCall(&behaviour, "OnDestroy", [&behaviour] { behaviour.OnDestroy(); });
+}
+
 void Engine::tearDown(Component& component) {
-    Engine& engine = *this;
-    if (component.gameObject().isLive() && component.gameObject().activeInHierarchy()) {
-        if (component.isBehaviour()) {
-            auto& behaviour = static_cast<Behaviour&>(component);
-            if (behaviour.enabled() && (behaviour.callbacks() & Callback::OnDisable))
-                engine.guarded(&behaviour, "OnDisable", [&] { behaviour.OnDisable(); });
-        }
-        engine.guarded(&component, "deactivation", [&component] { component.onActivation(false); });
+    if (component.activated_) {
+        component.activated_ = false;
+        guardedCall(&component, "deactivation", [&component] { component.onActivation(false); });
     }
-    if (component.isBehaviour()) {
-        engine.behaviourGone(static_cast<Behaviour&>(component));
-    }
+    if (component.isBehaviour()) behaviourGone(static_cast<Behaviour&>(component));
+}
+
+void Engine::disableTree(GameObject& object) {
+    for (size_t i = 0; i < object.components().size(); ++i) disable(*object.components()[i]);
+    for (size_t i = 0; i < object.children().size(); ++i) disableTree(*object.children()[i]);
+}
+
+void Engine::runOnDestroy(GameObject& object) {
+    for (size_t i = 0; i < object.components().size(); ++i) runOnDestroy(*object.components()[i]);
+    for (size_t i = 0; i < object.children().size(); ++i) runOnDestroy(*object.children()[i]);
 }
 
 void Engine::tearDownTree(GameObject& object) {
     for (size_t i = 0; i < object.children().size(); ++i) tearDownTree(*object.children()[i]);
+    // Reverse order: joints and colliders leave before the body they sit on.
     for (size_t i = object.components().size(); i-- > 0;) tearDown(*object.components()[i]);
 }
 
@@ -218,6 +245,7 @@ void Engine::flushDestruction() {
 }
 
 void Engine::destroyNow(GameObject& object) {
+    disableTree(object);
     runOnDestroy(object);
     tearDownTree(object);
     std::unique_ptr<GameObject> owned;
@@ -235,34 +263,16 @@ void Engine::destroyNow(GameObject& object) {
 }
 
 void Engine::destroyNow(Component& component) {
-    if (component.isBehaviour()) {
-        auto& behaviour = static_cast<Behaviour&>(component);
-        if (behaviour.awoken_ && (behaviour.callbacks() & Callback::OnDestroy))
-            guarded(&behaviour, "OnDestroy", [&] { behaviour.OnDestroy(); });
-    }
+    disable(component);
+    runOnDestroy(component);
     tearDown(component);
     auto& list = component.gameObject().components_;
     auto found = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &component; });
     if (found != list.end()) list.erase(found);
 }
 
-void Engine::runOnDestroy(GameObject& object) {
-    for (size_t i = 0; i < object.children().size(); ++i) runOnDestroy(*object.children()[i]);
-    for (size_t i = 0; i < object.components().size(); ++i) {
-        Component& component = *object.components()[i];
-        if (!component.isBehaviour()) continue;
-        auto& behaviour = static_cast<Behaviour&>(component);
-        if (behaviour.awoken_ && (behaviour.callbacks() & Callback::OnDestroy))
-            guarded(&behaviour, "OnDestroy", [&] { behaviour.OnDestroy(); });
-    }
-}
-
 void Engine::guarded(const Component* where, const char* callback, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::exception& error) {
-        reportFailure(where, callback, error);
-    }
+    guardedCall(where, callback, body);
 }
 
 void Engine::reportFailure(const Component* where, const char* callback, const std::exception& error) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -89,7 +90,9 @@ public:
     PointerState& pointer() { return pointer_; }
 
     uint64_t frame() const { return frame_; }
-    float time() const { return time_; }
+    float time() const { return static_cast<float>(time_); }
+    // The same sum kept in double, so long runs and dumps do not drift.
+    double preciseTime() const { return time_; }
     float deltaTime() const { return deltaTime_; }
     float fixedDeltaTime() const { return settings_.fixedDeltaTime; }
 
@@ -114,6 +117,17 @@ public:
     // Runs one callback under the failure guard: a failure is logged with
     // the object's name and the frame goes on.
     void guarded(const Component* where, const char* callback, const std::function<void()>& body);
+    // The same guard without the std::function, for the per-frame loops.
+    template <class F>
+    void guardedCall(const Component* where, const char* callback, F&& body) {
+        try {
+            body();
+        } catch (const std::exception& error) {
+            reportFailure(where, callback, error);
+        } catch (...) {
+            reportFailure(where, callback, std::runtime_error("a failure that is not a std::exception"));
+        }
+    }
     void reportFailure(const Component* where, const char* callback, const std::exception& error);
 
     // Destroys everything marked so far (step 8; also used on scene change).
@@ -122,7 +136,10 @@ public:
 private:
     void destroyNow(GameObject& object);
     void destroyNow(Component& component);
+    void disableTree(GameObject& object);
     void runOnDestroy(GameObject& object);
+    void disable(Component& component);
+    void runOnDestroy(Component& component);
     void tearDown(Component& component);
     void tearDownTree(GameObject& object);
     void startPending();
@@ -151,7 +168,7 @@ private:
     std::vector<Ref<Component>> doomedComponents_;
 
     uint64_t frame_ = 0;
-    float time_ = 0;
+    double time_ = 0;
     float deltaTime_ = 0;
     float accumulator_ = 0;
     bool quitRequested_ = false;

@@ -26,6 +26,7 @@ class GameObject;
 class Transform;
 class AssetCache;
 struct TemplateAsset;
+struct TypeInfo;
 
 class FieldError : public std::runtime_error {
 public:
@@ -42,6 +43,12 @@ public:
     // Checking only: throws unless the object with `id` declares a component
     // of that type (or, for a template instance, its template root does).
     virtual void checkComponent(const std::string& id, const std::string& typeName) = 0;
+    // Checking only: throws unless the object with `id` holds a component
+    // that `accepts` takes (the one named by `typeName` when given), so a
+    // reference of the wrong kind fails the check, not the build.
+    using TypeTest = bool (*)(const TypeInfo&);
+    virtual void checkTarget(const std::string& /*id*/, const std::string& /*typeName*/, TypeTest /*accepts*/,
+                             const std::string& /*wanted*/) {}
     // Asset paths are relative to assets/, or to the naming file's folder
     // when they start with "./".
     virtual std::string assetPath(const std::string& path) const = 0;
@@ -195,12 +202,15 @@ struct FieldCodec<Ref<T>> {
         if (context.checking()) {
             context.object(reference.id);
             if (!reference.component.empty()) context.checkComponent(reference.id, reference.component);
+            if constexpr (!std::is_same_v<T, GameObject> && !std::is_same_v<T, Transform>)
+                context.checkTarget(reference.id, reference.component, &accepts, readableTypeName(typeid(T)));
             return {};
         }
         GameObject* object = context.object(reference.id);
         return resolve(*object, reference);
     }
 
+    static bool accepts(const TypeInfo& type);
     static Ref<T> resolve(GameObject& object, const ReferenceText& reference);
 };
 

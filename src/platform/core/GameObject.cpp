@@ -46,17 +46,22 @@ Component& GameObject::AddComponent(const std::string& typeName) {
 
 void GameObject::wake(Component& component) {
     Engine& engine = Engine::current();
-    engine.guarded(&component, "activation", [&component] { component.onActivation(true); });
+    if (!component.activated_) {
+        component.activated_ = true;
+        engine.guardedCall(&component, "activation", [&component] { component.onActivation(true); });
+    }
     if (!component.isBehaviour()) return;
     auto& behaviour = static_cast<Behaviour&>(component);
     if (!behaviour.awoken_) {
         behaviour.awoken_ = true;
-        if (behaviour.callbacks() & Callback::Awake) engine.guarded(&behaviour, "Awake", [&] { behaviour.Awake(); });
+        if (behaviour.callbacks() & Callback::Awake)
+            engine.guardedCall(&behaviour, "Awake", [&behaviour] { behaviour.Awake(); });
     }
     // Awake may have deactivated the object or disabled the behaviour.
     if (!activeInHierarchy_ || !behaviour.enabled_ || behaviour.enabledCalled_ || behaviour.markedForDestruction_) return;
     behaviour.enabledCalled_ = true;
-    if (behaviour.callbacks() & Callback::OnEnable) engine.guarded(&behaviour, "OnEnable", [&] { behaviour.OnEnable(); });
+    if (behaviour.callbacks() & Callback::OnEnable)
+        engine.guardedCall(&behaviour, "OnEnable", [&behaviour] { behaviour.OnEnable(); });
     engine.behaviourAwoken(behaviour);
 }
 
@@ -68,10 +73,13 @@ void GameObject::sleep(Component& component) {
         if (behaviour.enabledCalled_) {
             behaviour.enabledCalled_ = false;
             if (behaviour.callbacks() & Callback::OnDisable)
-                engine.guarded(&behaviour, "OnDisable", [&] { behaviour.OnDisable(); });
+                engine.guardedCall(&behaviour, "OnDisable", [&behaviour] { behaviour.OnDisable(); });
         }
     }
-    engine.guarded(&component, "deactivation", [&component] { component.onActivation(false); });
+    if (component.activated_) {
+        component.activated_ = false;
+        engine.guardedCall(&component, "deactivation", [&component] { component.onActivation(false); });
+    }
 }
 
 void GameObject::goLive() {
@@ -184,6 +192,24 @@ GameObject* GameObject::Find(const std::string& name) {
         return found != nullptr;
     });
     return found;
+}
+
+void GameObject::SendMessage(const std::string& operation) const {
+    Engine& engine = Engine::current();
+    bool received = false;
+    // Copy first: a receiver may add or remove components.
+    std::vector<Ref<Component>> receivers;
+    receivers.reserve(components_.size());
+    for (const auto& component : components_) receivers.emplace_back(component.get());
+    for (auto& receiver : receivers) {
+        Component* component = receiver.get();
+        if (!component) continue;
+        const auto* call = component->type().operation(operation);
+        if (!call) continue;
+        received = true;
+        engine.guardedCall(component, operation.c_str(), [call, component] { (*call)(*component); });
+    }
+    if (!received) engine.log().write(Log::Level::Error, "SendMessage " + operation + " has no receiver on '" + path() + "'");
 }
 
 void Destroy(GameObject* object) {

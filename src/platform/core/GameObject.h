@@ -41,6 +41,10 @@ public:
     // "Root/Child/Leaf", as dumps and error lines name objects.
     std::string path() const;
 
+    // Calls the operation `name` on every component of this object that has
+    // one; logs an error when none has.
+    void SendMessage(const std::string& operation) const;
+
     template <class T>
     T& AddComponent();
     Component& AddComponent(const std::string& typeName);
@@ -53,6 +57,9 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent() const;
+    // This object's and its descendants' matches, in hierarchy order.
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
     // Creates an empty object at the root of the active scene.
     static GameObject& Create(std::string name = "GameObject");
@@ -105,6 +112,18 @@ T* FindObjectOfType() {
     return found;
 }
 
+// Every match on the active objects of the loaded scenes, in hierarchy order.
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    std::vector<T*> found;
+    forEachLoadedObject([&](GameObject& object) {
+        if (!object.activeInHierarchy() || object.isMarkedForDestruction()) return false;
+        for (T* match : object.GetComponents<T>()) found.push_back(match);
+        return false;
+    });
+    return found;
+}
+
 // Deferred destruction: the object (with its children) or component goes at
 // the end of the frame; OnDestroy runs then.
 void Destroy(GameObject* object);
@@ -144,6 +163,17 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
         if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
     }
     return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> found;
+    if (!includeInactive && !activeInHierarchy_) return found;
+    for (T* match : GetComponents<T>()) found.push_back(match);
+    for (const auto& child : children_) {
+        for (T* match : child->GetComponentsInChildren<T>(includeInactive)) found.push_back(match);
+    }
+    return found;
 }
 
 template <class T>

@@ -9,7 +9,12 @@ bool Log::openFile(const std::string& path) {
     return file_.is_open();
 }
 
-void Log::write(Level level, const std::string& text) {
+void Log::write(Level level, const std::string& original) {
+    // One line per entry, whatever the text holds.
+    std::string text = original;
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
     const char* mark = level == Level::Info ? "I" : "E";
     std::string line = std::to_string(frame_) + "\t" + mark + "\t" + text + "\n";
     if (echo_) std::cerr << line;

@@ -2,14 +2,16 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
 namespace {
-uint64_t nextObjectId = 1;  // never reused; main thread only
-}
+// Never reused. Atomic because the background scene parse makes objects too.
+std::atomic<uint64_t> nextObjectId{1};
+}  // namespace
 
-Object::Object() : id_(nextObjectId++) {}
+Object::Object() : id_(nextObjectId.fetch_add(1, std::memory_order_relaxed)) {}
 
 Object::~Object() {
     if (!block_) return;

@@ -42,9 +42,36 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, std::function<void(Object&)>> operations;
 
+    // Throws a null T* of the registered class; catching it as U* tells
+    // whether the class is a U without making an instance.
+    void (*throwNullPointer)() = nullptr;
+
     const FieldInfo* field(const std::string& fieldName) const;
     const std::function<void(Object&)>* operation(const std::string& operationName) const;
+    // Whether instances of this type are a T (a base class or a contract).
+    template <class T>
+    bool isA() const;
+
+private:
+    bool isACached(std::type_index wanted, bool (*test)(const TypeInfo&)) const;
+    mutable std::mutex isAMutex_;
+    mutable std::unordered_map<std::type_index, bool> isA_;
 };
+
+template <class T>
+bool TypeInfo::isA() const {
+    if (type == typeid(T)) return true;
+    return isACached(typeid(T), [](const TypeInfo& info) {
+        if (!info.throwNullPointer) return false;
+        try {
+            info.throwNullPointer();
+        } catch (T*) {
+            return true;
+        } catch (...) {
+        }
+        return false;
+    });
+}
 
 template <class T>
 class TypeBuilder {
@@ -103,10 +130,11 @@ public:
     template <class T>
     TypeBuilder<T> add(const std::string& name) {
         static_assert(std::is_base_of_v<Object, T>);
-        TypeInfo& info = slot(name, typeid(T));
+        TypeInfo& info = slot(name, typeid(T), true);
         info.isComponent = std::is_base_of_v<Component, T>;
         info.callbacks = callbackMaskOf<T>();
         info.create = [] { return std::unique_ptr<Object>(new T()); };
+        info.throwNullPointer = [] { throw static_cast<T*>(nullptr); };
         return TypeBuilder<T>(info);
     }
 
@@ -118,13 +146,20 @@ public:
     const TypeInfo& infoFor(const std::type_info& type, uint32_t callbacks);
 
 private:
-    TypeInfo& slot(const std::string& name, std::type_index type);
+    TypeInfo& slot(const std::string& name, std::type_index type, bool claimName);
     mutable std::mutex mutex_;
-    std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    // Entries are never freed: components point at them for their lifetime.
+    std::vector<std::unique_ptr<TypeInfo>> entries_;
+    std::map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 
 #include "platform/core/GameObject.h"
+
+template <class T>
+bool FieldCodec<Ref<T>>::accepts(const TypeInfo& type) {
+    return type.isA<T>();
+}
 
 template <class T>
 Ref<T> FieldCodec<Ref<T>>::resolve(GameObject& object, const ReferenceText& reference) {

@@ -157,7 +157,7 @@ private:
     Ref<Behaviour> owner_;
     YieldInstruction waiting_;
     RoutineHandle child_;
-    float resumeAt_ = 0;
+    double resumeAt_ = 0;
     uint64_t yieldFrame_ = 0;
     uint64_t finishedFrame_ = 0;
     bool finished_ = false;

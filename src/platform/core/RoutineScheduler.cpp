@@ -49,7 +49,8 @@ void RoutineScheduler::finish(RoutineState& state) {
     if (state.finished_) return;
     state.finished_ = true;
     state.finishedFrame_ = engine_.frame();
-    state.child_.reset();
+    // A nested routine is part of its parent and stops with it.
+    if (RoutineHandle child = std::move(state.child_)) finish(*child);
 }
 
 void RoutineScheduler::arm(RoutineState& state) {
@@ -57,7 +58,7 @@ void RoutineScheduler::arm(RoutineState& state) {
     state.yieldFrame_ = engine_.frame();
     switch (state.waiting_.kind) {
         case YieldInstruction::Kind::Seconds:
-            state.resumeAt_ = engine_.time() + state.waiting_.seconds;
+            state.resumeAt_ = engine_.preciseTime() + state.waiting_.seconds;
             break;
         case YieldInstruction::Kind::Value:
             state.lastValue_ = state.waiting_.value;
@@ -81,7 +82,7 @@ bool RoutineScheduler::ready(RoutineState& state) const {
         case YieldInstruction::Kind::Value:
             return engine_.frame() > state.yieldFrame_;
         case YieldInstruction::Kind::Seconds:
-            return engine_.frame() > state.yieldFrame_ && engine_.time() >= state.resumeAt_ - 1e-5f;
+            return engine_.frame() > state.yieldFrame_ && engine_.preciseTime() >= state.resumeAt_ - 1e-5;
         case YieldInstruction::Kind::Until:
             return engine_.frame() > state.yieldFrame_ && (!wait.until || wait.until());
         case YieldInstruction::Kind::Handle: {
@@ -115,21 +116,17 @@ void RoutineScheduler::step() {
 
     if (calls_.empty()) return;
     std::vector<DelayedCall> due;
-    float now = engine_.time();
+    double now = engine_.preciseTime();
     auto split = std::stable_partition(calls_.begin(), calls_.end(),
-                                       [now](const DelayedCall& c) { return c.dueAt > now + 1e-5f; });
+                                       [now](const DelayedCall& c) { return c.dueAt > now + 1e-5; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(calls_.end()));
     calls_.erase(split, calls_.end());
     for (auto& call : due) {
         Behaviour* owner = call.owner.get();
         if (!owner) continue;
         const auto* operation = owner->type().operation(call.operation);
-        if (!operation) {
-            engine_.log().write(Log::Level::Error, "Trying to Invoke method: " + owner->typeName() + "." +
-                                                       call.operation + " couldn't be called.");
-            continue;
-        }
-        engine_.guarded(owner, call.operation.c_str(), [operation, owner] { (*operation)(*owner); });
+        if (!operation) continue;  // reported when it was asked for
+        engine_.guardedCall(owner, call.operation.c_str(), [operation, owner] { (*operation)(*owner); });
     }
 }
 
@@ -144,9 +141,24 @@ void RoutineScheduler::stopAll(const Behaviour& owner) {
 }
 
 void RoutineScheduler::invoke(Behaviour& owner, const std::string& operation, float seconds) {
-    calls_.push_back({Ref<Behaviour>(owner), operation, engine_.time() + std::max(0.0f, seconds)});
+    if (!owner.type().operation(operation)) {
+        engine_.log().write(Log::Level::Error, "Trying to Invoke method: " + owner.typeName() + "." + operation +
+                                                   " couldn't be called.");
+        return;
+    }
+    calls_.push_back({Ref<Behaviour>(owner), operation, engine_.preciseTime() + std::max(0.0f, seconds)});
 }
 
 void RoutineScheduler::cancelInvokes(const Behaviour& owner) {
     std::erase_if(calls_, [&owner](const DelayedCall& c) { return c.owner.get() == &owner || !c.owner; });
+}
+
+void RoutineScheduler::cancelInvoke(const Behaviour& owner, const std::string& operation) {
+    std::erase_if(calls_, [&](const DelayedCall& c) { return c.owner.get() == &owner && c.operation == operation; });
+}
+
+bool RoutineScheduler::isInvoking(const Behaviour& owner, const std::string& operation) const {
+    return std::any_of(calls_.begin(), calls_.end(), [&](const DelayedCall& c) {
+        return c.owner.get() == &owner && (operation.empty() || c.operation == operation);
+    });
 }

@@ -20,6 +20,9 @@ public:
     void stopAll(const Behaviour& owner);
     void invoke(Behaviour& owner, const std::string& operation, float seconds);
     void cancelInvokes(const Behaviour& owner);
+    void cancelInvoke(const Behaviour& owner, const std::string& operation);
+    // Any pending call of that operation (or of any operation when empty).
+    bool isInvoking(const Behaviour& owner, const std::string& operation = {}) const;
     // Resumes every routine whose wait is over and runs every due call.
     void step();
     size_t running() const { return routines_.size(); }
@@ -28,7 +31,7 @@ private:
     struct DelayedCall {
         Ref<Behaviour> owner;
         std::string operation;
-        float dueAt;
+        double dueAt;
     };
     // Resumes once; returns false when the routine has ended.
     bool resume(RoutineState& state);

@@ -29,6 +29,7 @@ void SceneManager::loadBuildList(const std::string& file) {
     try {
         j = nlohmann::json::parse(in);
         buildList_ = j.at("scenes").get<std::vector<std::string>>();
+        sceneNames_.clear();
     } catch (const nlohmann::json::exception& error) {
         throw std::runtime_error(file + ": 'scenes': expected a list of scene files (" + error.what() + ")");
     }
@@ -43,11 +44,29 @@ int SceneManager::buildIndexOf(const std::string& nameOrPath) const {
     for (int i = 0; i < sceneCountInBuildSettings(); ++i) {
         if (buildList_[i] == nameOrPath) return i;
     }
-    // By scene name: the "scene" key of each file in the build list.
+    // By scene name: the "scene" key of each file, read once.
+    if (sceneNames_.size() != buildList_.size()) {
+        sceneNames_.clear();
+        for (const std::string& entry : buildList_) {
+            std::ifstream in(engine_.assetPath(entry));
+            auto j = nlohmann::json::parse(in, nullptr, false);
+            bool named = !j.is_discarded() && j.is_object() && j.contains("scene") && j["scene"].is_string();
+            sceneNames_.push_back(named ? j["scene"].get<std::string>() : std::string());
+        }
+    }
     for (int i = 0; i < sceneCountInBuildSettings(); ++i) {
-        std::ifstream in(engine_.assetPath(buildList_[i]));
-        auto j = nlohmann::json::parse(in, nullptr, false);
-        if (!j.is_discarded() && j.is_object() && j.value("scene", "") == nameOrPath) return i;
+        if (!nameOrPath.empty() && sceneNames_[i] == nameOrPath) return i;
+    }
+    return -1;
+}
+
+int SceneManager::buildIndexOfFile(const std::string& file) const {
+    std::error_code error;
+    auto wanted = std::filesystem::weakly_canonical(file, error);
+    if (error) return -1;
+    for (int i = 0; i < sceneCountInBuildSettings(); ++i) {
+        auto entry = std::filesystem::weakly_canonical(engine_.assetPath(buildList_[i]), error);
+        if (!error && entry == wanted) return i;
     }
     return -1;
 }
@@ -97,6 +116,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 
 Scene& SceneManager::loadFileNow(const std::string& path, int buildIndex) {
     auto asset = engine_.assets().loadScene(engine_.assetPath(path));
+    // A file of the build list keeps its index however it was named.
+    if (buildIndex < 0) buildIndex = buildIndexOfFile(asset->file.path);
     activate(asset, buildIndex);
     return *active_;
 }
@@ -140,15 +161,17 @@ void SceneManager::applyPendingChanges() {
 }
 
 void SceneManager::activate(std::shared_ptr<const SceneAsset> asset, int buildIndex) {
+    // Built before the old scene goes, so a failing value changes nothing.
+    PreparedScene prepared = prepareScene(*asset);
     auto scene = std::make_unique<Scene>(asset->name, buildIndex, asset->file.path);
-    // The old scene goes first (OnDestroy runs), then the new one is built.
+    // The old scene goes first (OnDestroy runs), then the new one wakes.
     if (active_) {
         for (auto& root : active_->roots()) Destroy(root.get());
         engine_.flushDestruction();
     }
     active_ = std::move(scene);
-    buildScene(*asset, *active_);
     engine_.log().write(Log::Level::Info, "Scene activated: " + std::to_string(buildIndex) + " \"" + asset->name + "\"");
+    placeScene(prepared, *active_);
     for (auto& listener : onSceneActivated) listener(*active_);
 }
 

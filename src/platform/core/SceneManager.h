@@ -43,7 +43,10 @@ public:
     void loadBuildList(const std::string& file);
     const std::vector<std::string>& buildList() const { return buildList_; }
     int sceneCountInBuildSettings() const { return static_cast<int>(buildList_.size()); }
+    // By build-list entry or by scene name; -1 when not in the list.
     int buildIndexOf(const std::string& nameOrPath) const;
+    // By file on disk, however the path is written; -1 when not in the list.
+    int buildIndexOfFile(const std::string& file) const;
 
     void LoadScene(int buildIndex);
     void LoadScene(const std::string& name);
@@ -51,7 +54,8 @@ public:
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
 
     // Loads a scene file at once, replacing the loaded scenes; throws with
-    // the file's error when it fails its check (nothing changes then).
+    // the file's error when it fails its check (nothing changes then). A
+    // file of the build list gets its build index unless one is given.
     Scene& loadFileNow(const std::string& path, int buildIndex = -1);
 
     Scene* activeScene() const { return active_.get(); }
@@ -77,6 +81,7 @@ private:
 
     Engine& engine_;
     std::vector<std::string> buildList_;
+    mutable std::vector<std::string> sceneNames_;  // by build index, read on first need
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> kept_;
     int pendingIndex_ = -2;

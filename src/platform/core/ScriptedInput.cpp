@@ -80,12 +80,12 @@ ScriptedInput ScriptedInput::parse(const std::string& text, const std::string& s
 }
 
 void ScriptedInput::attach(Engine& engine, bool startsAtRunStart) {
-    if (startsAtRunStart) origin_ = 0.0f;
+    if (startsAtRunStart) origin_ = 0.0;
     auto self = std::make_shared<ScriptedInput>(std::move(*this));
     engine.scenes().onSceneActivated.push_back([self, &engine](Scene& scene) {
         // The script's clock starts with the first stage; the frame after
         // activation is its first frame.
-        if (!self->origin_ && scene.buildIndex() >= 3) self->origin_ = engine.time();
+        if (!self->origin_ && scene.buildIndex() >= 3) self->origin_ = engine.preciseTime();
     });
     engine.onInput = [self, &engine] { self->apply(engine); };
 }
@@ -98,7 +98,7 @@ Vector2 ScriptedInput::toScreen(Engine& engine, Vector2 point) const {
 void ScriptedInput::apply(Engine& engine) {
     if (!origin_) return;
     PointerState& pointer = engine.pointer();
-    float now = engine.time() - *origin_;
+    float now = static_cast<float>(engine.preciseTime() - *origin_);
     const float epsilon = 1e-4f;
 
     if (swipe_) {

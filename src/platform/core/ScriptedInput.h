@@ -38,7 +38,7 @@ private:
     bool world_ = true;
     std::vector<Event> events_;
     size_t next_ = 0;
-    std::optional<float> origin_;
+    std::optional<double> origin_;
     // The swipe being played, if any.
     std::optional<Event> swipe_;
     float swipeStart_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/core/StateDump.h"
 
+#include <cmath>
 #include <functional>
 
 #include "platform/core/Engine.h"
@@ -7,11 +8,16 @@
 #include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
 
-nlohmann::json dumpState(Engine& engine) {
-    nlohmann::json objects = nlohmann::json::array();
+namespace {
+// Six decimals: float noise would otherwise make every dump differ in print.
+double rounded(double value) { return std::round(value * 1e6) / 1e6; }
+}  // namespace
+
+nlohmann::ordered_json dumpState(Engine& engine) {
+    nlohmann::ordered_json objects = nlohmann::ordered_json::array();
     std::function<void(const GameObject&)> visit = [&](const GameObject& object) {
         Vector3 p = object.transform().position();
-        nlohmann::json components = nlohmann::json::array();
+        nlohmann::ordered_json components = nlohmann::ordered_json::array();
         for (const auto& component : object.components()) {
             if (component.get() != &object.transform()) components.push_back(component->typeName());
         }
@@ -20,14 +26,14 @@ nlohmann::json dumpState(Engine& engine) {
                            {"tag", object.tag()},
                            {"layer", LayerMask::LayerToName(object.layer())},
                            {"active", object.activeInHierarchy()},
-                           {"position", {p.x, p.y, p.z}},
+                           {"position", {rounded(p.x), rounded(p.y), rounded(p.z)}},
                            {"components", components}});
         for (const auto& child : object.children()) visit(*child);
     };
     for (GameObject* root : engine.scenes().roots()) visit(*root);
     Scene* active = engine.scenes().activeScene();
     return {{"frame", engine.frame()},
-            {"time", engine.time()},
+            {"time", rounded(engine.preciseTime())},
             {"activeScene",
              {{"name", active ? active->name() : ""}, {"buildIndex", active ? active->buildIndex() : -1}}},
             {"objects", objects}};

@@ -7,5 +7,6 @@
 
 class Engine;
 
-nlohmann::json dumpState(Engine& engine);
+// Keys in the documented order, so dumps diff well.
+nlohmann::ordered_json dumpState(Engine& engine);
 bool writeStateDump(Engine& engine, const std::string& path);

@@ -98,11 +98,15 @@ Vector2 Transform::right() const { return rotate({1, 0}, rotation()); }
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldPosition = position();
     float worldRotation = rotation();
+    Vector2 worldScale = lossyScale();
     gameObject().setParentInternal(newParent ? &newParent->gameObject() : nullptr);
     if (worldPositionStays) {
         Transform* p = parent();
         localPosition_ = p ? p->InverseTransformPoint(worldPosition) : worldPosition;
         localEuler_.z = worldRotation - (p ? p->rotation() : 0.0f);
+        Vector2 inherited = p ? p->lossyScale() : Vector2{1, 1};
+        if (inherited.x != 0) localScale_.x = worldScale.x / inherited.x;
+        if (inherited.y != 0) localScale_.y = worldScale.y / inherited.y;
     }
     changed();
 }

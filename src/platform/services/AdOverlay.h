@@ -1,0 +1,57 @@
+// What the desktop ad stand-ins show: full-screen or banner overlays with a
+// close control, in logical screen pixels (720 x 1280, origin bottom-left,
+// as the pointer). The stand-ins keep the state; drawing is a thin painter.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+class Engine;
+
+struct ScreenRect {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+
+    bool contains(Vector2 point) const {
+        return point.x >= x && point.x <= x + width && point.y >= y && point.y <= y + height;
+    }
+};
+
+enum class AdOverlayKind { Banner, Interstitial, RewardedVideo, SecondServiceVideo };
+
+struct AdOverlay {
+    AdOverlayKind kind = AdOverlayKind::Banner;
+    ScreenRect area;
+    ScreenRect closeControl;
+    // Seconds until a rewarded video pays (or a second-service video counts
+    // as finished); 0 when there is nothing to wait for.
+    float countdown = 0;
+    std::string caption;
+};
+
+inline constexpr float adScreenWidth = 720;
+inline constexpr float adScreenHeight = 1280;
+
+// Every overlay of both stand-ins, banners first, the full-screen ad last
+// (drawn on top).
+std::vector<AdOverlay> adOverlays(Engine& engine);
+// A click (pointer release) in logical screen pixels; true when an overlay
+// took it. The stand-ins also watch the pointer themselves at the end of a
+// frame, so this is for input code that wants to stop clicks reaching the
+// game under an overlay.
+bool handleAdOverlayClick(Engine& engine, Vector2 point);
+
+// Drawing glue: whatever renders the overlays implements these two calls.
+class AdOverlayPainter {
+public:
+    virtual ~AdOverlayPainter() = default;
+    virtual void fillRect(const ScreenRect& rect, Color color) = 0;
+    virtual void drawText(const ScreenRect& rect, const std::string& text, Color color) = 0;
+};
+// Paints every overlay of the engine's stand-ins; the presentation layer
+// calls it last in its draw step, above the game and its widgets.
+void paintAdOverlays(Engine& engine, AdOverlayPainter& painter);

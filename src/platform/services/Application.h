@@ -1,0 +1,84 @@
+// Device services the game reaches as in the editor's language: the data
+// directory, the package identifier, quitting, opening links and the
+// network's reachability. All of them act on the current engine.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+namespace Application {
+// The per-app writable folder: the engine's --data-dir, else SDL's pref
+// path. Created on first use; no trailing separator.
+std::string persistentDataPath();
+// The package identifier from the project settings ("com.orvane.tarnel").
+std::string identifier();
+// Ends the main loop after the current frame.
+void Quit();
+// Opens an http, https or market link with the system's handler (never
+// through a shell). Anything else is refused and logged. False when
+// refused or when no handler took it.
+bool OpenURL(const std::string& url);
+NetworkReachability internetReachability();
+}  // namespace Application
+
+// The same, for code that holds an engine (and for tests).
+std::string dataDirectoryOf(Engine& engine);
+// True for the link kinds the game may hand to the system.
+bool isOpenableLink(const std::string& url);
+
+// Per-engine state of the device services: recorded links, a link handler,
+// a reachability override (so headless runs never launch a browser and
+// tests can play offline), the screen's sleep setting and the random source.
+class DeviceServices : public EngineModule {
+public:
+    explicit DeviceServices(Engine& engine);
+    static DeviceServices& of(Engine& engine) { return engine.module<DeviceServices>(); }
+
+    // Every link that passed the check, in order (headless runs only record).
+    const std::vector<std::string>& openedLinks() const { return openedLinks_; }
+    // Replaces the system's handler (tests); an empty function restores it.
+    void setLinkHandler(std::function<bool(const std::string&)> handler);
+    // Forces the reachability answer; nullopt asks the machine again.
+    void overrideReachability(std::optional<NetworkReachability> value) { reachabilityOverride_ = value; }
+
+    // The data directory, worked out and created once per engine.
+    const std::string& dataDirectory();
+    bool openLink(const std::string& url);
+    NetworkReachability reachability() const;
+
+    int sleepTimeout() const { return sleepTimeout_; }
+    void setSleepTimeout(int value);
+    std::mt19937& randomSource() { return random_; }
+
+    // A video device may come up after the setting was made.
+    void beginFrame() override;
+
+private:
+    void applySleepTimeout();
+
+    Engine& engine_;
+    std::string dataDirectory_;
+    std::vector<std::string> openedLinks_;
+    std::function<bool(const std::string&)> linkHandler_;
+    std::optional<NetworkReachability> reachabilityOverride_;
+    int sleepTimeout_;
+    std::mt19937 random_;
+};
+
+// Reachability from a list of interfaces (name, up, loopback, has a routable
+// address): split out so the rule can be checked without a network.
+struct NetworkInterfaceInfo {
+    std::string name;
+    bool up = false;
+    bool loopback = false;
+    bool routableAddress = false;
+};
+NetworkReachability reachabilityFromInterfaces(const std::vector<NetworkInterfaceInfo>& interfaces);
+std::vector<NetworkInterfaceInfo> listNetworkInterfaces();

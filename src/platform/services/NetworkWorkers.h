@@ -1,0 +1,39 @@
+// The worker threads behind web requests and pings, one per transfer, owned
+// by the engine: when the engine ends it stops and joins every transfer
+// still running, so no thread outlives the run time it reports to.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+class Ping;
+class WebRequest;
+
+class NetworkWorkers : public EngineModule {
+public:
+    explicit NetworkWorkers(Engine& /*engine*/) {}
+    ~NetworkWorkers() override;
+    static NetworkWorkers& of(Engine& engine) { return engine.module<NetworkWorkers>(); }
+
+    void start(const std::shared_ptr<WebRequest>& request);
+    void start(const std::shared_ptr<Ping>& ping);
+    size_t running() const;
+    // Joins the threads that have ended.
+    void endFrame() override;
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+        std::weak_ptr<WebRequest> request;
+    };
+    void launch(std::function<void()> work, std::weak_ptr<WebRequest> request);
+
+    std::atomic<bool> stopping_{false};
+    std::vector<Worker> workers_;
+};

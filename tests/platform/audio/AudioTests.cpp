@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "TestContext.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/SceneManager.h"
+
+namespace {
+
+AudioClip sound(const std::string& name) {
+    return AudioClip::Load(Engine::current().assetPath("sounds/" + name + ".wav"));
+}
+
+AudioSource& effectsSource(float volume = 1) {
+    auto& source = GameObject::Create("Sound Manager").AddComponent<AudioSource>();
+    source.volume = volume;
+    return source;
+}
+
+}  // namespace
+
+TEST(Audio, GameEffectsAreShortDecodableFiles) {
+    TestContext context;
+    for (const char* name : {"win", "lose", "cut", "hit", "click"}) {
+        float length = sound(name).length();
+        EXPECT_GT(length, 0.02f) << name;
+        EXPECT_LT(length, 1.5f) << name;
+    }
+    EXPECT_TRUE(context.engine->module<AudioSystem>().deviceOpen()) << "headless runs use the dummy driver";
+}
+
+TEST(Audio, OneShotsOverlapWhilePlayRestarts) {
+    TestContext context;
+    AudioSource& source = effectsSource();
+    AudioSystem& audio = context.engine->module<AudioSystem>();
+    source.PlayOneShot(sound("cut"));
+    source.PlayOneShot(sound("cut"));
+    source.PlayOneShot(sound("hit"), 0.5f);
+    EXPECT_EQ(audio.playCount("cut"), 2u);
+    EXPECT_EQ(audio.voiceCount(), 3u) << "every one-shot mixes on its own voice";
+    EXPECT_FLOAT_EQ(audio.played().back().volume, 0.5f);
+
+    source.clip = sound("win");
+    source.Play();
+    source.Play();
+    EXPECT_EQ(audio.playCount("win"), 2u);
+    EXPECT_EQ(audio.voiceCount(), 4u) << "Play restarts the source's own clip instead of stacking it";
+    EXPECT_TRUE(source.isPlaying());
+    source.Stop();
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(audio.voiceCount(), 3u) << "Stop leaves the one-shots playing";
+    for (const PlayedSound& played : audio.played()) EXPECT_TRUE(played.audible) << played.clip;
+}
+
+TEST(Audio, MasterVolumeScalesEveryPlayAndZeroSilences) {
+    TestContext context;
+    AudioSystem& audio = context.engine->module<AudioSystem>();
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 1) << "a fresh run starts with sound on";
+    AudioSource& source = effectsSource(0.8f);
+    struct Case {
+        float set;
+        float expectedMaster;
+        bool audible;
+    };
+    for (Case c : {Case{0.5f, 0.5f, true}, Case{0, 0, false}, Case{3, 1, true}, Case{-1, 0, false}}) {
+        AudioListener::setVolume(c.set);
+        EXPECT_FLOAT_EQ(AudioListener::volume(), c.expectedMaster);
+        source.PlayOneShot(sound("lose"));
+        const PlayedSound& played = audio.played().back();
+        EXPECT_FLOAT_EQ(played.volume, 0.8f * c.expectedMaster) << "master " << c.set;
+        EXPECT_EQ(played.audible, c.audible) << "master " << c.set;
+    }
+}
+
+TEST(Audio, PauseHoldsSoundsAndDropsOneShotsUntilResumed) {
+    TestContext context;
+    AudioSystem& audio = context.engine->module<AudioSystem>();
+    AudioSource& source = effectsSource();
+    AudioListener::setPause(true);
+    EXPECT_TRUE(AudioListener::pause());
+    source.PlayOneShot(sound("win"));
+    source.clip = sound("hit");
+    source.loop = true;
+    source.Play();
+    ASSERT_EQ(audio.played().size(), 2u);
+    EXPECT_FALSE(audio.played()[0].audible);
+    EXPECT_FALSE(audio.played()[1].audible);
+    EXPECT_EQ(audio.voiceCount(), 1u) << "the looping clip waits for the resume; the one-shot is gone";
+
+    AudioListener::setPause(false);
+    source.PlayOneShot(sound("win"));
+    EXPECT_TRUE(audio.played().back().audible);
+    EXPECT_EQ(audio.voiceCount(), 2u);
+    EXPECT_EQ(audio.playCount("win"), 2u);
+}
+
+TEST(Audio, SourcesFromSceneFileAndDisabledSources) {
+    TestContext context;
+    AudioSystem& audio = context.engine->module<AudioSystem>();
+    context.engine->scenes().loadFileNow(TestContext::fixture("audio/sound_scene.json"));
+    ASSERT_EQ(audio.played().size(), 1u) << "only the play-on-awake source starts";
+    EXPECT_EQ(audio.played()[0].clip, "win");
+    EXPECT_TRUE(audio.played()[0].loop);
+    EXPECT_FLOAT_EQ(audio.played()[0].volume, 0.5f);
+    EXPECT_EQ(audio.played()[0].source, "Music");
+
+    auto* effects = GameObject::Find("Effects")->GetComponent<AudioSource>();
+    effects->setEnabled(false);
+    effects->PlayOneShot(effects->clip);
+    effects->Play();
+    EXPECT_EQ(audio.played().size(), 1u);
+    EXPECT_EQ(context.engine->log().count("is disabled and cannot play"), 1u);
+    effects->setEnabled(true);
+    effects->PlayOneShot(effects->clip);
+    EXPECT_EQ(audio.playCount("click"), 1u);
+}
+
+TEST(Audio, MissingSoundFileRejectsTheScene) {
+    TestContext context;
+    try {
+        context.engine->scenes().loadFileNow(TestContext::fixture("audio/missing_clip_scene.json"));
+        FAIL() << "the scene loaded";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("no_such_sound.wav"), std::string::npos) << error.what();
+    }
+}
+
+// A machine without any sound device still runs the game, silently.
+TEST(Audio, NoSoundDevicePlaysSilentlyAndKeepsTheRecord) {
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    std::string restore = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        EngineOptions options;  // not headless: the driver named in the environment is used
+        TestContext context(options);
+        AudioSource& source = effectsSource();
+        source.PlayOneShot(sound("lose"));
+        source.PlayOneShot(sound("lose"));
+        context.run(2);
+        AudioSystem& audio = context.engine->module<AudioSystem>();
+        EXPECT_FALSE(audio.deviceOpen());
+        EXPECT_EQ(audio.playCount("lose"), 2u);
+        EXPECT_FALSE(audio.played().back().audible);
+        EXPECT_EQ(context.engine->log().count("playing silently"), 1u);
+        EXPECT_FLOAT_EQ(sound("lose").length(), 0);
+    }
+    if (previous) {
+        setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+}

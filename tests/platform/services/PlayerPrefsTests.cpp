@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ServicesTestSupport.h"
+#include "TestContext.h"
+#include "platform/core/Files.h"
+#include "platform/services/PlayerPrefs.h"
+
+extern char** environ;
+
+namespace {
+std::vector<std::string> setAsideFiles(const std::string& directory) {
+    std::vector<std::string> found;
+    for (auto& entry : std::filesystem::directory_iterator(directory)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(std::string(PlayerPrefs::storeFileName) + ".corrupt-", 0) == 0 && name.find("-wal") == std::string::npos)
+            found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+int runTarnel(const std::vector<std::string>& arguments) {
+    std::vector<std::string> all{TARNEL_BINARY};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : all) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, TARNEL_BINARY, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}  // namespace
+
+TEST(PlayerPrefs, ReadsDefaultsWritesAndDeletes) {
+    TestContext context;
+    EXPECT_EQ(PlayerPrefs::GetInt("LastLevel"), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("LastLevel", 3), 3);
+    EXPECT_FALSE(PlayerPrefs::HasKey("LastLevel"));
+
+    PlayerPrefs::SetInt("LastLevel", 7);
+    PlayerPrefs::SetInt("LastLevel", -12);
+    // Keys are data, never part of the statement.
+    const std::string odd = "Robot'); DROP TABLE prefs; --";
+    PlayerPrefs::SetInt(odd, 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("LastLevel"), -12);
+    EXPECT_EQ(PlayerPrefs::GetInt(odd), 1);
+    EXPECT_TRUE(PlayerPrefs::HasKey(odd));
+
+    PlayerPrefs::DeleteKey("LastLevel");
+    EXPECT_FALSE(PlayerPrefs::HasKey("LastLevel"));
+    EXPECT_TRUE(PlayerPrefs::HasKey(odd));
+    PlayerPrefs::SetInt("privacy", 1);
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey(odd));
+    EXPECT_EQ(PlayerPrefs::GetInt("privacy", 5), 5);
+    EXPECT_FALSE(context.engine->log().contains("key-value store"));
+}
+
+TEST(PlayerPrefs, EachEngineUsesTheStoreOfItsOwnDataDirectory) {
+    TemporaryDirectory first, second;
+    {
+        TestContext a(headlessIn(first.path()));
+        PlayerPrefs::SetInt("rateus", 1);
+    }
+    {
+        TestContext b(headlessIn(second.path()));
+        EXPECT_FALSE(PlayerPrefs::HasKey("rateus"));
+        PlayerPrefs::SetInt("rateus", 2);
+    }
+    TestContext again(headlessIn(first.path()));
+    EXPECT_EQ(PlayerPrefs::GetInt("rateus"), 1);
+    EXPECT_TRUE(Files::exists(first.file(PlayerPrefs::storeFileName)));
+}
+
+TEST(PlayerPrefs, ValueWrittenByTheProgramSurvivesItsExit) {
+    TemporaryDirectory data;
+    ASSERT_EQ(runTarnel({"--headless", "--stage", "4", "--frames", "1", "--data-dir", data.path()}), 0);
+    TestContext context(headlessIn(data.path()));
+    EXPECT_EQ(PlayerPrefs::GetInt("LastLevel"), 4);
+}
+
+// A child writes distinct keys in a loop and reports each write after it
+// returned; it is killed mid-stream. The reopened store must be intact and
+// hold every reported write.
+TEST(PlayerPrefs, KillNineDuringWritesLosesNoReturnedWrite) {
+    TemporaryDirectory data;
+    for (int round = 0; round < 3; ++round) {
+        int channel[2];
+        ASSERT_EQ(pipe(channel), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(channel[0]);
+            Engine engine(headlessIn(data.path()));
+            engine.log().setEcho(false);
+            for (int i = 1;; ++i) {
+                PlayerPrefs::SetInt("r" + std::to_string(round) + "_" + std::to_string(i), i);
+                if (::write(channel[1], &i, sizeof(i)) != sizeof(i)) ::_exit(3);
+            }
+        }
+        ::close(channel[1]);
+        int confirmed = 0;
+        int value = 0;
+        while (confirmed < 150 + round * 70 && ::read(channel[0], &value, sizeof(value)) == sizeof(value))
+            confirmed = value;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        while (::read(channel[0], &value, sizeof(value)) == sizeof(value)) confirmed = value;
+        ::close(channel[0]);
+        ASSERT_GT(confirmed, 0);
+
+        TestContext context(headlessIn(data.path()));
+        std::string prefix = "r" + std::to_string(round) + "_";
+        int lost = 0;
+        for (int i = 1; i <= confirmed; ++i) {
+            if (PlayerPrefs::GetInt(prefix + std::to_string(i), -1) != i) ++lost;
+        }
+        EXPECT_EQ(lost, 0) << "round " << round << ", " << confirmed << " writes reported";
+        EXPECT_FALSE(PlayerPrefs::HasKey(prefix + std::to_string(confirmed + 2)));
+        EXPECT_TRUE(setAsideFiles(data.path()).empty());
+        EXPECT_FALSE(context.engine->log().contains("key-value store"));
+    }
+}
+
+TEST(PlayerPrefs, DamagedStoreIsSetAsideAndTheGameStartsWithDefaults) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> damage;
+    };
+    auto fillStore = [](const std::string& directory) {
+        TestContext writer(headlessIn(directory));
+        for (int i = 0; i < 400; ++i) PlayerPrefs::SetInt("key_with_a_long_name_" + std::to_string(i), i);
+    };
+    const std::vector<Case> cases = {
+        {"text instead of a database",
+         [](const std::string& path) { ASSERT_TRUE(Files::writeAtomically(path, std::string(5000, 'x'))); }},
+        {"header intact, pages overwritten",
+         [](const std::string& path) {
+             std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(4096 + 100);
+             std::string noise(8192, '\xA5');
+             file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+         }},
+        {"cut short", [](const std::string& path) { std::filesystem::resize_file(path, 4096 * 2 + 17); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory data;
+        std::string store = data.file(PlayerPrefs::storeFileName);
+        fillStore(data.path());
+        c.damage(store);
+        std::string damaged = *Files::read(store);
+        {
+            TestContext context(headlessIn(data.path()));
+            EXPECT_EQ(PlayerPrefs::GetInt("key_with_a_long_name_3", -1), -1);
+            EXPECT_EQ(PlayerPrefs::GetInt("LastLevel", 1), 1);
+            EXPECT_TRUE(context.engine->log().contains("is unreadable"));
+            auto aside = setAsideFiles(data.path());
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(*Files::read(aside[0]), damaged);
+            PlayerPrefs::SetInt("LastLevel", 2);
+        }
+        TestContext reopened(headlessIn(data.path()));
+        EXPECT_EQ(PlayerPrefs::GetInt("LastLevel"), 2);
+        EXPECT_FALSE(reopened.engine->log().contains("is unreadable"));
+    }
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "ServicesTestSupport.h"
+#include "TestContext.h"
+#include "platform/core/GameObject.h"
+#include "platform/services/WebRequest.h"
+
+namespace {
+struct WebCase {
+    const char* name;
+    std::string path;
+    WebRequestLimits limits;
+    bool succeeds;
+    long code;
+    std::string errorPart;  // expected within the error text
+    std::string body;
+};
+
+WebRequestLimits withTime(long milliseconds) {
+    WebRequestLimits limits;
+    limits.timeoutMilliseconds = milliseconds;
+    return limits;
+}
+WebRequestLimits withSize(size_t bytes) {
+    WebRequestLimits limits;
+    limits.maxBytes = bytes;
+    return limits;
+}
+
+class DownloadOnStart : public Behaviour {
+public:
+    std::string url;
+    std::string received;
+    int framesWaited = 0;
+    bool finished = false;
+
+    void Start() override { StartCoroutine(download()); }
+    Routine download() {
+        auto www = WebRequest::Get(url);
+        co_yield www;
+        received = www->text();
+        finished = true;
+    }
+};
+}  // namespace
+
+TEST(WebRequest, GetAgainstALoopbackServer) {
+    TestContext context;
+    LocalHttpServer server;
+    server.route("/descriptor.json", {200, "OK", {}, "{\"Version\":3}", 0, true});
+    server.route("/slow", {200, "OK", {}, "late", 3000, true});
+    server.route("/big", {200, "OK", {}, std::string(64 * 1024, 'b'), 0, true});
+    server.route("/big-unannounced", {200, "OK", {}, std::string(64 * 1024, 'b'), 0, false});
+    server.route("/moved", {302, "Found", {"Location: /descriptor.json"}, "", 0, true});
+    server.route("/to-file", {302, "Found", {"Location: file:///etc/passwd"}, "", 0, true});
+    const std::vector<WebCase> cases = {
+        {"success", "/descriptor.json", {}, true, 200, "", "{\"Version\":3}"},
+        {"missing page", "/nothing-here", {}, false, 404, "404 Not Found", "no such page"},
+        {"slower than the limit", "/slow", withTime(300), false, 0, "timed out", ""},
+        {"body over the limit", "/big", withSize(1024), false, 200, "larger than 1024 bytes", ""},
+        {"body over the limit, length not sent", "/big-unannounced", withSize(1024), false, 200,
+         "larger than 1024 bytes", ""},
+        {"redirect followed", "/moved", {}, true, 200, "", "{\"Version\":3}"},
+        {"redirect to a file link refused", "/to-file", {}, false, 302, "file", ""},
+    };
+    for (const WebCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto www = WebRequest::Get(server.url(c.path), c.limits);
+        ASSERT_TRUE(tickUntil(*context.engine, [&] { return www->isDone(); }));
+        EXPECT_EQ(www->succeeded(), c.succeeds);
+        EXPECT_EQ(www->error().empty(), c.succeeds) << www->error();
+        EXPECT_NE(www->error().find(c.errorPart), std::string::npos) << www->error();
+        EXPECT_EQ(www->responseCode(), c.code);
+        EXPECT_EQ(www->text(), c.body);
+    }
+}
+
+TEST(WebRequest, RefusedConnectionAndNonWebAddressesEndWithAnError) {
+    TestContext context;
+    auto refused = WebRequest::Get("http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/x");
+    ASSERT_TRUE(tickUntil(*context.engine, [&] { return refused->isDone(); }));
+    EXPECT_FALSE(refused->succeeded());
+    EXPECT_NE(refused->error().find("onnect"), std::string::npos) << refused->error();
+
+    for (const char* address : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "", "/etc/hosts"}) {
+        SCOPED_TRACE(address);
+        auto www = WebRequest::Get(address);
+        EXPECT_TRUE(www->isDone());  // refused before any thread starts
+        EXPECT_NE(www->error().find("only http and https"), std::string::npos);
+        EXPECT_TRUE(www->bytes().empty());
+    }
+}
+
+TEST(WebRequest, RoutineWaitsForTheDownload) {
+    TestContext context;
+    LocalHttpServer server;
+    std::string icon(300, '\0');
+    for (size_t i = 0; i < icon.size(); ++i) icon[i] = static_cast<char>(i);
+    server.route("/icon.png", {200, "OK", {}, icon, 50, true});
+    auto& downloader = GameObject::Create("Downloader").AddComponent<DownloadOnStart>();
+    downloader.url = server.url("/icon.png");
+    ASSERT_TRUE(tickUntil(*context.engine, [&] { return downloader.finished; }));
+    EXPECT_EQ(downloader.received, icon);  // bytes unchanged, zeros included
+    EXPECT_EQ(server.hits("/icon.png"), 1);
+}
+
+TEST(WebRequest, EngineEndCancelsATransferInFlight) {
+    LocalHttpServer server;
+    server.route("/slow", {200, "OK", {}, "late", 5000, true});
+    std::shared_ptr<WebRequest> www;
+    auto begun = std::chrono::steady_clock::now();
+    {
+        TestContext context;
+        www = WebRequest::Get(server.url("/slow"));
+        context.run(2);
+    }
+    EXPECT_TRUE(www->isDone());
+    EXPECT_EQ(www->error(), "cancelled");
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(4));
+}
