@@ -345,6 +345,11 @@ void PresentationModule::draw() {
 }
 
 void PresentationModule::Impl::drawWorld(Painter& painter) {
+    // Particles move on whether or not a camera looks at them.
+    const float dt = engine.deltaTime();
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        if (renderers[i] && renderers[i]->isActiveAndEnabled()) renderers[i]->advance(dt);
+    }
     Camera* camera = drawingCamera();
     painter.clear(camera ? camera->backgroundColor : Color::black());
     if (!camera) return;
@@ -360,11 +365,9 @@ void PresentationModule::Impl::drawWorld(Painter& painter) {
     };
     std::vector<Entry> visible;
     visible.reserve(renderers.size());
-    const float dt = engine.deltaTime();
     for (size_t i = 0; i < renderers.size(); ++i) {
         Renderer* renderer = renderers[i];
         if (!renderer || !renderer->isActiveAndEnabled()) continue;
-        renderer->advance(dt);
         auto layer = sortingLayers.find(renderer->sortingLayerName);
         visible.push_back({layer == sortingLayers.end() ? 0 : layer->second, renderer->sortingOrder,
                            renderer->transform().position().z, renderer->drawSequence_, renderer});

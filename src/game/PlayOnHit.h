@@ -1,0 +1,17 @@
+// Plays the hit effect when its object takes a hard impact.
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace Tarnel {
+
+class PlayOnHit : public Behaviour {
+public:
+    void OnCollisionEnter2D(const Collision2D& collision) override;
+
+private:
+    // Compared with the squared relative speed of a collision.
+    float trashhold = 30;
+};
+
+}  // namespace Tarnel

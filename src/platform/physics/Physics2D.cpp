@@ -1,0 +1,172 @@
+#include "platform/physics/Physics2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/PhysicsInternal.h"
+
+namespace {
+// An "infinite" ray still needs an end point; no level is this large, and
+// a longer ray would lose precision in the hit point.
+constexpr float longestRay = 10000.0f;
+
+bool inMask(const Collider2D& collider, LayerMask mask) { return mask.contains(collider.gameObject().layer()); }
+
+void sortByCreation(std::vector<Collider2D*>& colliders) {
+    std::sort(colliders.begin(), colliders.end(),
+              [](Collider2D* a, Collider2D* b) { return a->instanceId() < b->instanceId(); });
+    colliders.erase(std::unique(colliders.begin(), colliders.end()), colliders.end());
+}
+
+Collider2D* firstOf(std::vector<Collider2D*> found) { return found.empty() ? nullptr : found.front(); }
+
+b2PolygonShape areaShape(Vector2 a, Vector2 b) {
+    Vector2 lo{std::min(a.x, b.x), std::min(a.y, b.y)};
+    Vector2 hi{std::max(a.x, b.x), std::max(a.y, b.y)};
+    b2PolygonShape box;
+    // Box2D needs some area; a flat box still tests the line it covers.
+    float halfX = std::max((hi.x - lo.x) * 0.5f, b2_linearSlop);
+    float halfY = std::max((hi.y - lo.y) * 0.5f, b2_linearSlop);
+    box.SetAsBox(halfX, halfY, b2Vec2((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f), 0);
+    box.m_radius = 0;
+    return box;
+}
+}  // namespace
+
+RaycastHit2D::RaycastHit2D(Collider2D* collider, Vector2 point, Vector2 normal, float distance, float fraction)
+    : collider_(collider),
+      rigidbody_(collider ? collider->attachedRigidbody() : nullptr),
+      point_(point),
+      normal_(normal),
+      distance_(distance),
+      fraction_(fraction) {}
+
+Transform* RaycastHit2D::transform() const {
+    if (Rigidbody2D* body = rigidbody()) return &body->transform();
+    return collider() ? &collider()->transform() : nullptr;
+}
+
+LayerMask PhysicsWorld::Impl::defaultMask() const {
+    int ignored = engine.settings().layerIndex("Ignore Raycast");
+    return ignored < 0 ? LayerMask::everything() : LayerMask{~(1u << ignored)};
+}
+
+std::vector<Collider2D*> PhysicsWorld::Impl::overlapping(const b2Shape& shape, LayerMask mask, bool firstOnly) {
+    flush();
+    b2Transform identity;
+    identity.SetIdentity();
+    b2AABB box;
+    shape.ComputeAABB(&box, identity, 0);
+    struct Gather : b2QueryCallback {
+        std::vector<b2Fixture*> found;
+        bool ReportFixture(b2Fixture* fixture) override {
+            found.push_back(fixture);
+            return true;
+        }
+    } gather;
+    world.QueryAABB(&gather, box);
+    std::vector<Collider2D*> hits;
+    for (b2Fixture* fixture : gather.found) {
+        Collider2D* collider = colliderOf(fixture);
+        if (!collider || !inMask(*collider, mask)) continue;
+        if (shapesOverlap(shape, identity, *fixture->GetShape(), fixture->GetBody()->GetTransform()))
+            hits.push_back(collider);
+    }
+    sortByCreation(hits);
+    if (firstOnly && hits.size() > 1) hits.resize(1);
+    return hits;
+}
+
+namespace Physics2D {
+
+LayerMask DefaultRaycastLayers() { return physicsWorld().impl().defaultMask(); }
+
+Collider2D* OverlapCircle(Vector2 point, float radius, LayerMask layerMask) {
+    b2CircleShape circle;
+    circle.m_p = toBox2D(point);
+    circle.m_radius = std::max(radius, 0.0f);
+    return firstOf(physicsWorld().impl().overlapping(circle, layerMask, true));
+}
+
+std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius, LayerMask layerMask) {
+    b2CircleShape circle;
+    circle.m_p = toBox2D(point);
+    circle.m_radius = std::max(radius, 0.0f);
+    return physicsWorld().impl().overlapping(circle, layerMask, false);
+}
+
+Collider2D* OverlapPoint(Vector2 point, LayerMask layerMask) {
+    auto& impl = physicsWorld().impl();
+    impl.flush();
+    b2AABB box;
+    box.lowerBound = toBox2D(point);
+    box.upperBound = toBox2D(point);
+    struct Gather : b2QueryCallback {
+        std::vector<b2Fixture*> found;
+        bool ReportFixture(b2Fixture* fixture) override {
+            found.push_back(fixture);
+            return true;
+        }
+    } gather;
+    impl.world.QueryAABB(&gather, box);
+    std::vector<Collider2D*> hits;
+    for (b2Fixture* fixture : gather.found) {
+        Collider2D* collider = colliderOf(fixture);
+        if (collider && inMask(*collider, layerMask) && fixture->TestPoint(toBox2D(point))) hits.push_back(collider);
+    }
+    sortByCreation(hits);
+    return firstOf(hits);
+}
+
+Collider2D* OverlapArea(Vector2 pointA, Vector2 pointB, LayerMask layerMask) {
+    return firstOf(physicsWorld().impl().overlapping(areaShape(pointA, pointB), layerMask, true));
+}
+
+std::vector<Collider2D*> OverlapAreaAll(Vector2 pointA, Vector2 pointB, LayerMask layerMask) {
+    return physicsWorld().impl().overlapping(areaShape(pointA, pointB), layerMask, false);
+}
+
+std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance, LayerMask layerMask) {
+    Vector2 unit = direction.normalized();
+    if (unit == Vector2{} || !(distance > 0)) return {};
+    float length = std::min(distance, longestRay);
+    auto& impl = physicsWorld().impl();
+    impl.flush();
+
+    struct Caster : b2RayCastCallback {
+        LayerMask mask;
+        std::vector<std::pair<b2Fixture*, b2RayCastOutput>> hits;
+        float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2& normal, float fraction) override {
+            Collider2D* collider = colliderOf(fixture);
+            if (!collider || !inMask(*collider, mask)) return -1.0f;  // ignore and go on
+            hits.push_back({fixture, {normal, fraction}});
+            return 1.0f;
+        }
+    } caster;
+    caster.mask = layerMask;
+    impl.world.RayCast(&caster, toBox2D(origin), toBox2D(origin + unit * length));
+
+    std::sort(caster.hits.begin(), caster.hits.end(),
+              [](const auto& x, const auto& y) { return x.second.fraction < y.second.fraction; });
+    std::vector<RaycastHit2D> hits;
+    std::vector<Collider2D*> seen;
+    for (const auto& [fixture, output] : caster.hits) {
+        Collider2D* collider = colliderOf(fixture);
+        if (std::find(seen.begin(), seen.end(), collider) != seen.end()) continue;
+        seen.push_back(collider);
+        float travelled = output.fraction * length;
+        float fraction = std::isinf(distance) ? output.fraction : travelled / distance;
+        hits.emplace_back(collider, origin + unit * travelled, fromBox2D(output.normal), travelled, fraction);
+    }
+    return hits;
+}
+
+RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, LayerMask layerMask) {
+    auto hits = RaycastAll(origin, direction, distance, layerMask);
+    return hits.empty() ? RaycastHit2D{} : hits.front();
+}
+
+Vector2 gravity() { return Engine::current().settings().gravity; }
+void setGravity(Vector2 value) { Engine::current().settings().gravity = value; }
+
+}  // namespace Physics2D

@@ -1,0 +1,165 @@
+// Inside the physics layer: the Box2D world and the bookkeeping that ties
+// bodies, fixtures and joints to their components. Only the physics sources
+// include this header (it brings in Box2D).
+#pragma once
+
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Collision2D.h"
+#include "platform/physics/HingeJoint2D.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody2D.h"
+
+inline b2Vec2 toBox2D(Vector2 v) { return {v.x, v.y}; }
+inline Vector2 fromBox2D(b2Vec2 v) { return {v.x, v.y}; }
+
+// A 2D affine map: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Affine2 {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    Vector2 apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // The larger of the two axis scales (how circles grow).
+    float maxScale() const;
+    bool nearlyEquals(const Affine2& other) const;
+    static Affine2 of(const Transform& transform);
+    // The map from world space into a Box2D body frame.
+    static Affine2 inverseOf(const b2Transform& frame);
+    Affine2 then(const Affine2& outer) const;  // outer ∘ this
+};
+
+// Unordered pair of colliders by instance id.
+struct ColliderPair {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    ColliderPair(const Collider2D& a, const Collider2D& b);
+    bool operator==(const ColliderPair&) const = default;
+};
+
+struct ColliderPairHash {
+    size_t operator()(const ColliderPair& pair) const {
+        return std::hash<uint64_t>()(pair.low * 0x9E3779B97F4A7C15ull ^ pair.high);
+    }
+};
+
+// Turns collider geometry (already in a body's frame) into Box2D shapes.
+// Polygons are checked and split into convex pieces of at most 8 corners.
+struct ShapeBuilder {
+    std::vector<b2PolygonShape> polygons;
+    std::vector<b2CircleShape> circles;
+    std::vector<b2EdgeShape> edges;
+
+    void add(const ColliderShape& shape, const Affine2& toBody);
+    bool empty() const { return polygons.empty() && circles.empty() && edges.empty(); }
+};
+
+// Whether two shapes overlap, measuring their true outlines (Box2D keeps a
+// thin skin around polygons that queries must not count).
+bool shapesOverlap(const b2Shape& a, const b2Transform& frameA, const b2Shape& b, const b2Transform& frameB);
+
+inline Collider2D* colliderOf(const b2Fixture* fixture) {
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
+}
+
+struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener {
+    explicit Impl(PhysicsWorld& owner);
+    ~Impl() override;
+
+    PhysicsWorld& owner;
+    Engine& engine;
+    b2World world;
+    b2Body* ground = nullptr;  // the fixed point of joints without a connected body
+
+    // Components that hold a pointer to this world.
+    std::unordered_set<Rigidbody2D*> bodies;
+    std::unordered_set<Collider2D*> colliders;
+    std::unordered_set<HingeJoint2D*> joints;
+
+    std::vector<Ref<Collider2D>> pending;
+    std::vector<Ref<Rigidbody2D>> movers;
+
+    struct ContactEvent {
+        Ref<Collider2D> a;
+        Ref<Collider2D> b;
+        bool trigger = false;
+        Vector2 velocityA;
+        Vector2 velocityB;
+        std::vector<Vector2> points;
+        Vector2 normal;  // from a toward b
+    };
+    std::vector<ContactEvent> events;
+    // Fixture contacts touching now, per collider pair (a polygon may be
+    // several fixtures; the pair enters once).
+    std::unordered_map<ColliderPair, int, ColliderPairHash> touching;
+    // Pairs whose next Box2D contact start is not news: found by a sweep of
+    // the previous step, or carried over a rebuild of the same shapes.
+    std::unordered_set<ColliderPair, ColliderPairHash> quiet;
+    std::unordered_set<ColliderPair, ColliderPairHash> quietNext;
+    std::unordered_set<ColliderPair, ColliderPairHash> swept;
+    std::unordered_set<Rigidbody2D*> massChanged;
+    std::vector<Rigidbody2D*> nestedScratch;
+    bool stepping = false;
+
+    // Box2D callbacks.
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+    void SayGoodbye(b2Joint* joint) override;
+    void SayGoodbye(b2Fixture* fixture) override;
+
+    // Bodies.
+    void addBody(Rigidbody2D& body);
+    void removeBody(Rigidbody2D& body);
+    void applyMass(Rigidbody2D& body);
+    void placeBody(Rigidbody2D& body);
+    void wakeAround(b2Body& body);
+    static bool hasBodyAncestor(const GameObject& object);
+
+    // Colliders.
+    void enable(Collider2D& collider);
+    void disable(Collider2D& collider);
+    void queue(Collider2D& collider);
+    void build(Collider2D& collider);
+    void detach(Collider2D& collider, bool carryContacts);
+    void flush();
+
+    // Joints.
+    void enable(HingeJoint2D& joint);
+    void disable(HingeJoint2D& joint);
+    void tryCreate(HingeJoint2D& joint);
+    void destroyJoint(HingeJoint2D& joint);
+
+    // The step.
+    void transformChanged(Transform& transform);
+    void walkMoved(GameObject& object);
+    void step(float dt);
+    void syncObjects();
+    void writePlacement(Rigidbody2D& body);
+    struct Move {
+        Ref<Rigidbody2D> body;
+        b2Transform start;
+        b2Vec2 target;
+        float targetAngle;
+        b2Vec2 savedVelocity;
+        float savedAngularVelocity;
+    };
+    void sweep(const Move& move, float dt);
+    bool pairCanTouch(const b2Fixture& a, const b2Fixture& b) const;
+    void deliver();
+    void deliverTrigger(Collider2D& receiver, Collider2D& other);
+    void deliverCollision(Collider2D& receiver, const Collision2D& collision);
+
+    // Queries.
+    LayerMask defaultMask() const;
+    std::vector<Collider2D*> overlapping(const b2Shape& shape, LayerMask mask, bool firstOnly);
+};
+
+PhysicsWorld& physicsWorld();

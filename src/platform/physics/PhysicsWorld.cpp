@@ -1,0 +1,699 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/PhysicsInternal.h"
+
+namespace {
+int depthOf(const GameObject& object) {
+    int depth = 0;
+    for (const GameObject* p = object.parent(); p; p = p->parent()) ++depth;
+    return depth;
+}
+
+b2Vec2 gravityOf(const Engine& engine) { return toBox2D(engine.settings().gravity); }
+}  // namespace
+
+PhysicsWorld& physicsWorld() { return Engine::current().module<PhysicsWorld>(); }
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this)) {
+    engine_.onTransformChanged = [this](Transform& transform) { impl_->transformChanged(transform); };
+}
+
+PhysicsWorld::~PhysicsWorld() { engine_.onTransformChanged = nullptr; }
+
+void PhysicsWorld::physicsStep() { step(engine_.fixedDeltaTime()); }
+
+void PhysicsWorld::step(float dt) {
+    ++steps_;  // contact handlers see the number of the step that found them
+    impl_->step(dt);
+}
+
+int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount(); }
+int PhysicsWorld::jointCount() const { return impl_->world.GetJointCount(); }
+int PhysicsWorld::contactCount() const { return impl_->world.GetContactCount(); }
+void PhysicsWorld::flushPending() { impl_->flush(); }
+b2World& PhysicsWorld::box2d() { return impl_->world; }
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& owningWorld)
+    : owner(owningWorld), engine(owningWorld.engine()), world(gravityOf(owningWorld.engine())) {
+    world.SetContactListener(this);
+    world.SetContactFilter(this);
+    world.SetDestructionListener(this);
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    ground = world.CreateBody(&def);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    // The world goes before the components that still point into it.
+    for (Collider2D* collider : colliders) {
+        collider->fixtures_.clear();
+        collider->host_ = nullptr;
+        collider->ownBody_ = nullptr;
+        collider->world_ = nullptr;
+        collider->pending_ = false;
+    }
+    for (Rigidbody2D* body : bodies) {
+        body->body_ = nullptr;
+        body->world_ = nullptr;
+    }
+    for (HingeJoint2D* joint : joints) {
+        joint->joint_ = nullptr;
+        joint->world_ = nullptr;
+    }
+    world.SetContactListener(nullptr);
+    world.SetDestructionListener(nullptr);
+}
+
+// ---- Box2D callbacks
+
+void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
+    b2Fixture* fixtureA = contact->GetFixtureA();
+    b2Fixture* fixtureB = contact->GetFixtureB();
+    Collider2D* a = colliderOf(fixtureA);
+    Collider2D* b = colliderOf(fixtureB);
+    if (!a || !b || a == b) return;
+    ColliderPair pair(*a, *b);
+    if (touching[pair]++ > 0) return;
+    if (quiet.count(pair) || swept.count(pair)) return;
+    ContactEvent event;
+    event.a = a;
+    event.b = b;
+    event.trigger = fixtureA->IsSensor() || fixtureB->IsSensor();
+    event.velocityA = fromBox2D(fixtureA->GetBody()->GetLinearVelocity());
+    event.velocityB = fromBox2D(fixtureB->GetBody()->GetLinearVelocity());
+    if (!event.trigger) {
+        b2WorldManifold manifold;
+        contact->GetWorldManifold(&manifold);
+        event.normal = fromBox2D(manifold.normal);
+        for (int i = 0; i < contact->GetManifold()->pointCount; ++i) event.points.push_back(fromBox2D(manifold.points[i]));
+    }
+    events.push_back(std::move(event));
+}
+
+void PhysicsWorld::Impl::EndContact(b2Contact* contact) {
+    Collider2D* a = colliderOf(contact->GetFixtureA());
+    Collider2D* b = colliderOf(contact->GetFixtureB());
+    if (!a || !b || a == b) return;
+    auto found = touching.find(ColliderPair(*a, *b));
+    if (found == touching.end()) return;
+    if (--found->second <= 0) touching.erase(found);
+}
+
+bool PhysicsWorld::Impl::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
+    Collider2D* a = colliderOf(fixtureA);
+    Collider2D* b = colliderOf(fixtureB);
+    if (!a || !b) return true;
+    int layerA = a->gameObject().layer();
+    int layerB = b->gameObject().layer();
+    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return true;
+    return engine.settings().layersCollide(layerA, layerB);
+}
+
+void PhysicsWorld::Impl::SayGoodbye(b2Joint* joint) {
+    // Box2D destroys the joints of a body with it: the hinge stops acting.
+    auto* hinge = reinterpret_cast<HingeJoint2D*>(joint->GetUserData().pointer);
+    if (hinge && hinge->joint_ == joint) hinge->joint_ = nullptr;
+}
+
+void PhysicsWorld::Impl::SayGoodbye(b2Fixture* fixture) {
+    Collider2D* collider = colliderOf(fixture);
+    if (!collider) return;
+    std::erase(collider->fixtures_, fixture);
+    if (collider->fixtures_.empty()) collider->host_ = nullptr;
+}
+
+// ---- Bodies
+
+bool PhysicsWorld::Impl::hasBodyAncestor(const GameObject& object) {
+    for (const GameObject* p = object.parent(); p; p = p->parent()) {
+        if (p->GetComponent<Rigidbody2D>()) return true;
+    }
+    return false;
+}
+
+void PhysicsWorld::Impl::addBody(Rigidbody2D& rb) {
+    if (rb.body_ || rb.isMarkedForDestruction()) return;
+    Transform& transform = rb.transform();
+    b2BodyDef def;
+    switch (rb.bodyType_) {
+        case RigidbodyType2D::Dynamic: def.type = b2_dynamicBody; break;
+        case RigidbodyType2D::Kinematic: def.type = b2_kinematicBody; break;
+        case RigidbodyType2D::Static: def.type = b2_staticBody; break;
+    }
+    def.position = toBox2D(transform.position().xy());
+    def.angle = transform.rotation() * Mathf::Deg2Rad;
+    def.linearVelocity = toBox2D(rb.velocity_);
+    def.angularVelocity = rb.angularVelocity_ * Mathf::Deg2Rad;
+    def.linearDamping = rb.linearDrag_;
+    def.angularDamping = rb.angularDrag_;
+    def.gravityScale = rb.gravityScale_;
+    def.fixedRotation = rb.fixedRotation_;
+    def.bullet = rb.collisionDetection_ == CollisionDetectionMode2D::Continuous;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+    rb.body_ = world.CreateBody(&def);
+    rb.world_ = &owner;
+    rb.wasAwake_ = true;
+    rb.nested_ = hasBodyAncestor(rb.gameObject());
+    bodies.insert(&rb);
+    applyMass(rb);
+    if (rb.movePosition_ || rb.moveRotation_) movers.emplace_back(rb);
+
+    // Colliders below now belong to this body; bodies below are nested in it.
+    std::function<void(GameObject&, bool)> adopt = [&](GameObject& object, bool below) {
+        for (const auto& component : object.components()) {
+            if (auto* collider = dynamic_cast<Collider2D*>(component.get())) {
+                if (collider->wanted_) queue(*collider);
+            } else if (below) {
+                if (auto* inner = dynamic_cast<Rigidbody2D*>(component.get())) inner->nested_ = true;
+            }
+        }
+        for (const auto& child : object.children()) adopt(*child, true);
+    };
+    adopt(rb.gameObject(), false);
+
+    for (HingeJoint2D* joint : rb.gameObject().GetComponents<HingeJoint2D>()) tryCreate(*joint);
+    std::vector<Ref<HingeJoint2D>> dependents;
+    dependents.swap(rb.connectedJoints_);
+    for (auto& entry : dependents) {
+        HingeJoint2D* joint = entry.get();
+        if (!joint || joint->connectedBody_.get() != &rb) continue;
+        rb.connectedJoints_.push_back(entry);
+        tryCreate(*joint);
+    }
+}
+
+void PhysicsWorld::Impl::removeBody(Rigidbody2D& rb) {
+    b2Body* body = rb.body_;
+    if (!body) return;
+    rb.velocity_ = fromBox2D(body->GetLinearVelocity());
+    rb.angularVelocity_ = body->GetAngularVelocity() * Mathf::Rad2Deg;
+    std::vector<Collider2D*> attached;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        Collider2D* collider = colliderOf(f);
+        if (collider && std::find(attached.begin(), attached.end(), collider) == attached.end())
+            attached.push_back(collider);
+    }
+    for (Collider2D* collider : attached) {
+        detach(*collider, false);
+        if (collider->wanted_) queue(*collider);  // falls back to another body or a static one
+    }
+    std::vector<HingeJoint2D*> held;
+    for (b2JointEdge* edge = body->GetJointList(); edge; edge = edge->next) {
+        auto* hinge = reinterpret_cast<HingeJoint2D*>(edge->joint->GetUserData().pointer);
+        if (hinge) held.push_back(hinge);
+    }
+    for (HingeJoint2D* hinge : held) destroyJoint(*hinge);
+    massChanged.erase(&rb);
+    world.DestroyBody(body);
+    rb.body_ = nullptr;
+}
+
+void PhysicsWorld::Impl::applyMass(Rigidbody2D& rb) {
+    b2Body* body = rb.body_;
+    if (!body || body->GetType() != b2_dynamicBody) return;
+    body->ResetMassData();
+    if (rb.useAutoMass_) return;
+    float mass = std::max(rb.mass_, 0.0001f);
+    b2MassData shapes{};
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        b2MassData piece;
+        f->GetMassData(&piece);
+        shapes.mass += piece.mass;
+        shapes.center += piece.mass * piece.center;
+        shapes.I += piece.I;
+    }
+    b2MassData data{};
+    if (shapes.mass > 0) {
+        // Same shape of distribution, scaled to the wanted mass.
+        float scale = mass / shapes.mass;
+        data.mass = mass;
+        data.center = (1.0f / shapes.mass) * shapes.center;
+        data.I = shapes.I * scale;
+    } else {
+        data.mass = mass;
+    }
+    body->SetMassData(&data);
+}
+
+void PhysicsWorld::Impl::wakeAround(b2Body& body) {
+    if (body.GetType() != b2_staticBody) body.SetAwake(true);
+    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, body.GetTransform(), 0);
+        struct Waker : b2QueryCallback {
+            bool ReportFixture(b2Fixture* other) override {
+                if (other->GetBody()->GetType() == b2_dynamicBody) other->GetBody()->SetAwake(true);
+                return true;
+            }
+        } waker;
+        world.QueryAABB(&waker, box);
+    }
+}
+
+void PhysicsWorld::Impl::placeBody(Rigidbody2D& rb) {
+    b2Body* body = rb.body_;
+    if (!body) return;
+    Transform& transform = rb.transform();
+    b2Vec2 position = toBox2D(transform.position().xy());
+    float angle = transform.rotation() * Mathf::Deg2Rad;
+    b2Vec2 current = body->GetPosition();
+    if (std::fabs(current.x - position.x) < 1e-6f && std::fabs(current.y - position.y) < 1e-6f &&
+        std::fabs(body->GetAngle() - angle) < 1e-6f)
+        return;
+    body->SetTransform(position, angle);
+    wakeAround(*body);
+}
+
+// ---- Colliders
+
+void PhysicsWorld::Impl::enable(Collider2D& collider) {
+    if (collider.isMarkedForDestruction()) return;
+    collider.world_ = &owner;
+    colliders.insert(&collider);
+    collider.wanted_ = true;
+    queue(collider);
+}
+
+void PhysicsWorld::Impl::disable(Collider2D& collider) {
+    collider.wanted_ = false;
+    detach(collider, false);
+}
+
+void PhysicsWorld::Impl::queue(Collider2D& collider) {
+    if (collider.pending_) return;
+    collider.pending_ = true;
+    pending.emplace_back(collider);
+}
+
+void PhysicsWorld::Impl::flush() {
+    while (!pending.empty()) {
+        std::vector<Ref<Collider2D>> batch;
+        batch.swap(pending);
+        for (auto& entry : batch) {
+            Collider2D* collider = entry.get();
+            if (!collider) continue;
+            collider->pending_ = false;
+            build(*collider);
+        }
+    }
+    for (Rigidbody2D* rb : massChanged) applyMass(*rb);
+    massChanged.clear();
+}
+
+void PhysicsWorld::Impl::detach(Collider2D& collider, bool carryContacts) {
+    if (carryContacts) {
+        for (const auto& [pair, count] : touching) {
+            if (pair.low == collider.instanceId() || pair.high == collider.instanceId()) quietNext.insert(pair);
+        }
+    }
+    b2Body* host = collider.host_;
+    for (b2Fixture* fixture : collider.fixtures_) host->DestroyFixture(fixture);
+    if (!collider.fixtures_.empty() && host && host != collider.ownBody_) {
+        if (auto* rb = reinterpret_cast<Rigidbody2D*>(host->GetUserData().pointer)) massChanged.insert(rb);
+    }
+    collider.fixtures_.clear();
+    collider.host_ = nullptr;
+    if (collider.ownBody_) {
+        world.DestroyBody(collider.ownBody_);
+        collider.ownBody_ = nullptr;
+    }
+}
+
+void PhysicsWorld::Impl::build(Collider2D& collider) {
+    if (!collider.wanted_ || !collider.gameObject().activeInHierarchy()) {
+        detach(collider, false);
+        return;
+    }
+    Rigidbody2D* rb = collider.GetComponentInParent<Rigidbody2D>();
+    if (rb && !rb->body_) rb = nullptr;
+    Transform& transform = collider.transform();
+    Affine2 placement = Affine2::of(transform);
+
+    b2Transform frame;
+    if (rb) {
+        frame = rb->body_->GetTransform();
+    } else {
+        frame.Set(toBox2D(transform.position().xy()), transform.rotation() * Mathf::Deg2Rad);
+    }
+    Affine2 pose = placement.then(Affine2::inverseOf(frame));
+    float poseValues[6] = {pose.a, pose.b, pose.c, pose.d, pose.tx, pose.ty};
+    bool samePose = true;
+    for (int i = 0; i < 6; ++i) samePose = samePose && std::fabs(poseValues[i] - collider.pose_[i]) < 1e-5f;
+    bool sameHost = rb ? collider.host_ == rb->body_ : collider.host_ && collider.host_ == collider.ownBody_;
+
+    if (sameHost && samePose && !collider.dirty_ && collider.host_) {
+        // Unchanged shapes; a static collider may still have moved as a whole.
+        if (!rb) {
+            b2Body* own = collider.ownBody_;
+            b2Vec2 p = own->GetPosition();
+            if (std::fabs(p.x - frame.p.x) > 1e-6f || std::fabs(p.y - frame.p.y) > 1e-6f ||
+                std::fabs(own->GetAngle() - frame.q.GetAngle()) > 1e-6f) {
+                own->SetTransform(frame.p, frame.q.GetAngle());
+                wakeAround(*own);
+            }
+        }
+        return;
+    }
+
+    detach(collider, sameHost && !collider.dirty_);
+    collider.dirty_ = false;
+    std::copy(poseValues, poseValues + 6, collider.pose_);
+
+    ShapeBuilder shapes;
+    for (const ColliderShape& shape : collider.shapes()) shapes.add(shape, pose);
+    if (shapes.empty()) return;
+
+    b2Body* host = nullptr;
+    if (rb) {
+        host = rb->body_;
+    } else {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position = frame.p;
+        def.angle = frame.q.GetAngle();
+        collider.ownBody_ = world.CreateBody(&def);
+        host = collider.ownBody_;
+    }
+    b2FixtureDef def;
+    def.density = collider.density_;
+    def.friction = collider.friction_;
+    def.restitution = collider.bounciness_;
+    def.isSensor = collider.isTrigger_;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
+    auto attach = [&](const b2Shape& shape) {
+        def.shape = &shape;
+        collider.fixtures_.push_back(host->CreateFixture(&def));
+    };
+    for (const auto& shape : shapes.polygons) attach(shape);
+    for (const auto& shape : shapes.circles) attach(shape);
+    for (const auto& shape : shapes.edges) attach(shape);
+    collider.host_ = host;
+    if (rb) massChanged.insert(rb);
+    wakeAround(*host);
+}
+
+// ---- Joints
+
+void PhysicsWorld::Impl::enable(HingeJoint2D& joint) {
+    if (joint.isMarkedForDestruction()) return;
+    joint.world_ = &owner;
+    joints.insert(&joint);
+    joint.wanted_ = true;
+    if (!joint.added_) {
+        joint.added_ = true;
+        if (joint.autoConfigure_) joint.configureConnectedAnchor();
+    }
+    if (!joint.GetComponent<Rigidbody2D>())
+        throw ConfigurationError("HingeJoint2D needs a Rigidbody2D on the same object");
+    tryCreate(joint);
+}
+
+void PhysicsWorld::Impl::disable(HingeJoint2D& joint) {
+    joint.wanted_ = false;
+    destroyJoint(joint);
+}
+
+void PhysicsWorld::Impl::tryCreate(HingeJoint2D& joint) {
+    if (joint.joint_ || !joint.wanted_) return;
+    Rigidbody2D* own = joint.GetComponent<Rigidbody2D>();
+    if (!own || !own->body_) return;
+    Rigidbody2D* connected = joint.connectedBody_.get();
+    if (joint.hadConnectedBody_ && !connected) return;  // its body is gone: never pin to the world
+    if (connected && !connected->body_) return;         // waits for the body to come back
+    if (connected == own) {
+        engine.log().write(Log::Level::Error,
+                           "HingeJoint2D on '" + joint.gameObject().path() + "' is connected to its own body");
+        return;
+    }
+    b2Body* bodyA = connected ? connected->body_ : ground;
+    b2Body* bodyB = own->body_;
+    Vector2 worldOwn = joint.transform().TransformPoint(joint.anchor_).xy();
+    Vector2 worldConnected =
+        connected ? connected->transform().TransformPoint(joint.connectedAnchor_).xy() : joint.connectedAnchor_;
+    b2RevoluteJointDef def;
+    def.bodyA = bodyA;
+    def.bodyB = bodyB;
+    def.localAnchorA = bodyA->GetLocalPoint(toBox2D(worldConnected));
+    def.localAnchorB = bodyB->GetLocalPoint(toBox2D(worldOwn));
+    def.referenceAngle = bodyB->GetAngle() - bodyA->GetAngle();
+    def.collideConnected = joint.enableCollision_;
+    def.enableLimit = joint.useLimits_;
+    float lower = std::min(joint.limits_.min, joint.limits_.max);
+    float upper = std::max(joint.limits_.min, joint.limits_.max);
+    def.lowerAngle = lower * Mathf::Deg2Rad;
+    def.upperAngle = upper * Mathf::Deg2Rad;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&joint);
+    joint.joint_ = world.CreateJoint(&def);
+}
+
+void PhysicsWorld::Impl::destroyJoint(HingeJoint2D& joint) {
+    if (!joint.joint_) return;
+    world.DestroyJoint(joint.joint_);
+    joint.joint_ = nullptr;
+}
+
+// ---- Following placement changes
+
+void PhysicsWorld::Impl::transformChanged(Transform& transform) {
+    if (bodies.empty() && colliders.empty()) return;
+    walkMoved(transform.gameObject());
+}
+
+void PhysicsWorld::Impl::walkMoved(GameObject& object) {
+    for (const auto& component : object.components()) {
+        Component* c = component.get();
+        if (auto* collider = dynamic_cast<Collider2D*>(c)) {
+            if (collider->wanted_) queue(*collider);
+        } else if (auto* rb = dynamic_cast<Rigidbody2D*>(c)) {
+            if (!rb->body_) continue;
+            rb->nested_ = hasBodyAncestor(object);  // the move may be a new parent
+            placeBody(*rb);
+        }
+    }
+    for (const auto& child : object.children()) walkMoved(*child);
+}
+
+// ---- The step
+
+void PhysicsWorld::Impl::step(float dt) {
+    flush();
+    world.SetGravity(gravityOf(engine));
+
+    std::vector<Move> moves;
+    std::vector<Ref<Rigidbody2D>> requested;
+    requested.swap(movers);
+    for (auto& entry : requested) {
+        Rigidbody2D* rb = entry.get();
+        if (!rb || !rb->body_ || (!rb->movePosition_ && !rb->moveRotation_)) continue;
+        b2Body* body = rb->body_;
+        Move move{entry, body->GetTransform(), body->GetPosition(), body->GetAngle(), body->GetLinearVelocity(),
+                  body->GetAngularVelocity()};
+        if (rb->movePosition_) move.target = toBox2D(*rb->movePosition_);
+        if (rb->moveRotation_) move.targetAngle = *rb->moveRotation_ * Mathf::Deg2Rad;
+        rb->movePosition_.reset();
+        rb->moveRotation_.reset();
+        if (body->GetType() == b2_staticBody) continue;
+        b2Vec2 velocity = (1.0f / dt) * (move.target - body->GetPosition());
+        float angular = (move.targetAngle - body->GetAngle()) / dt;
+        if (body->GetType() == b2_dynamicBody) {
+            // Undo what the step adds, so the body lands on the target.
+            velocity = (1.0f + dt * body->GetLinearDamping()) * velocity -
+                       (dt * body->GetGravityScale()) * world.GetGravity();
+            angular *= 1.0f + dt * body->GetAngularDamping();
+        }
+        body->SetLinearVelocity(velocity);
+        body->SetAngularVelocity(angular);
+        body->SetAwake(true);
+        moves.push_back(move);
+    }
+
+    quiet.swap(quietNext);
+    quietNext.clear();
+    swept.clear();
+    stepping = true;
+    world.Step(dt, engine.settings().velocityIterations, engine.settings().positionIterations);
+    stepping = false;
+    quiet.clear();
+
+    for (const Move& move : moves) {
+        Rigidbody2D* rb = move.body.get();
+        if (!rb || !rb->body_) continue;
+        b2Body* body = rb->body_;
+        if (body->GetType() == b2_kinematicBody) body->SetTransform(move.target, move.targetAngle);
+        sweep(move, dt);
+        body->SetLinearVelocity(move.savedVelocity);
+        body->SetAngularVelocity(move.savedAngularVelocity);
+    }
+    // Box2D will see these overlaps begin in the next step; they were told now.
+    for (const ColliderPair& pair : swept) quietNext.insert(pair);
+
+    syncObjects();
+    deliver();
+}
+
+bool PhysicsWorld::Impl::pairCanTouch(const b2Fixture& a, const b2Fixture& b) const {
+    const b2Body* bodyA = a.GetBody();
+    const b2Body* bodyB = b.GetBody();
+    if (bodyA == bodyB) return false;
+    if (bodyA->GetType() != b2_dynamicBody && bodyB->GetType() != b2_dynamicBody) return false;
+    for (const b2JointEdge* edge = bodyA->GetJointList(); edge; edge = edge->next) {
+        if (edge->other == bodyB && !edge->joint->GetCollideConnected()) return false;
+    }
+    return const_cast<Impl*>(this)->ShouldCollide(const_cast<b2Fixture*>(&a), const_cast<b2Fixture*>(&b));
+}
+
+void PhysicsWorld::Impl::sweep(const Move& move, float dt) {
+    b2Body* body = move.body->body_;
+    b2Transform end = body->GetTransform();
+    b2Vec2 travel = end.p - move.start.p;
+    if (travel.LengthSquared() < b2_linearSlop * b2_linearSlop) return;
+    Vector2 moverVelocity = fromBox2D((1.0f / dt) * travel);
+
+    for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        Collider2D* mover = colliderOf(fixture);
+        if (!mover) continue;
+        const b2Shape* shape = fixture->GetShape();
+        b2AABB from, to;
+        shape->ComputeAABB(&from, move.start, 0);
+        shape->ComputeAABB(&to, end, 0);
+        b2AABB path;
+        path.Combine(from, to);
+
+        struct Gather : b2QueryCallback {
+            std::vector<b2Fixture*> found;
+            bool ReportFixture(b2Fixture* other) override {
+                found.push_back(other);
+                return true;
+            }
+        } gather;
+        world.QueryAABB(&gather, path);
+
+        for (b2Fixture* other : gather.found) {
+            Collider2D* target = colliderOf(other);
+            if (!target || target == mover || !pairCanTouch(*fixture, *other)) continue;
+            ColliderPair pair(*mover, *target);
+            if (touching.count(pair) || swept.count(pair)) continue;
+            const b2Transform& otherFrame = other->GetBody()->GetTransform();
+            // Overlapping at the start: Box2D's own contact covers it.
+            if (shapesOverlap(*shape, move.start, *other->GetShape(), otherFrame)) continue;
+            b2ShapeCastInput input;
+            input.proxyA.Set(other->GetShape(), 0);
+            input.proxyB.Set(shape, 0);
+            input.transformA = otherFrame;
+            input.transformB = move.start;
+            input.translationB = travel;
+            b2ShapeCastOutput output;
+            if (!b2ShapeCast(&output, &input)) continue;
+            swept.insert(pair);
+            ContactEvent event;
+            event.a = mover;
+            event.b = target;
+            event.trigger = fixture->IsSensor() || other->IsSensor();
+            event.velocityA = moverVelocity;
+            event.velocityB = fromBox2D(other->GetBody()->GetLinearVelocity());
+            if (!event.trigger) {
+                event.points.push_back(fromBox2D(output.point));
+                event.normal = -fromBox2D(output.normal);
+            }
+            events.push_back(std::move(event));
+        }
+    }
+}
+
+void PhysicsWorld::Impl::writePlacement(Rigidbody2D& rb) {
+    b2Body* body = rb.body_;
+    rb.transform().setWorldPlacementFromPhysics(fromBox2D(body->GetPosition()), body->GetAngle() * Mathf::Rad2Deg);
+}
+
+void PhysicsWorld::Impl::syncObjects() {
+    nestedScratch.clear();
+    for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+        if (body->GetType() == b2_staticBody) continue;
+        auto* rb = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
+        if (!rb) continue;
+        bool awake = body->IsAwake();
+        // A body that fell asleep in this step still moved in it.
+        if (!awake && !rb->wasAwake_) continue;
+        rb->wasAwake_ = awake;
+        if (rb->nested_) {
+            nestedScratch.push_back(rb);
+            continue;
+        }
+        writePlacement(*rb);
+    }
+    if (nestedScratch.empty()) return;
+    // Outer bodies first, so an inner one is placed against its parent's new place.
+    std::stable_sort(nestedScratch.begin(), nestedScratch.end(), [](Rigidbody2D* x, Rigidbody2D* y) {
+        return depthOf(x->gameObject()) < depthOf(y->gameObject());
+    });
+    for (Rigidbody2D* rb : nestedScratch) writePlacement(*rb);
+}
+
+// ---- Delivery
+
+void PhysicsWorld::Impl::deliver() {
+    std::vector<ContactEvent> batch;
+    batch.swap(events);
+    for (ContactEvent& event : batch) {
+        Collider2D* a = event.a.get();
+        Collider2D* b = event.b.get();
+        if (!a || !b) continue;
+        if (event.trigger) {
+            deliverTrigger(*a, *b);
+            a = event.a.get();
+            b = event.b.get();
+            if (a && b) deliverTrigger(*b, *a);
+            continue;
+        }
+        std::vector<ContactPoint2D> towardA, towardB;
+        for (Vector2 point : event.points) {
+            towardA.push_back({point, -event.normal});
+            towardB.push_back({point, event.normal});
+        }
+        deliverCollision(*a, Collision2D(b, a, event.velocityB - event.velocityA, std::move(towardA)));
+        a = event.a.get();
+        b = event.b.get();
+        if (a && b) deliverCollision(*b, Collision2D(a, b, event.velocityA - event.velocityB, std::move(towardB)));
+    }
+}
+
+namespace {
+// The receivers of a contact: behaviours of the collider's object and, if
+// different, of its body's object that override the callback.
+std::vector<Ref<Behaviour>> receiversOf(Collider2D& collider, uint32_t callback) {
+    std::vector<Ref<Behaviour>> receivers;
+    auto collect = [&](GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        for (const auto& component : object.components()) {
+            if (!component->isBehaviour() || component->isMarkedForDestruction()) continue;
+            auto* behaviour = static_cast<Behaviour*>(component.get());
+            if (behaviour->callbacks() & callback) receivers.emplace_back(behaviour);
+        }
+    };
+    collect(collider.gameObject());
+    Rigidbody2D* body = collider.attachedRigidbody();
+    if (body && &body->gameObject() != &collider.gameObject()) collect(body->gameObject());
+    return receivers;
+}
+}  // namespace
+
+void PhysicsWorld::Impl::deliverTrigger(Collider2D& receiver, Collider2D& other) {
+    Ref<Collider2D> otherRef(other);
+    for (auto& entry : receiversOf(receiver, Callback::OnTriggerEnter2D)) {
+        Behaviour* behaviour = entry.get();
+        Collider2D* target = otherRef.get();
+        if (!behaviour || !target) continue;
+        engine.guarded(behaviour, "OnTriggerEnter2D", [&] { behaviour->OnTriggerEnter2D(*target); });
+    }
+}
+
+void PhysicsWorld::Impl::deliverCollision(Collider2D& receiver, const Collision2D& collision) {
+    for (auto& entry : receiversOf(receiver, Callback::OnCollisionEnter2D)) {
+        Behaviour* behaviour = entry.get();
+        if (!behaviour || !collision.collider()) continue;
+        engine.guarded(behaviour, "OnCollisionEnter2D", [&] { behaviour->OnCollisionEnter2D(collision); });
+    }
+}

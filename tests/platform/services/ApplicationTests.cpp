@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "ServicesTestSupport.h"
+#include "TestContext.h"
+#include "platform/services/Application.h"
+#include "platform/services/Random.h"
+
+TEST(OpenURL, OnlyWebAndStoreLinksReachTheSystem) {
+    struct Case {
+        std::string url;
+        bool opened;
+    };
+    const std::vector<Case> cases = {
+        {"https://example.com/privacy.html", true},
+        {"http://example.com/more", true},
+        {"market://details?id=com.orvane.tarnel", true},
+        {"HTTPS://EXAMPLE.COM/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"intent://scan/#Intent;scheme=zxing;end", false},
+        {"/usr/bin/xterm", false},
+        {"https://example.com/a b", false},
+        {"https://example.com/\n--help", false},
+        {"market://", false},
+        {"", false},
+    };
+    TestContext context;
+    auto& device = DeviceServices::of(*context.engine);
+    std::vector<std::string> handed;
+    device.setLinkHandler([&](const std::string& url) {
+        handed.push_back(url);
+        return true;
+    });
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        context.engine->log().clearCaptured();
+        EXPECT_EQ(Application::OpenURL(c.url), c.opened);
+        EXPECT_EQ(context.engine->log().contains("Refused to open the link"), !c.opened);
+        if (c.opened) expected.push_back(c.url);
+    }
+    EXPECT_EQ(handed, expected);
+    EXPECT_EQ(device.openedLinks(), expected);
+}
+
+TEST(Application, IdentifierQuitAndDataDirectoryComeFromTheEngine) {
+    TemporaryDirectory data;
+    TestContext context(headlessIn(data.path() + "/nested/"));
+    context.engine->settings().packageIdentifier = "a.b.c";
+    EXPECT_EQ("market://details?id=" + Application::identifier(), "market://details?id=a.b.c");
+    EXPECT_EQ(Application::persistentDataPath(), data.path() + "/nested");
+    EXPECT_TRUE(std::filesystem::is_directory(data.path() + "/nested"));
+    EXPECT_FALSE(context.engine->quitRequested());
+    Application::Quit();
+    EXPECT_TRUE(context.engine->quitRequested());
+}
+
+TEST(Random, SeededSequencesRepeatAndStayInRange) {
+    TestContext context;
+    auto draw = [] {
+        std::vector<int> values;
+        for (int i = 0; i < 20; ++i) values.push_back(Random::Range(0, 1000));
+        return values;
+    };
+    Random::InitState(42);
+    auto first = draw();
+    Random::InitState(42);
+    EXPECT_EQ(draw(), first);
+
+    EXPECT_EQ(Random::Range(0, 0), 0);  // an empty list of items picks 0
+    EXPECT_EQ(Random::Range(5, 6), 5);
+    std::map<int, int> counts;
+    for (int i = 0; i < 30000; ++i) ++counts[Random::Range(0, 3)];
+    ASSERT_EQ(counts.size(), 3u);
+    for (auto& [value, count] : counts) {
+        EXPECT_GE(value, 0);
+        EXPECT_LT(value, 3);
+        EXPECT_NEAR(count, 10000, 600);
+    }
+}

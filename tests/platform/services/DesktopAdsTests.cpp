@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <thread>
+
+#include "TestContext.h"
+#include "platform/services/DesktopAds.h"
+
+namespace {
+// Writes each event as one line of a timeline, checking who sent it and on
+// which thread it came.
+class Timeline {
+public:
+    void watch(AdEventSource& ad, const std::string& who) {
+        const void* expected = &ad;
+        auto note = [this, who, expected](const void* sender, const std::string& what) {
+            EXPECT_EQ(sender, expected);
+            EXPECT_EQ(std::this_thread::get_id(), mainThread_);
+            lines.push_back(who + " " + what);
+        };
+        ad.OnAdLoaded.add(this, [note](const void* s, const EventArgs&) { note(s, "loaded"); });
+        ad.OnAdFailedToLoad.add(this, [note](const void* s, const AdFailedToLoadEventArgs& e) {
+            note(s, "failed: " + e.Message);
+        });
+        ad.OnAdOpening.add(this, [note](const void* s, const EventArgs&) { note(s, "opening"); });
+        ad.OnAdClosed.add(this, [note](const void* s, const EventArgs&) { note(s, "closed"); });
+        ad.OnAdLeavingApplication.add(this, [note](const void* s, const EventArgs&) { note(s, "leaving"); });
+        if (auto* video = dynamic_cast<RewardBasedVideoAd*>(&ad)) {
+            video->OnAdStarted.add(this, [note](const void* s, const EventArgs&) { note(s, "started"); });
+            video->OnAdRewarded.add(this, [note](const void* s, const Reward& r) {
+                std::ostringstream text;
+                text << "rewarded " << r.Amount << " " << r.Type;
+                note(s, text.str());
+            });
+        }
+    }
+    std::vector<std::string> take() { return std::exchange(lines, {}); }
+    std::vector<std::string> lines;
+
+private:
+    std::thread::id mainThread_ = std::this_thread::get_id();
+};
+
+Vector2 centreOf(const ScreenRect& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }
+
+// A tap as the window would report it: press in one frame, release in the
+// next (input is filled after the frame's start, as scripted input does).
+void tap(TestContext& context, Vector2 at) {
+    Engine& engine = *context.engine;
+    engine.onInput = [&engine, at] { engine.pointer().press(at); };
+    context.run(1);
+    engine.onInput = [&engine, at] { engine.pointer().release(at); };
+    context.run(1);
+    engine.onInput = nullptr;
+}
+
+using Lines = std::vector<std::string>;
+}  // namespace
+
+TEST(PrimaryAdStandIn, InterstitialLoadsShowsAndCloses) {
+    TestContext context;
+    Timeline timeline;
+    auto interstitial = PrimaryAds::CreateInterstitial("ca-app-pub-test/1");
+    timeline.watch(*interstitial, "interstitial");
+    interstitial->LoadAd(AdRequest::Builder().Build());
+    context.run(10);
+    EXPECT_FALSE(interstitial->IsLoaded());
+    EXPECT_TRUE(timeline.take().empty());
+    context.runSeconds(0.5f);
+    EXPECT_EQ(timeline.take(), Lines{"interstitial loaded"});
+    EXPECT_TRUE(interstitial->IsLoaded());
+
+    interstitial->Show();
+    EXPECT_TRUE(timeline.lines.empty());  // never inside the call
+    context.run(1);
+    EXPECT_EQ(timeline.take(), Lines{"interstitial opening"});
+    EXPECT_FALSE(interstitial->IsLoaded());
+    auto overlays = adOverlays(*context.engine);
+    ASSERT_EQ(overlays.size(), 1u);
+    EXPECT_EQ(overlays[0].kind, AdOverlayKind::Interstitial);
+    EXPECT_EQ(overlays[0].area.width, adScreenWidth);
+    EXPECT_EQ(overlays[0].area.height, adScreenHeight);
+
+    tap(context, {360, 640});  // the ad itself
+    tap(context, centreOf(overlays[0].closeControl));
+    context.run(1);
+    EXPECT_EQ(timeline.take(), (Lines{"interstitial leaving", "interstitial closed"}));
+    EXPECT_TRUE(adOverlays(*context.engine).empty());
+    interstitial->Show();  // shown once; a new load is needed
+    context.run(2);
+    EXPECT_TRUE(timeline.take().empty());
+}
+
+TEST(PrimaryAdStandIn, RewardedVideoPaysOnlyAfterItsCountdown) {
+    for (bool watchToTheEnd : {true, false}) {
+        SCOPED_TRACE(watchToTheEnd);
+        TestContext context;
+        auto& standIn = AdServices::of(*context.engine).primaryStandIn();
+        standIn.settings().rewardType = "coins";
+        standIn.settings().rewardAmount = 10;
+        Timeline timeline;
+        auto video = PrimaryAds::RewardBasedVideo();
+        EXPECT_EQ(video, PrimaryAds::RewardBasedVideo());  // one shared object
+        timeline.watch(*video, "video");
+        video->LoadAd(AdRequest::Builder().Build(), "ca-app-pub-test/3");
+        context.runSeconds(0.6f);
+        ASSERT_TRUE(video->IsLoaded());
+        video->Show();
+        context.runSeconds(2);
+        auto overlays = adOverlays(*context.engine);
+        ASSERT_EQ(overlays.size(), 1u);
+        EXPECT_EQ(overlays[0].kind, AdOverlayKind::RewardedVideo);
+        EXPECT_NEAR(overlays[0].countdown, 3.0f, 0.05f);
+        if (watchToTheEnd) context.runSeconds(3.1f);
+        EXPECT_TRUE(standIn.closeFullScreen());
+        context.run(1);
+        Lines expected = {"video loaded", "video opening", "video started"};
+        if (watchToTheEnd) expected.push_back("video rewarded 10 coins");
+        expected.push_back("video closed");
+        EXPECT_EQ(timeline.take(), expected);
+    }
+}
+
+TEST(PrimaryAdStandIn, LoadFailsWithAMessage) {
+    struct Case {
+        const char* name;
+        std::string adUnitId;
+        float fillRate;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no ad unit identifier", "", 1, "Invalid request: the ad unit identifier is empty"},
+        {"no fill", "ca-app-pub-test/2", 0, "No fill"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestContext context;
+        AdServices::of(*context.engine).primaryStandIn().settings().fillRate = c.fillRate;
+        Timeline timeline;
+        auto interstitial = PrimaryAds::CreateInterstitial(c.adUnitId);
+        auto video = PrimaryAds::RewardBasedVideo();
+        timeline.watch(*interstitial, "interstitial");
+        timeline.watch(*video, "video");
+        interstitial->LoadAd(AdRequest::Builder().Build());
+        video->LoadAd(AdRequest::Builder().Build(), c.adUnitId);
+        context.runSeconds(1);
+        EXPECT_EQ(timeline.take(), (Lines{"interstitial failed: " + c.message, "video failed: " + c.message}));
+        EXPECT_FALSE(interstitial->IsLoaded());
+        EXPECT_FALSE(video->IsLoaded());
+    }
+}
+
+TEST(PrimaryAdStandIn, BannerAppearsAtItsPositionOnceLoaded) {
+    struct Case {
+        AdPosition position;
+        float y;
+    };
+    for (const Case& c : {Case{AdPosition::Top, adScreenHeight - 100}, Case{AdPosition::Bottom, 0},
+                          Case{AdPosition::Center, (adScreenHeight - 100) / 2}}) {
+        SCOPED_TRACE(static_cast<int>(c.position));
+        TestContext context;
+        Timeline timeline;
+        auto banner = PrimaryAds::CreateBannerView("ca-app-pub-test/0", AdSize::SmartBanner(), c.position);
+        timeline.watch(*banner, "banner");
+        banner->LoadAd(AdRequest::Builder().Build());
+        banner->Show();  // asked at once, before the load is in
+        context.run(1);
+        EXPECT_TRUE(adOverlays(*context.engine).empty());
+        context.runSeconds(0.5f);
+        auto overlays = adOverlays(*context.engine);
+        ASSERT_EQ(overlays.size(), 1u);
+        EXPECT_EQ(overlays[0].kind, AdOverlayKind::Banner);
+        EXPECT_EQ(overlays[0].area.x, 0);
+        EXPECT_EQ(overlays[0].area.y, c.y);
+        EXPECT_EQ(overlays[0].area.width, adScreenWidth);
+
+        tap(context, centreOf(overlays[0].area));
+        banner->Hide();
+        context.run(1);
+        EXPECT_TRUE(adOverlays(*context.engine).empty());
+        banner->Show();
+        ASSERT_EQ(adOverlays(*context.engine).size(), 1u);
+        tap(context, centreOf(adOverlays(*context.engine)[0].closeControl));
+        context.run(1);
+        EXPECT_EQ(timeline.take(), (Lines{"banner loaded", "banner opening", "banner leaving", "banner closed"}));
+        EXPECT_TRUE(adOverlays(*context.engine).empty());
+    }
+}
+
+TEST(PrimaryAdStandIn, DestroyedOrOrphanedAdsStayQuiet) {
+    std::shared_ptr<BannerView> banner;
+    Timeline timeline;
+    {
+        TestContext context;
+        banner = PrimaryAds::CreateBannerView("ca-app-pub-test/0", AdSize::SmartBanner(), AdPosition::Bottom);
+        timeline.watch(*banner, "banner");
+        banner->LoadAd(AdRequest::Builder().Build());
+        banner->Destroy();
+        banner->Show();
+        context.runSeconds(1);
+        EXPECT_TRUE(adOverlays(*context.engine).empty());
+    }
+    // The game's class-wide slots can outlive the engine that made the ad.
+    TestContext next;
+    banner->LoadAd(AdRequest::Builder().Build());
+    banner->Show();
+    banner->Hide();
+    next.runSeconds(1);
+    EXPECT_TRUE(timeline.lines.empty());
+}
+
+TEST(PrimaryAdStandIn, FailingHandlerIsLoggedAndTheFrameGoesOn) {
+    TestContext context;
+    auto interstitial = PrimaryAds::CreateInterstitial("ca-app-pub-test/1");
+    int later = 0;
+    interstitial->OnAdLoaded.add(nullptr, [](const void*, const EventArgs&) { throw std::runtime_error("boom"); });
+    auto video = PrimaryAds::RewardBasedVideo();
+    video->OnAdLoaded.add(nullptr, [&](const void*, const EventArgs&) { ++later; });
+    interstitial->LoadAd(AdRequest::Builder().Build());
+    video->LoadAd(AdRequest::Builder().Build(), "ca-app-pub-test/3");
+    context.runSeconds(1);
+    EXPECT_TRUE(context.engine->log().contains("An ad event handler failed: boom"));
+    EXPECT_EQ(later, 1);
+}
+
+TEST(SecondAdStandIn, PlacementsGetReadyAndShowsReportTheirResult) {
+    TestContext context;
+    auto& standIn = AdServices::of(*context.engine).secondStandIn();
+    std::vector<ShowResult> results;
+    ShowOptions options{[&](ShowResult result) { results.push_back(result); }};
+
+    Advertisement::Show("rewardedVideo", options);  // before initialise
+    EXPECT_TRUE(results.empty());
+    context.run(1);
+    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Failed});
+    results.clear();
+
+    Advertisement::Initialize("1234567");
+    EXPECT_TRUE(Advertisement::isInitialized());
+    EXPECT_FALSE(Advertisement::IsReady());
+    context.runSeconds(0.5f);
+    EXPECT_TRUE(Advertisement::IsReady());
+    EXPECT_TRUE(Advertisement::IsReady("rewardedVideo"));
+    EXPECT_FALSE(Advertisement::IsReady("noSuchPlacement"));
+
+    Advertisement::Show("rewardedVideo", options);
+    EXPECT_FALSE(Advertisement::IsReady("rewardedVideo"));
+    auto overlays = adOverlays(*context.engine);
+    ASSERT_EQ(overlays.size(), 1u);
+    EXPECT_EQ(overlays[0].kind, AdOverlayKind::SecondServiceVideo);
+    context.runSeconds(1);
+    tap(context, centreOf(overlays[0].closeControl));  // closed early
+    context.run(1);
+    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Skipped});
+
+    context.runSeconds(0.5f);
+    ASSERT_TRUE(Advertisement::IsReady("rewardedVideo"));
+    Advertisement::Show("rewardedVideo", options);
+    context.runSeconds(5.1f);
+    EXPECT_TRUE(standIn.closeFullScreen());
+    Advertisement::Show();  // default placement, no handler: nothing to report
+    context.run(1);
+    EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Skipped, ShowResult::Finished}));
+    EXPECT_TRUE(standIn.fullScreenShown());
+}
+
+TEST(SecondAdStandIn, EmptyGameIdentifierOrNoFillIsNeverReady) {
+    TestContext context;
+    Advertisement::Initialize("");
+    EXPECT_FALSE(Advertisement::isInitialized());
+    EXPECT_TRUE(context.engine->log().contains("game identifier is empty"));
+
+    AdServices::of(*context.engine).secondStandIn().settings().fillRate = 0;
+    Advertisement::Initialize("1234567");
+    context.runSeconds(40);
+    EXPECT_FALSE(Advertisement::IsReady());
+}
+
+TEST(AdOverlays, PainterGetsEachOverlayWithItsCloseControl) {
+    struct Recorder : AdOverlayPainter {
+        std::vector<ScreenRect> rects;
+        std::vector<std::string> texts;
+        void fillRect(const ScreenRect& rect, Color) override { rects.push_back(rect); }
+        void drawText(const ScreenRect&, const std::string& text, Color) override { texts.push_back(text); }
+    };
+    TestContext context;
+    auto banner = PrimaryAds::CreateBannerView("ca-app-pub-test/0", AdSize::SmartBanner(), AdPosition::Bottom);
+    banner->LoadAd(AdRequest::Builder().Build());
+    banner->Show();
+    auto video = PrimaryAds::RewardBasedVideo();
+    video->LoadAd(AdRequest::Builder().Build(), "ca-app-pub-test/3");
+    context.runSeconds(0.5f);
+    video->Show();
+    Recorder painter;
+    paintAdOverlays(*context.engine, painter);
+    ASSERT_EQ(painter.rects.size(), 4u);  // banner, its close control, the video, its close control
+    EXPECT_EQ(painter.rects[0].height, 100);
+    EXPECT_EQ(painter.rects[2].height, adScreenHeight);
+    EXPECT_EQ(painter.texts.back(), "X");
+    EXPECT_NE(painter.texts[2].find("5 s"), std::string::npos) << painter.texts[2];
+}
