@@ -1,23 +1,48 @@
 #include "game/RegisterGame.h"
 
 #include "game/Door.h"
+#include "game/GameManager.h"
 #include "game/KeepAcrossScenes.h"
 #include "game/LevelsDATA.h"
 #include "game/Loader.h"
 #include "game/PlayOnHit.h"
+#include "game/PlayerController.h"
 #include "game/SoundManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
+#include "platform/presentation/ParticleSystem.h"
+#include "platform/presentation/Text.h"
 
 using namespace Tarnel;
 
 void registerGameComponents(ComponentRegistry& registry) {
     registry.add<LevelsDATA>("LevelsDATA").field("levelAmount", &LevelsDATA::levelAmount);
 
+    registry.add<GameManager>("GameManager")
+        .field("stageText", &GameManager::stageText)
+        .field("fadeAnim", &GameManager::fadeAnim)
+        .field("levelsDATA", &GameManager::levelsDATA)
+        .field("winScreen", &GameManager::winScreen)
+        .field("winEffect", &GameManager::winEffect)
+        .operation("Win", &GameManager::Win)
+        .operation("Lost", &GameManager::Lost)
+        .operation("NextLevel", &GameManager::NextLevel)
+        .operation("Restart", &GameManager::Restart)
+        .operation("DelayWin", &GameManager::DelayWin);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     registry.add<Loader>("Loader").field("levelsDATA", &Loader::levelsDATA);
 
+    registry.add<PlayerController>("PlayerController")
+        .field("playerState", &PlayerController::playerState)
+        .field("runSpeed", &PlayerController::runSpeed)
+        .field("groundCheckRadius", &PlayerController::groundCheckRadius)
+        .field("groundChecOffset", &PlayerController::groundChecOffset)
+        .field("groundLayer", &PlayerController::groundLayer)
+        .field("mesh", &PlayerController::mesh)
+        .field("rope", &PlayerController::rope)
+        .field("blood", &PlayerController::blood)
+        .operation("Kill", &PlayerController::Kill);
     registry.add<Door>("Door");
 
     registry.add<SoundManager>("SoundManager")

@@ -67,7 +67,9 @@ void Engine::tick(float dt) {
     time_ += dt;
 
     pointer_.beginFrame();
-    for (auto& module : moduleOrder_) module->beginFrame();
+    // By index: a hook may create a module (an ad event handler that stores
+    // a setting for the first time), which grows the list.
+    for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->beginFrame();
     if (onInput) onInput();
 
     startPending();
@@ -78,7 +80,7 @@ void Engine::tick(float dt) {
     while (accumulator_ >= step - 1e-6f) {
         deltaTime_ = step;
         runFixedUpdates();
-        for (auto& module : moduleOrder_) module->physicsStep();
+        for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->physicsStep();
         accumulator_ -= step;
     }
     deltaTime_ = dt;
@@ -86,9 +88,9 @@ void Engine::tick(float dt) {
     runUpdates();
     routines_.step();
     scenes_.applyPendingChanges();
-    for (auto& module : moduleOrder_) module->draw();
+    for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->draw();
     flushDestruction();
-    for (auto& module : moduleOrder_) module->endFrame();
+    for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->endFrame();
 }
 
 void Engine::behaviourAwoken(Behaviour& behaviour) {

@@ -44,6 +44,8 @@ std::vector<AdOverlay> adOverlays(Engine& engine);
 // frame, so this is for input code that wants to stop clicks reaching the
 // game under an overlay.
 bool handleAdOverlayClick(Engine& engine, Vector2 point);
+// While a full-screen ad is up, nothing under it should take clicks.
+bool adOverlayBlocksInput(Engine& engine);
 
 // Drawing glue: whatever renders the overlays implements these two calls.
 class AdOverlayPainter {
@@ -53,5 +55,6 @@ public:
     virtual void drawText(const ScreenRect& rect, const std::string& text, Color color) = 0;
 };
 // Paints every overlay of the engine's stand-ins; the presentation layer
-// calls it last in its draw step, above the game and its widgets.
+// calls it last in its draw step, above the game and its widgets (see
+// AdOverlayLayer.h for the adapter to the presentation's screen overlays).
 void paintAdOverlays(Engine& engine, AdOverlayPainter& painter);

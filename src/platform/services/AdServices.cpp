@@ -66,6 +66,11 @@ std::vector<AdOverlay> adOverlays(Engine& engine) { return AdServices::of(engine
 
 bool handleAdOverlayClick(Engine& engine, Vector2 point) { return AdServices::of(engine).handleClick(point); }
 
+bool adOverlayBlocksInput(Engine& engine) {
+    AdServices& services = AdServices::of(engine);
+    return services.primaryStandIn().fullScreenShown() || services.secondStandIn().fullScreenShown();
+}
+
 void paintAdOverlays(Engine& engine, AdOverlayPainter& painter) {
     const Color backdrop{0.08f, 0.08f, 0.12f, 0.94f};
     const Color bannerColour{0.95f, 0.85f, 0.25f, 1};

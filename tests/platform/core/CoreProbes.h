@@ -85,6 +85,12 @@ public:
     Prefab prefab;
 };
 
+// Asks to be kept across scenes when created, as the game's KeepAcrossScenes does.
+class KeepProbe : public Behaviour {
+public:
+    void Awake() override { Engine::current().scenes().keepAcrossScenes(gameObject()); }
+};
+
 // Dereferences its designer reference every frame.
 class NeedsTarget : public Behaviour {
 public:
@@ -112,6 +118,7 @@ inline void registerCoreProbes() {
         .operation("Ping", &Probe::Ping)
         .operation("Hit", &Probe::Hit);
     registry.add<QuietProbe>("QuietProbe").field("label", &QuietProbe::label).operation("Ping", &QuietProbe::Ping);
+    registry.add<KeepProbe>("KeepProbe");
     registry.add<NeedsTarget>("NeedsTarget").field("target", &NeedsTarget::target);
     registry.add<Marker>("Marker")
         .field("value", &Marker::value)
@@ -124,9 +131,20 @@ inline void registerCoreProbes() {
 // A fresh headless engine, probes registered, journal cleared.
 class CoreTest : public ::testing::Test {
 protected:
-    CoreTest() {
+    explicit CoreTest(EngineOptions options = TestContext::headlessOptions()) : context(options) {
         journal().clear();
         registerCoreProbes();
+    }
+
+    // The journal without lines that contain any of `noise`.
+    static std::vector<std::string> journalWithout(std::initializer_list<const char*> noise) {
+        std::vector<std::string> kept;
+        for (const auto& line : journal()) {
+            bool quiet = true;
+            for (const char* word : noise) quiet = quiet && line.find(word) == std::string::npos;
+            if (quiet) kept.push_back(line);
+        }
+        return kept;
     }
     ~CoreTest() override { journal().clear(); }
 

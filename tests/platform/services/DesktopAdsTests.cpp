@@ -5,6 +5,9 @@
 
 #include "TestContext.h"
 #include "platform/services/DesktopAds.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/Random.h"
+#include "platform/services/RemoteSettings.h"
 
 namespace {
 // Writes each event as one line of a timeline, checking who sent it and on
@@ -298,4 +301,19 @@ TEST(AdOverlays, PainterGetsEachOverlayWithItsCloseControl) {
     EXPECT_EQ(painter.rects[2].height, adScreenHeight);
     EXPECT_EQ(painter.texts.back(), "X");
     EXPECT_NE(painter.texts[2].find("5 s"), std::string::npos) << painter.texts[2];
+}
+
+// A reward stores an unlock: the handler's first use of the store creates a
+// run-time module while the frame's modules are being visited.
+TEST(PrimaryAdStandIn, HandlerMayUseServicesNotYetStarted) {
+    TestContext context;
+    auto video = PrimaryAds::RewardBasedVideo();
+    video->OnAdLoaded.add(nullptr, [](const void*, const EventArgs&) {
+        PlayerPrefs::SetInt("Lock", 1);
+        Random::Range(0, 3);
+        RemoteSettings::GetBool("block_ad");
+    });
+    video->LoadAd(AdRequest::Builder().Build(), "ca-app-pub-test/3");
+    context.runSeconds(1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Lock"), 1);
 }

@@ -86,13 +86,19 @@ TEST(Ping, WithNoNetworkThereIsNoReplyAndNothingIsReachable) {
         for (const NetworkInterfaceInfo& info : listNetworkInterfaces()) {
             if (info.name != "lo" || info.up) report("unexpected interface " + info.name, 1);
         }
-        Engine engine(headlessIn(data.path()));
-        engine.log().setEcho(false);
-        if (Application::internetReachability() != NetworkReachability::NotReachable) report("reachable", 1);
-        auto ping = Ping::start("8.8.8.8", Ping::defaultPort, 500);
-        if (!tickUntil(engine, [&] { return ping->finished(); })) report("ping never finished", 1);
-        if (ping->isDone() || ping->time() != -1) report("ping reported a reply", 1);
-        report(ping->error(), 0);
+        std::string outcome;
+        int code = 0;
+        {
+            Engine engine(headlessIn(data.path()));
+            engine.log().setEcho(false);
+            auto ping = Ping::start(engine, "8.8.8.8", Ping::defaultPort, 500);
+            bool finished = tickUntil(engine, [&] { return ping->finished(); });
+            outcome = ping->error();
+            if (Application::internetReachability() != NetworkReachability::NotReachable) outcome = "reachable", code = 1;
+            else if (!finished) outcome = "ping never finished", code = 1;
+            else if (ping->isDone() || ping->time() != -1) outcome = "ping reported a reply", code = 1;
+        }  // the engine joins its workers before the child ends
+        report(outcome, code);
     }
     ::close(channel[1]);
     std::string message;
