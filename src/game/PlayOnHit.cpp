@@ -6,8 +6,9 @@
 namespace Tarnel {
 
 void PlayOnHit::OnCollisionEnter2D(const Collision2D& collision) {
-    float speed = collision.relativeVelocity().magnitude();
-    if (speed * speed > trashhold) SoundManager::Instance->Hit();
+    // The squared length itself: squaring a rounded square root can lift an
+    // impact of exactly the threshold above it.
+    if (collision.relativeVelocity().sqrMagnitude() > trashhold) SoundManager::Instance->Hit();
 }
 
 }  // namespace Tarnel

@@ -5,8 +5,10 @@
 #include "game/KeepAcrossScenes.h"
 #include "game/LevelsDATA.h"
 #include "game/Loader.h"
+#include "game/MeshFacing.h"
 #include "game/PlayOnHit.h"
 #include "game/PlayerController.h"
+#include "game/SceneLink.h"
 #include "game/SoundManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -43,6 +45,7 @@ void registerGameComponents(ComponentRegistry& registry) {
         .field("rope", &PlayerController::rope)
         .field("blood", &PlayerController::blood)
         .operation("Kill", &PlayerController::Kill);
+    registry.add<MeshFacing>("MeshFacing");
     registry.add<Door>("Door");
 
     registry.add<SoundManager>("SoundManager")
@@ -56,4 +59,9 @@ void registerGameComponents(ComponentRegistry& registry) {
         .operation("Cut", &SoundManager::Cut)
         .operation("Hit", &SoundManager::Hit);
     registry.add<PlayOnHit>("PlayOnHit");
+
+    registry.add<SceneLink>("SceneLink")
+        .field("sceneName", &SceneLink::sceneName)
+        .field("delay", &SceneLink::delay)
+        .operation("Load", &SceneLink::Load);
 }

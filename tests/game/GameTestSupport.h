@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "TestContext.h"
 #include "game/GameManager.h"
@@ -19,15 +20,19 @@ namespace GameTest {
 inline constexpr int loaderIndex = 2;
 inline constexpr int firstStageIndex = 3;
 
-// Replaces the build list by the flow fixtures: 0 splash, 1 "Main Menu",
-// 2 "Loader", 3..5 stages A..C (the progress asset counts 3 stages).
-inline void useFlowScenes(TestContext& context) {
-    std::string folder = TestContext::fixture("game/flow/");
+// Replaces the build list by fixture scenes: 0 splash, 1 "Main Menu",
+// 2 "Loader" (its progress asset counts 3 stages), then the given stages
+// (by default stages A..C, which hold nothing but a marker).
+inline void useFlowScenes(TestContext& context,
+                          std::vector<std::string> stages = {"flow/stage_a.json", "flow/stage_b.json",
+                                                             "flow/stage_c.json"}) {
+    std::vector<std::string> files = {"flow/splash.json", "flow/menu.json", "flow/loader.json"};
+    files.insert(files.end(), stages.begin(), stages.end());
     std::string list = context.engine->options().dataDir + "/flow_build.json";
     std::ofstream out(list);
     out << "{\"scenes\": [";
-    const char* files[] = {"splash.json", "menu.json", "loader.json", "stage_a.json", "stage_b.json", "stage_c.json"};
-    for (size_t i = 0; i < std::size(files); ++i) out << (i ? ", " : "") << '"' << folder << files[i] << '"';
+    for (size_t i = 0; i < files.size(); ++i)
+        out << (i ? ", " : "") << '"' << TestContext::fixture("game/" + files[i]) << '"';
     out << "]}";
     out.close();
     context.engine->scenes().loadBuildList(list);

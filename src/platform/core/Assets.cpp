@@ -60,9 +60,6 @@ public:
 
 namespace {
 
-const char* const objectKeys[] = {"id",       "name",     "tag",      "layer",    "active",   "position",
-                                  "rotation", "scale",    "components", "children", "prefab", "overrides"};
-
 std::string objectLabel(const Json& j, const std::string& fallback) {
     if (j.is_object()) {
         if (j.contains("name") && j["name"].is_string()) return j["name"].get<std::string>();
@@ -72,10 +69,15 @@ std::string objectLabel(const Json& j, const std::string& fallback) {
 }
 
 Json readJsonFile(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw AssetError(path + ": cannot be read");
+    // Parsing from memory is several times faster than from the stream.
+    std::string text(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (!in) throw AssetError(path + ": cannot be read");
     try {
-        return Json::parse(in);
+        return Json::parse(text);
     } catch (const Json::parse_error& error) {
         throw AssetError(path + ": malformed JSON: " + error.what());
     }
@@ -125,67 +127,77 @@ class FileReader {
 public:
     FileReader(AssetCache& cache, FileDescription& file) : cache_(cache), file_(file) {}
 
-    ObjectDescription readObject(const Json& j, const std::string& parentLabel, const std::string& fallback) {
+    // Takes the values out of `j`, which is thrown away afterwards. One pass
+    // over the keys: scene files are large and lookups by key add up.
+    ObjectDescription readObject(Json& j, const std::string& parentLabel, const std::string& fallback) {
         std::string own = objectLabel(j, fallback);
         std::string label = parentLabel.empty() ? own : parentLabel + "/" + own;
         auto fail = [&](const std::string& why) -> AssetError {
             return AssetError(file_.path + ": object '" + label + "': " + why);
         };
         if (!j.is_object()) throw fail("expected an object, got " + describeJson(j));
-        for (auto& [key, unused] : j.items()) {
-            if (std::find(std::begin(objectKeys), std::end(objectKeys), key) == std::end(objectKeys))
-                throw fail("unknown key '" + key + "'");
-        }
         ObjectDescription d;
         d.label = label;
-        auto text = [&](const char* key) -> std::optional<std::string> {
-            if (!j.contains(key)) return std::nullopt;
-            if (!j[key].is_string()) throw fail(std::string("'") + key + "': expected a string, got " + describeJson(j[key]));
-            return j[key].get<std::string>();
+        auto text = [&](const std::string& key, const Json& value) {
+            if (!value.is_string()) throw fail("'" + key + "': expected a string, got " + describeJson(value));
+            return value.get<std::string>();
         };
-        auto vector = [&](const char* key) -> std::optional<Vector3> {
-            if (!j.contains(key)) return std::nullopt;
+        auto vector = [&](const std::string& key, const Json& value) {
             try {
-                auto n = readNumbers(j[key], 2, 3, "a list of 2 or 3 numbers");
-                return Vector3{n[0], n[1], n.size() > 2 ? n[2] : 0.0f};
+                auto n = readNumbers(value, 2, 3, "a list of 2 or 3 numbers");
+                // A 2D scale keeps z at 1, as a left-out z of a position stays 0.
+                float z = n.size() > 2 ? n[2] : (key == "scale" ? 1.0f : 0.0f);
+                return Vector3{n[0], n[1], z};
             } catch (const FieldError& error) {
-                throw fail(std::string("'") + key + "': " + error.what());
+                throw fail("'" + key + "': " + error.what());
             }
         };
-        if (auto id = text("id")) d.id = *id;
-        d.name = text("name");
-        d.tag = text("tag");
-        if (auto layer = text("layer")) {
-            int index = LayerMask::NameToLayer(*layer);
-            if (index < 0) throw fail("'layer': unknown layer '" + *layer + "'");
-            d.layer = index;
-        }
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean()) throw fail("'active': expected a bool, got " + describeJson(j["active"]));
-            d.active = j["active"].get<bool>();
-        }
-        d.position = vector("position");
-        d.rotation = vector("rotation");
-        d.scale = vector("scale");
-        if (auto prefab = text("prefab")) {
-            try {
-                d.prefab = cache_.loadTemplate(cache_.resolve(*prefab, file_.folder));
-            } catch (const AssetError& error) {
-                throw fail("'prefab': " + std::string(error.what()));
+        Json* components = nullptr;
+        Json* children = nullptr;
+        Json* overrides = nullptr;
+        for (auto& [key, value] : j.items()) {
+            if (key == "id") d.id = text(key, value);
+            else if (key == "name") d.name = text(key, value);
+            else if (key == "tag") d.tag = text(key, value);
+            else if (key == "position") d.position = vector(key, value);
+            else if (key == "rotation") d.rotation = vector(key, value);
+            else if (key == "scale") d.scale = vector(key, value);
+            else if (key == "components") components = &value;
+            else if (key == "children") children = &value;
+            else if (key == "overrides") overrides = &value;
+            else if (key == "layer") {
+                std::string layer = text(key, value);
+                int index = LayerMask::NameToLayer(layer);
+                if (index < 0) throw fail("'layer': unknown layer '" + layer + "'");
+                d.layer = index;
+            } else if (key == "active") {
+                if (!value.is_boolean()) throw fail("'active': expected a bool, got " + describeJson(value));
+                d.active = value.get<bool>();
+            } else if (key == "prefab") {
+                std::string prefab = text(key, value);
+                try {
+                    d.prefab = cache_.loadTemplate(cache_.resolve(prefab, file_.folder));
+                } catch (const AssetError& error) {
+                    throw fail("'prefab': " + std::string(error.what()));
+                }
+            } else {
+                throw fail("unknown key '" + key + "'");
             }
         }
-        if (j.contains("overrides")) {
+        if (overrides) {
             if (!d.prefab) throw fail("'overrides' needs a 'prefab'");
-            if (!j["overrides"].is_object()) throw fail("'overrides': expected an object of component types");
-            d.overrides = j["overrides"];
+            if (!overrides->is_object()) throw fail("'overrides': expected an object of component types");
+            d.overrides = std::move(*overrides);
         }
-        if (j.contains("components")) {
-            if (!j["components"].is_array()) throw fail("'components': expected a list");
-            for (const auto& c : j["components"]) d.components.push_back(readComponent(c, label));
+        if (components) {
+            if (!components->is_array()) throw fail("'components': expected a list");
+            d.components.reserve(components->size());
+            for (auto& c : *components) d.components.push_back(readComponent(c, label));
         }
-        if (j.contains("children")) {
-            if (!j["children"].is_array()) throw fail("'children': expected a list");
-            for (const auto& child : j["children"])
+        if (children) {
+            if (!children->is_array()) throw fail("'children': expected a list");
+            d.children.reserve(children->size());
+            for (auto& child : *children)
                 d.children.push_back(readObject(child, label, "(child " + std::to_string(d.children.size()) + ")"));
         }
         return d;
@@ -227,7 +239,7 @@ private:
         return prefab.root.prefab && declares(*prefab.root.prefab, prefab.root, typeName);
     }
 
-    ComponentDescription readComponent(const Json& c, const std::string& label) {
+    ComponentDescription readComponent(Json& c, const std::string& label) {
         auto fail = [&](const std::string& why) -> AssetError {
             return AssetError(file_.path + ": object '" + label + "': " + why);
         };
@@ -238,9 +250,8 @@ private:
         if (!type || !type->isComponent || !type->create) throw fail("unknown component type '" + typeName + "'");
         ComponentDescription d;
         d.type = type;
-        for (auto& [key, value] : c.items()) {
-            if (key != "type") d.fields[key] = value;
-        }
+        c.erase("type");
+        d.fields = std::move(c);
         return d;
     }
 
@@ -388,29 +399,28 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
     {
         std::lock_guard lock(mutex_);
         auto found = templates_.find(resolved);
-        if (found != templates_.end()) {
-            if (!found->second) throw AssetError(resolved + ": template includes itself");
-            return found->second;
-        }
-        templates_[resolved] = nullptr;  // marks "being read" to catch cycles
+        if (found != templates_.end()) return found->second;
     }
-    try {
-        Json j = readJsonFile(resolved);
-        auto asset = std::make_shared<TemplateAsset>();
-        describeFile(asset->file, resolved);
-        if (!j.is_object() || !j.contains("object")) throw AssetError(resolved + ": a template needs one \"object\"");
-        FileReader reader(*this, asset->file);
-        asset->root = reader.readObject(j["object"], "", "(root)");
-        reader.index(asset->root);
-        reader.check(asset->root);
-        std::lock_guard lock(mutex_);
-        templates_[resolved] = asset;
-        return asset;
-    } catch (...) {
-        std::lock_guard lock(mutex_);
-        templates_.erase(resolved);
-        throw;
-    }
+    // Cycles are found per thread: the main thread and the background parse
+    // may read the same template at once, which is no cycle.
+    thread_local std::set<std::string> beingRead;
+    if (!beingRead.insert(resolved).second) throw AssetError(resolved + ": template includes itself");
+    struct Done {
+        const std::string& file;
+        ~Done() { beingRead.erase(file); }
+    } done{resolved};
+
+    Json j = readJsonFile(resolved);
+    auto asset = std::make_shared<TemplateAsset>();
+    describeFile(asset->file, resolved);
+    if (!j.is_object() || !j.contains("object")) throw AssetError(resolved + ": a template needs one \"object\"");
+    FileReader reader(*this, asset->file);
+    asset->root = reader.readObject(j["object"], "", "(root)");
+    reader.index(asset->root);
+    reader.check(asset->root);
+    std::lock_guard lock(mutex_);
+    // The first copy read wins, so every user shares one.
+    return templates_.emplace(resolved, std::move(asset)).first->second;
 }
 
 std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path) {
@@ -424,7 +434,7 @@ std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path)
     if (!j.contains("objects") || !j["objects"].is_array()) throw AssetError(resolved + ": 'objects': expected a list");
     FileReader reader(*this, asset->file);
     asset->objects.reserve(j["objects"].size());
-    for (const auto& o : j["objects"])
+    for (auto& o : j["objects"])
         asset->objects.push_back(reader.readObject(o, "", "(object " + std::to_string(asset->objects.size()) + ")"));
     for (const auto& o : asset->objects) reader.index(o);
     for (const auto& o : asset->objects) reader.check(o);

@@ -5,6 +5,9 @@
 // checking mode while a file is verified (references are only checked, not
 // resolved), then for real while the objects are built. Other libraries add
 // specialisations for their own value types (sprites, clips, curves).
+// Checking also runs on the background thread of an asynchronous scene
+// load: a codec may read files and the project settings then, but must not
+// touch objects, scenes or other state of the main thread.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,7 @@
 #include "platform/services/AdOverlayLayer.h"
 
 #if __has_include("platform/presentation/ScreenPainter.h")
+#include "platform/presentation/Presentation.h"
 #include "platform/services/AdOverlay.h"
 
 namespace {
@@ -19,6 +20,12 @@ private:
     ScreenPainter& painter_;
 };
 }  // namespace
+
+AdOverlayLayer::AdOverlayLayer(Engine& engine) : engine_(engine) { PresentationModule::of(engine).addOverlay(*this); }
+
+AdOverlayLayer::~AdOverlayLayer() {
+    if (auto* presentation = engine_.findModule<PresentationModule>()) presentation->removeOverlay(*this);
+}
 
 void AdOverlayLayer::drawOverlay(ScreenPainter& painter) {
     ScreenPainterAdapter adapter(painter);

@@ -1,9 +1,8 @@
 // Glue between the ad stand-ins and the presentation layer's screen
-// overlays, compiled once the presentation headers are present. Wiring, for
-// the program: after the presentation module exists,
-//     AdOverlayLayer layer(engine);
-//     PresentationModule::of(engine).addOverlay(layer);
-// and removeOverlay(layer) before the engine ends.
+// overlays, compiled once the presentation headers are present. The layer
+// registers itself while it lives; the program keeps one beside its engine,
+// made after the presentation module and gone before the engine:
+//     AdOverlayLayer adOverlays(*engine);
 #pragma once
 
 #if __has_include("platform/presentation/ScreenPainter.h")
@@ -13,7 +12,11 @@ class Engine;
 
 class AdOverlayLayer : public ScreenOverlay {
 public:
-    explicit AdOverlayLayer(Engine& engine) : engine_(engine) {}
+    explicit AdOverlayLayer(Engine& engine);
+    ~AdOverlayLayer() override;
+    AdOverlayLayer(const AdOverlayLayer&) = delete;
+    AdOverlayLayer& operator=(const AdOverlayLayer&) = delete;
+
     void drawOverlay(ScreenPainter& painter) override;
     bool blocksWidgets() const override;
 

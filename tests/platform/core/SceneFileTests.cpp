@@ -55,6 +55,7 @@ TEST_F(SceneFiles, ASceneFileBuildsObjectsFieldsAndReferences) {
     EXPECT_EQ(a->layer(), LayerMask::NameToLayer("UI"));
     EXPECT_EQ(b->tag(), "Untagged");
     EXPECT_FLOAT_EQ(a->GetComponent<Probe>()->speed, 2.5f);
+    EXPECT_EQ(a->transform().localScale(), (Vector3{2, 2, 1})) << "a 2D scale leaves z at 1";
 
     GameObject& a1 = a->transform().GetChild(0).gameObject();
     EXPECT_FALSE(a1.activeSelf());
@@ -84,6 +85,7 @@ TEST_F(SceneFiles, ASceneFileBuildsObjectsFieldsAndReferences) {
 TEST_F(SceneFiles, BrokenFilesAreRejectedWithTheirExactLocation) {
     ScratchFolder folder;
     folder.write("template.json", R"({"object": {"name": "Root", "components": [{"type": "Probe"}]}})");
+    folder.write("cycle.json", R"({"object": {"name": "Loop", "children": [{"prefab": "./cycle.json"}]}})");
     folder.write("broken_template.json", R"({"object": {"name": "Root", "components": [{"type": "Probe", "x": 1}]}})");
     const std::string here = folder.path() + "/";
     const std::string objectsA = R"({"scene": "S", "objects": [{"name": "A", "id": "a", )";
@@ -137,6 +139,9 @@ TEST_F(SceneFiles, BrokenFilesAreRejectedWithTheirExactLocation) {
          "object 'A': 'prefab': " + here + "nope.json: cannot be read"},
         {"uses_a_broken_template", objectsA + R"("prefab": "./broken_template.json"}]})",
          "object 'A': 'prefab': " + here + "broken_template.json: object 'Root': component Probe: field 'x': unknown field"},
+        {"template_in_itself", objectsA + R"("prefab": "./cycle.json"}]})",
+         "object 'A': 'prefab': " + here + "cycle.json: object 'Loop/(child 0)': 'prefab': " + here +
+             "cycle.json: template includes itself"},
         {"override_of_a_missing_component", objectsA + R"("prefab": "./template.json", "overrides": {"Marker": {}}}]})",
          "object 'A': override for component Marker that the template root does not have"},
         {"override_with_a_bad_value",

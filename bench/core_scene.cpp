@@ -1,0 +1,133 @@
+// Reading and building a scene of 5,000 objects: 100 ropes of 50 links, each
+// link with a designer component that refers to the link before it.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/lib/Registration.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+
+namespace {
+class BenchLink : public Behaviour {
+public:
+    float length = 0.25f;
+    int index = 0;
+    Vector2 anchor;
+    Ref<BenchLink> previous;
+    void Awake() override { ++awoken; }
+    static inline int awoken = 0;
+};
+
+class BenchRope : public Component {
+public:
+    float dencity = 0.25f;
+    Color tint;
+};
+
+constexpr int ropes = 100;
+constexpr int linksPerRope = 49;  // plus the rope's own object: 5,000 in all
+
+std::string writeScene() {
+    ComponentRegistry::instance()
+        .add<BenchLink>("BenchLink")
+        .field("length", &BenchLink::length)
+        .field("index", &BenchLink::index)
+        .field("anchor", &BenchLink::anchor)
+        .field("previous", &BenchLink::previous);
+    ComponentRegistry::instance().add<BenchRope>("BenchRope").field("dencity", &BenchRope::dencity).field("tint", &BenchRope::tint);
+
+    nlohmann::json objects = nlohmann::json::array();
+    for (int r = 0; r < ropes; ++r) {
+        nlohmann::json children = nlohmann::json::array();
+        for (int l = 0; l < linksPerRope; ++l) {
+            nlohmann::json link = {{"type", "BenchLink"}, {"length", 0.25}, {"index", l}, {"anchor", {0, -0.125}}};
+            std::string id = "r" + std::to_string(r) + "l" + std::to_string(l);
+            if (l > 0) link["previous"] = "#r" + std::to_string(r) + "l" + std::to_string(l - 1);
+            children.push_back({{"id", id},
+                                {"name", "Chain(Clone)"},
+                                {"tag", "Chain"},
+                                {"position", {0, -0.25 * l, 0}},
+                                {"components", {link}}});
+        }
+        objects.push_back({{"name", "Rope " + std::to_string(r)},
+                           {"position", {r * 0.1, 5}},
+                           {"components", {{{"type", "BenchRope"}, {"dencity", 0.25}, {"tint", "#ff8800"}}}},
+                           {"children", children}});
+    }
+    std::string path = (std::filesystem::temp_directory_path() / "tarnel-bench-5000.json").string();
+    std::ofstream(path) << nlohmann::json{{"scene", "Bench"}, {"objects", objects}}.dump(1);
+    return path;
+}
+
+struct Setup {
+    Setup() {
+        registerAllComponents();
+        file = writeScene();
+        empty = (std::filesystem::temp_directory_path() / "tarnel-bench-empty.json").string();
+        std::ofstream(empty) << R"({"scene": "Empty", "objects": []})";
+        EngineOptions options;
+        options.headless = true;
+        engine = std::make_unique<Engine>(options);
+        engine->log().setEcho(false);
+    }
+    std::string file;
+    std::string empty;
+    std::unique_ptr<Engine> engine;
+};
+
+Setup& setup() {
+    static Setup instance;
+    return instance;
+}
+
+// The whole of it: read the JSON, check every field, build, wake.
+void ReadAndBuildScene(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.engine->scenes().loadFileNow(s.empty);
+        state.ResumeTiming();
+        s.engine->scenes().loadFileNow(s.file);
+    }
+    state.counters["objects"] = static_cast<double>(s.engine->scenes().activeScene()->roots().size() * (linksPerRope + 1));
+}
+BENCHMARK(ReadAndBuildScene)->Unit(benchmark::kMillisecond);
+
+// The two halves apart: reading and checking, then building.
+void ReadAndCheckOnly(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) benchmark::DoNotOptimize(s.engine->assets().loadScene(s.file));
+}
+BENCHMARK(ReadAndCheckOnly)->Unit(benchmark::kMillisecond);
+
+// The floor set by the JSON library: parse the file and drop the result.
+void ParseJsonOnly(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        std::ifstream in(s.file, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        benchmark::DoNotOptimize(nlohmann::json::parse(text));
+    }
+}
+BENCHMARK(ParseJsonOnly)->Unit(benchmark::kMillisecond);
+
+void BuildOnly(benchmark::State& state) {
+    Setup& s = setup();
+    auto asset = s.engine->assets().loadScene(s.file);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.engine->scenes().loadFileNow(s.empty);
+        auto scene = std::make_unique<Scene>("Bench", -1, s.file);
+        state.ResumeTiming();
+        buildScene(*asset, *scene);
+        state.PauseTiming();
+        for (auto& root : scene->roots()) Destroy(root.get());
+        s.engine->flushDestruction();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BuildOnly)->Unit(benchmark::kMillisecond);
+}  // namespace

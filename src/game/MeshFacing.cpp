@@ -1,0 +1,17 @@
+#include "game/MeshFacing.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/presentation/SpriteRenderer.h"
+
+namespace Tarnel {
+
+void MeshFacing::Update() {
+    float yaw = std::remainder(transform().localEulerAngles().y, 360.0f);
+    if (std::fabs(yaw) < 45.0f) return;
+    bool facesLeft = yaw > 0;
+    for (SpriteRenderer* sprite : gameObject().GetComponents<SpriteRenderer>()) sprite->flipX = facesLeft;
+}
+
+}  // namespace Tarnel
