@@ -3,7 +3,6 @@
 #include "platform/core/Registry.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/presentation/LineRenderer.h"
-#include "rope/BladeSweep.h"
 #include "rope/Cutter.h"
 #include "rope/CutterController.h"
 #include "rope/Rope.h"
@@ -24,7 +23,6 @@ void registerRopeComponents(ComponentRegistry& registry) {
         .field("lineRenderer", &RopeRenderer::lineRenderer);
     registry.add<CutterController>("CutterController").field("cutterRB", &CutterController::cutterRB);
     registry.add<Cutter>("Cutter");
-    registry.add<BladeSweep>("BladeSweep").field("rays", &BladeSweep::rays);
     registry.add<SwipeTrail>("SwipeTrail")
         .field("target", &SwipeTrail::target)
         .field("lineRenderer", &SwipeTrail::lineRenderer)
