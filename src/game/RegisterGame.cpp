@@ -36,7 +36,6 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<Loader>("Loader").field("levelsDATA", &Loader::levelsDATA);
 
     registry.add<PlayerController>("PlayerController")
-        .field("playerState", &PlayerController::playerState)
         .field("runSpeed", &PlayerController::runSpeed)
         .field("groundCheckRadius", &PlayerController::groundCheckRadius)
         .field("groundChecOffset", &PlayerController::groundChecOffset)

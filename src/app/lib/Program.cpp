@@ -11,6 +11,7 @@
 #include "platform/core/StateDump.h"
 #include "platform/presentation/Presentation.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/services/AdOverlayLayer.h"
 #include "platform/services/RegisterServices.h"
 
 namespace {
@@ -91,6 +92,7 @@ int runProgram(const ProgramOptions& options) {
     if (!options.log.empty() && !engine->log().openFile(options.log))
         return startFailure(nullptr, "cannot write the log file '" + options.log + "'");
     startServices(*engine);
+    AdOverlayLayer adOverlays(*engine);  // ends before the engine
 
     if (!options.input.empty()) {
         try {

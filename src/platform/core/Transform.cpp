@@ -7,6 +7,7 @@
 
 namespace {
 Vector2 rotate(Vector2 v, float degrees) {
+    if (degrees == 0) return v;  // most parents are not turned; spares the trigonometry
     float r = degrees * Mathf::Deg2Rad;
     float c = std::cos(r);
     float s = std::sin(r);
@@ -115,8 +116,17 @@ int Transform::childCount() const { return static_cast<int>(gameObject().childre
 Transform& Transform::GetChild(int index) const { return gameObject().children().at(index)->transform(); }
 
 void Transform::setWorldPlacementFromPhysics(Vector2 worldPosition, float rotationDegrees) {
+    // Runs for every moving body each step: depth (z) never changes here, so
+    // the local z stays and only the plane is mapped into the parent.
     Transform* p = parent();
-    Vector3 target{worldPosition.x, worldPosition.y, position().z};
-    localPosition_ = p ? p->InverseTransformPoint(target) : target;
-    localEuler_.z = rotationDegrees - (p ? p->rotation() : 0.0f);
+    if (!p) {
+        localPosition_.x = worldPosition.x;
+        localPosition_.y = worldPosition.y;
+        localEuler_.z = rotationDegrees;
+        return;
+    }
+    Vector3 local = p->InverseTransformPoint({worldPosition.x, worldPosition.y, 0});
+    localPosition_.x = local.x;
+    localPosition_.y = local.y;
+    localEuler_.z = rotationDegrees - p->rotation();
 }

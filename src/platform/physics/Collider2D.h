@@ -4,7 +4,9 @@
 // ancestor; without one it becomes a static body. Disabling the collider or
 // deactivating its object takes it out of the world; bringing it back makes
 // every overlap it finds count as a new, entering contact. `isTrigger` makes
-// it a sensor: it reports contacts but does not push.
+// it a sensor: it reports contacts but does not push. The collision matrix
+// sees the object's layer as it was when the collider was last enabled,
+// placed or reshaped (the contact filter is too hot to read objects).
 #pragma once
 
 #include <vector>

@@ -1,5 +1,7 @@
 #include "platform/physics/HingeJoint2D.h"
 
+#include <algorithm>
+
 #include "platform/physics/PhysicsInternal.h"
 
 JointAngleLimits2D FieldCodec<JointAngleLimits2D>::read(const Json& v, FieldContext& context) {
@@ -43,8 +45,12 @@ void HingeJoint2D::setConnectedBody(Ref<Rigidbody2D> body) {
     Rigidbody2D* next = body.get();
     connectedBody_ = next;
     hadConnectedBody_ = next != nullptr;
-    // The body hears when it comes (back) into the world.
-    if (next) next->connectedJoints_.emplace_back(*this);
+    // The body tells its joints when it comes (back) into the world.
+    if (next) {
+        auto& joints = next->connectedJoints_;
+        std::erase_if(joints, [next](const Ref<HingeJoint2D>& j) { return !j || j->connectedBody() != next; });
+        if (std::find(joints.begin(), joints.end(), this) == joints.end()) joints.emplace_back(*this);
+    }
     if (autoConfigure_) configureConnectedAnchor();
     rebuild();
 }

@@ -73,7 +73,7 @@ std::vector<Collider2D*> PhysicsWorld::Impl::overlapping(const b2Shape& shape, L
             hits.push_back(collider);
     }
     sortByCreation(hits);
-    if (firstOnly && hits.size() > 1) hits.resize(1);
+    if (firstOnly && hits.size() > 1) hits.erase(hits.begin() + 1, hits.end());
     return hits;
 }
 

@@ -105,7 +105,18 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     std::unordered_set<ColliderPair, ColliderPairHash> quietNext;
     std::unordered_set<ColliderPair, ColliderPairHash> swept;
     std::unordered_set<Rigidbody2D*> massChanged;
-    std::vector<Rigidbody2D*> nestedScratch;
+
+    // Bodies whose objects follow them after each step, kept dense so the
+    // walk after the step touches little memory.
+    struct Follower {
+        b2Body* body;
+        Transform* transform;
+        bool wasAwake;
+        bool nested;  // an ancestor has a Rigidbody2D too: placed after it
+    };
+    std::vector<Follower> followers;
+    std::vector<Follower*> nestedScratch;
+    void setNested(Rigidbody2D& body, bool nested);
     bool stepping = false;
 
     // Box2D callbacks.
@@ -142,7 +153,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     void walkMoved(GameObject& object);
     void step(float dt);
     void syncObjects();
-    void writePlacement(Rigidbody2D& body);
+    static void writePlacement(const Follower& follower);
     struct Move {
         Ref<Rigidbody2D> body;
         b2Transform start;

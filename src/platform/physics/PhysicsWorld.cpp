@@ -1,3 +1,9 @@
+// The physics world and the bookkeeping between components and Box2D.
+//
+// Sections, in order: Box2D callbacks (contact start and end, the layer
+// filter, destruction); bodies; colliders (built lazily before each step or
+// query); joints; following placement changes; the step (moves, Box2D,
+// sweeps of moved bodies, objects following bodies); delivery of contacts.
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -58,6 +64,7 @@ PhysicsWorld::Impl::~Impl() {
     for (Rigidbody2D* body : bodies) {
         body->body_ = nullptr;
         body->world_ = nullptr;
+        body->followSlot_ = -1;
     }
     for (HingeJoint2D* joint : joints) {
         joint->joint_ = nullptr;
@@ -67,7 +74,7 @@ PhysicsWorld::Impl::~Impl() {
     world.SetDestructionListener(nullptr);
 }
 
-// ---- Box2D callbacks
+// Box2D callbacks.
 
 void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
     b2Fixture* fixtureA = contact->GetFixtureA();
@@ -103,11 +110,10 @@ void PhysicsWorld::Impl::EndContact(b2Contact* contact) {
 }
 
 bool PhysicsWorld::Impl::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
-    Collider2D* a = colliderOf(fixtureA);
-    Collider2D* b = colliderOf(fixtureB);
-    if (!a || !b) return true;
-    int layerA = a->gameObject().layer();
-    int layerB = b->gameObject().layer();
+    // Each fixture carries its object's layer in its filter (see build), so
+    // this hot test stays inside Box2D's own memory.
+    int layerA = fixtureA->GetFilterData().groupIndex;
+    int layerB = fixtureB->GetFilterData().groupIndex;
     if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return true;
     return engine.settings().layersCollide(layerA, layerB);
 }
@@ -125,7 +131,7 @@ void PhysicsWorld::Impl::SayGoodbye(b2Fixture* fixture) {
     if (collider->fixtures_.empty()) collider->host_ = nullptr;
 }
 
-// ---- Bodies
+// Bodies.
 
 bool PhysicsWorld::Impl::hasBodyAncestor(const GameObject& object) {
     for (const GameObject* p = object.parent(); p; p = p->parent()) {
@@ -155,8 +161,8 @@ void PhysicsWorld::Impl::addBody(Rigidbody2D& rb) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world.CreateBody(&def);
     rb.world_ = &owner;
-    rb.wasAwake_ = true;
-    rb.nested_ = hasBodyAncestor(rb.gameObject());
+    rb.followSlot_ = static_cast<int>(followers.size());
+    followers.push_back({rb.body_, &transform, true, hasBodyAncestor(rb.gameObject())});
     bodies.insert(&rb);
     applyMass(rb);
     if (rb.movePosition_ || rb.moveRotation_) movers.emplace_back(rb);
@@ -167,7 +173,7 @@ void PhysicsWorld::Impl::addBody(Rigidbody2D& rb) {
             if (auto* collider = dynamic_cast<Collider2D*>(component.get())) {
                 if (collider->wanted_) queue(*collider);
             } else if (below) {
-                if (auto* inner = dynamic_cast<Rigidbody2D*>(component.get())) inner->nested_ = true;
+                if (auto* inner = dynamic_cast<Rigidbody2D*>(component.get())) setNested(*inner, true);
             }
         }
         for (const auto& child : object.children()) adopt(*child, true);
@@ -207,6 +213,15 @@ void PhysicsWorld::Impl::removeBody(Rigidbody2D& rb) {
     }
     for (HingeJoint2D* hinge : held) destroyJoint(*hinge);
     massChanged.erase(&rb);
+    if (rb.followSlot_ >= 0) {
+        // Swap with the last follower, whose body learns its new slot.
+        Follower& last = followers.back();
+        auto* moved = reinterpret_cast<Rigidbody2D*>(last.body->GetUserData().pointer);
+        followers[rb.followSlot_] = last;
+        moved->followSlot_ = rb.followSlot_;
+        followers.pop_back();
+        rb.followSlot_ = -1;
+    }
     world.DestroyBody(body);
     rb.body_ = nullptr;
 }
@@ -217,7 +232,9 @@ void PhysicsWorld::Impl::applyMass(Rigidbody2D& rb) {
     body->ResetMassData();
     if (rb.useAutoMass_) return;
     float mass = std::max(rb.mass_, 0.0001f);
+    // b2Vec2's empty constructor leaves the centre unset even under {}.
     b2MassData shapes{};
+    shapes.center.SetZero();
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
         b2MassData piece;
         f->GetMassData(&piece);
@@ -226,6 +243,7 @@ void PhysicsWorld::Impl::applyMass(Rigidbody2D& rb) {
         shapes.I += piece.I;
     }
     b2MassData data{};
+    data.center.SetZero();
     if (shapes.mass > 0) {
         // Same shape of distribution, scaled to the wanted mass.
         float scale = mass / shapes.mass;
@@ -267,7 +285,7 @@ void PhysicsWorld::Impl::placeBody(Rigidbody2D& rb) {
     wakeAround(*body);
 }
 
-// ---- Colliders
+// Colliders.
 
 void PhysicsWorld::Impl::enable(Collider2D& collider) {
     if (collider.isMarkedForDestruction()) return;
@@ -345,6 +363,13 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
     bool sameHost = rb ? collider.host_ == rb->body_ : collider.host_ && collider.host_ == collider.ownBody_;
 
     if (sameHost && samePose && !collider.dirty_ && collider.host_) {
+        int layer = collider.gameObject().layer();
+        for (b2Fixture* fixture : collider.fixtures_) {
+            if (fixture->GetFilterData().groupIndex == layer) continue;
+            b2Filter filter = fixture->GetFilterData();
+            filter.groupIndex = static_cast<int16>(layer);
+            fixture->SetFilterData(filter);  // Box2D filters the contacts again
+        }
         // Unchanged shapes; a static collider may still have moved as a whole.
         if (!rb) {
             b2Body* own = collider.ownBody_;
@@ -382,6 +407,7 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
     def.friction = collider.friction_;
     def.restitution = collider.bounciness_;
     def.isSensor = collider.isTrigger_;
+    def.filter.groupIndex = static_cast<int16>(collider.gameObject().layer());
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     auto attach = [&](const b2Shape& shape) {
         def.shape = &shape;
@@ -395,7 +421,7 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
     wakeAround(*host);
 }
 
-// ---- Joints
+// Joints.
 
 void PhysicsWorld::Impl::enable(HingeJoint2D& joint) {
     if (joint.isMarkedForDestruction()) return;
@@ -455,7 +481,7 @@ void PhysicsWorld::Impl::destroyJoint(HingeJoint2D& joint) {
     joint.joint_ = nullptr;
 }
 
-// ---- Following placement changes
+// Following placement changes.
 
 void PhysicsWorld::Impl::transformChanged(Transform& transform) {
     if (bodies.empty() && colliders.empty()) return;
@@ -469,14 +495,14 @@ void PhysicsWorld::Impl::walkMoved(GameObject& object) {
             if (collider->wanted_) queue(*collider);
         } else if (auto* rb = dynamic_cast<Rigidbody2D*>(c)) {
             if (!rb->body_) continue;
-            rb->nested_ = hasBodyAncestor(object);  // the move may be a new parent
+            setNested(*rb, hasBodyAncestor(object));  // the move may be a new parent
             placeBody(*rb);
         }
     }
     for (const auto& child : object.children()) walkMoved(*child);
 }
 
-// ---- The step
+// The step.
 
 void PhysicsWorld::Impl::step(float dt) {
     flush();
@@ -603,36 +629,40 @@ void PhysicsWorld::Impl::sweep(const Move& move, float dt) {
     }
 }
 
-void PhysicsWorld::Impl::writePlacement(Rigidbody2D& rb) {
-    b2Body* body = rb.body_;
-    rb.transform().setWorldPlacementFromPhysics(fromBox2D(body->GetPosition()), body->GetAngle() * Mathf::Rad2Deg);
+void PhysicsWorld::Impl::setNested(Rigidbody2D& rb, bool nested) {
+    if (rb.followSlot_ >= 0) followers[rb.followSlot_].nested = nested;
+}
+
+void PhysicsWorld::Impl::writePlacement(const Follower& follower) {
+    b2Body* body = follower.body;
+    follower.transform->setWorldPlacementFromPhysics(fromBox2D(body->GetPosition()),
+                                                     body->GetAngle() * Mathf::Rad2Deg);
 }
 
 void PhysicsWorld::Impl::syncObjects() {
     nestedScratch.clear();
-    for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+    for (Follower& follower : followers) {
+        b2Body* body = follower.body;
         if (body->GetType() == b2_staticBody) continue;
-        auto* rb = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
-        if (!rb) continue;
         bool awake = body->IsAwake();
         // A body that fell asleep in this step still moved in it.
-        if (!awake && !rb->wasAwake_) continue;
-        rb->wasAwake_ = awake;
-        if (rb->nested_) {
-            nestedScratch.push_back(rb);
+        if (!awake && !follower.wasAwake) continue;
+        follower.wasAwake = awake;
+        if (follower.nested) {
+            nestedScratch.push_back(&follower);
             continue;
         }
-        writePlacement(*rb);
+        writePlacement(follower);
     }
     if (nestedScratch.empty()) return;
     // Outer bodies first, so an inner one is placed against its parent's new place.
-    std::stable_sort(nestedScratch.begin(), nestedScratch.end(), [](Rigidbody2D* x, Rigidbody2D* y) {
-        return depthOf(x->gameObject()) < depthOf(y->gameObject());
+    std::stable_sort(nestedScratch.begin(), nestedScratch.end(), [](const Follower* x, const Follower* y) {
+        return depthOf(x->transform->gameObject()) < depthOf(y->transform->gameObject());
     });
-    for (Rigidbody2D* rb : nestedScratch) writePlacement(*rb);
+    for (const Follower* follower : nestedScratch) writePlacement(*follower);
 }
 
-// ---- Delivery
+// Delivery.
 
 void PhysicsWorld::Impl::deliver() {
     std::vector<ContactEvent> batch;

@@ -4,7 +4,11 @@
 // of the frame runs one Box2D step with the project settings' gravity and
 // iterations, moves objects to their bodies, then delivers the contacts that
 // began in the step (handlers may create and destroy bodies and joints).
-// Layers collide as the project settings' collision matrix says.
+// A contact reaches the behaviours of active objects that override the
+// callback, enabled or not (so a handler can switch its behaviour on).
+// Layers collide as the project settings' collision matrix says. As in
+// Box2D, a contact needs a dynamic body on at least one side: kinematic and
+// static colliders (triggers included) never meet each other.
 #pragma once
 
 #include <cstdint>

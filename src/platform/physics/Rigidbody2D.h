@@ -122,6 +122,5 @@ private:
     PhysicsWorld* world_ = nullptr;
     // Joints on other objects whose connected body this is.
     std::vector<Ref<HingeJoint2D>> connectedJoints_;
-    bool wasAwake_ = false;
-    bool nested_ = false;  // an ancestor has a Rigidbody2D too
+    int followSlot_ = -1;  // place in the world's list of bodies that objects follow
 };

@@ -9,6 +9,57 @@
 namespace {
 // A join's offset may grow this many half-widths at sharp corners, no more.
 constexpr float miterLimit = 4.0f;
+// Points closer than this (target pixels) to the strip without them are left
+// out: on a dense rope most points are, and each costs two triangles.
+constexpr float simplifyTolerance = 0.35f;
+// A colour blend along the line shows in at least this many steps.
+constexpr float colourBands = 32.0f;
+constexpr float minimumPiece = 6.0f;  // target pixels
+// SDL's triangle fill visits every pixel of a triangle's bounding box and
+// costs about this many pixel visits to set up (measured on the frame bench).
+constexpr float triangleSetupPixels = 300.0f;
+
+// The piece length that costs least per unit of line: a slanted piece
+// wastes more of its box the longer it is, while every piece pays the setup.
+// With box = L^2 cs + L w + w^2 cs (cs = |sin a cos a|), the cost per length
+// (box + setup) / L is least at L = sqrt(w^2 + setup / cs).
+float bestPiece(Vector2 direction, float width) {
+    float cs = std::fabs(direction.x * direction.y);
+    if (cs < 1e-4f) return 1e30f;
+    return std::max(minimumPiece, std::sqrt(width * width + triangleSetupPixels / cs));
+}
+
+float distanceToSegment(Vector2 p, Vector2 a, Vector2 b) {
+    Vector2 e = b - a;
+    float length = Vector2::Dot(e, e);
+    float t = length > 0 ? std::clamp(Vector2::Dot(p - a, e) / length, 0.0f, 1.0f) : 0.0f;
+    return Vector2::Distance(p, a + e * t);
+}
+
+// Ramer-Douglas-Peucker on an explicit stack.
+std::vector<bool> pointsToKeep(const std::vector<Vector2>& points) {
+    std::vector<bool> keep(points.size(), false);
+    keep.front() = keep.back() = true;
+    std::vector<std::pair<size_t, size_t>> spans{{0, points.size() - 1}};
+    while (!spans.empty()) {
+        auto [first, last] = spans.back();
+        spans.pop_back();
+        float farthest = 0;
+        size_t at = first;
+        for (size_t i = first + 1; i < last; ++i) {
+            float d = distanceToSegment(points[i], points[first], points[last]);
+            if (d > farthest) {
+                farthest = d;
+                at = i;
+            }
+        }
+        if (farthest <= simplifyTolerance) continue;
+        keep[at] = true;
+        spans.push_back({first, at});
+        spans.push_back({at, last});
+    }
+    return keep;
+}
 
 Vector2 perpendicular(Vector2 d) { return {-d.y, d.x}; }
 }  // namespace
@@ -51,21 +102,54 @@ void LineRenderer::render(Painter& painter) {
     std::vector<float> along(points.size(), 0.0f);
     for (size_t i = 1; i < points.size(); ++i) along[i] = along[i - 1] + Vector2::Distance(points[i - 1], points[i]);
     const float total = along.back();
+    if (points.size() > 2) {
+        // Width and colour follow the length of the full line, so the kept
+        // points keep their place along it.
+        std::vector<bool> keep = pointsToKeep(points);
+        size_t kept = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (!keep[i]) continue;
+            points[kept] = points[i];
+            along[kept] = along[i];
+            ++kept;
+        }
+        points.resize(kept);
+        along.resize(kept);
+    }
+    // SDL fills a triangle of one colour much faster than a shaded one, so a
+    // colour blend is drawn as short bands of one colour each.
+    const SDL_Color first = Painter::toSdl(startColor), last = Painter::toSdl(endColor);
+    const bool oneColour = first.r == last.r && first.g == last.g && first.b == last.b && first.a == last.a;
     const float ppu = painter.pixelsPerUnit();
-
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-    vertices.reserve(points.size() * 2 + 2 * static_cast<size_t>(std::max(0, numCapVertices)) + 2);
-    indices.reserve(points.size() * 6 + 6 * static_cast<size_t>(std::max(0, numCapVertices)));
+    const float width = std::max(1.0f, std::max(startWidth, endWidth) * ppu);
+    const float band = oneColour ? 1e30f : std::max(minimumPiece, total / colourBands);
+    if (total > 0) {
+        std::vector<Vector2> finer{points.front()};
+        std::vector<float> finerAlong{along.front()};
+        for (size_t i = 1; i < points.size(); ++i) {
+            Vector2 step = points[i] - points[i - 1];
+            float length = step.magnitude();
+            int pieces = std::max(1, static_cast<int>(std::ceil(length / std::min(band, bestPiece(step / length, width)))));
+            for (int k = 1; k <= pieces; ++k) {
+                float f = static_cast<float>(k) / pieces;
+                finer.push_back(Vector2::Lerp(points[i - 1], points[i], f));
+                finerAlong.push_back(Mathf::Lerp(along[i - 1], along[i], f));
+            }
+        }
+        points.swap(finer);
+        along.swap(finerAlong);
+    }
 
     auto halfWidthAt = [&](float t) {
         // Thinner than a pixel would break up into dots.
         return std::max(0.5f, Mathf::Lerp(startWidth, endWidth, t) * ppu * 0.5f);
     };
     auto colourAt = [&](float t) { return Painter::toSdl(Color::Lerp(startColor, endColor, t)); };
+    auto fraction = [&](size_t i) { return total > 0 ? along[i] / total : 0.0f; };
 
+    // Each point's two strip corners.
+    std::vector<Vector2> offsets(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
-        float t = total > 0 ? along[i] / total : 0.0f;
         Vector2 before = i > 0 ? (points[i] - points[i - 1]).normalized() : Vector2{};
         Vector2 after = i + 1 < points.size() ? (points[i + 1] - points[i]).normalized() : Vector2{};
         Vector2 normal;
@@ -81,12 +165,33 @@ void LineRenderer::render(Painter& painter) {
             float cosine = Vector2::Dot(normal, perpendicular(before));
             stretch = std::min(miterLimit, 1.0f / std::max(cosine, 1.0f / miterLimit));
         }
-        Vector2 offset = normal * (halfWidthAt(t) * stretch);
-        SDL_Color c = colourAt(t);
-        vertices.push_back({{points[i].x + offset.x, points[i].y + offset.y}, c, {0, 0}});
-        vertices.push_back({{points[i].x - offset.x, points[i].y - offset.y}, c, {0, 0}});
-        if (i > 0) {
-            int a = static_cast<int>(2 * (i - 1));
+        offsets[i] = normal * (halfWidthAt(fraction(i)) * stretch);
+    }
+
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    vertices.reserve(points.size() * 4 + 2 * static_cast<size_t>(std::max(0, numCapVertices)) + 6);
+    indices.reserve(points.size() * 6 + 6 * static_cast<size_t>(std::max(0, numCapVertices)) + 6);
+    auto corner = [&](size_t i, float side, SDL_Color c) {
+        Vector2 at = points[i] + offsets[i] * side;
+        vertices.push_back({{at.x, at.y}, c, {0, 0}});
+    };
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (oneColour) {
+            SDL_Color c = colourAt(0);
+            corner(i, 1, c);
+            corner(i, -1, c);
+            if (i > 0) {
+                int a = static_cast<int>(2 * (i - 1));
+                indices.insert(indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+            }
+        } else if (i > 0) {
+            SDL_Color c = colourAt((fraction(i - 1) + fraction(i)) * 0.5f);
+            int a = static_cast<int>(vertices.size());
+            corner(i - 1, 1, c);
+            corner(i - 1, -1, c);
+            corner(i, 1, c);
+            corner(i, -1, c);
             indices.insert(indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
         }
     }
@@ -109,5 +214,6 @@ void LineRenderer::render(Painter& painter) {
         cap(0, (points[0] - points[1]).normalized(), 0.0f);
         cap(points.size() - 1, (points.back() - points[points.size() - 2]).normalized(), 1.0f);
     }
-    painter.drawTriangles(vertices, indices);
+    bool opaque = first.a == 255 && last.a == 255;
+    painter.drawTriangles(vertices, indices, nullptr, !opaque);
 }

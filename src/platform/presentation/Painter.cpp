@@ -11,6 +11,9 @@ namespace {
 // Rendered texts unused for this many frames are dropped.
 constexpr uint64_t textKeepFrames = 120;
 constexpr uint64_t textureKeepFrames = 600;
+constexpr uint64_t pictureKeepFrames = 30;
+// Pictures larger than this are drawn directly: caching them saves little.
+constexpr int largestPicture = 2048;
 
 std::shared_ptr<Texture2D> makeDot() {
     const int size = 32;
@@ -36,6 +39,9 @@ void logError(const std::string& text) {
 PainterResources::PainterResources(SDL_Renderer* renderer) : renderer_(renderer), dot_(makeDot()) {}
 
 PainterResources::~PainterResources() {
+    for (auto& [key, picture] : pictures_) {
+        if (picture.texture) SDL_DestroyTexture(picture.texture);
+    }
     for (auto& [key, entry] : textures_) SDL_DestroyTexture(entry.texture);
     for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.rendered.texture);
     for (auto& [key, font] : fonts_) {
@@ -115,8 +121,69 @@ PainterResources::RenderedText PainterResources::text(const std::string& fontPat
     return entry.rendered;
 }
 
+size_t PainterResources::PictureHash::operator()(const PictureKey& k) const {
+    size_t h = std::hash<const void*>()(k.texels) ^ (k.version * 0x9e3779b97f4a7c15ull);
+    for (int v : {k.rect[0], k.rect[1], k.rect[2], k.rect[3], k.width, k.height, k.centidegrees,
+                  (k.flipX ? 1 : 0) | (k.flipY ? 2 : 0)})
+        h = h * 1099511628211ull ^ static_cast<size_t>(v);
+    return h;
+}
+
+const PainterResources::Picture* PainterResources::picture(const std::shared_ptr<Texture2D>& texels,
+                                                           const PictureKey& key) {
+    if (key.width <= 0 || key.height <= 0 || key.width > largestPicture || key.height > largestPicture) return nullptr;
+    auto [found, fresh] = pictures_.try_emplace(key);
+    Picture& picture = found->second;
+    uint64_t previous = picture.lastUsed;
+    picture.lastUsed = frame_;
+    if (picture.texture) return &picture;
+    // Made only for a picture that stays the same from one frame to the next.
+    if (fresh || previous + 1 != frame_) return nullptr;
+
+    SDL_Texture* source = texture(texels);
+    if (!source) return nullptr;
+    float radians = key.centidegrees / 100.0f * Mathf::Deg2Rad;
+    float c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
+    int width = static_cast<int>(std::ceil(key.width * c + key.height * s)) + 2;
+    int height = static_cast<int>(std::ceil(key.width * s + key.height * c)) + 2;
+    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!made) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, made);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
+    SDL_Rect from{key.rect[0], key.rect[1], key.rect[2], key.rect[3]};
+    SDL_FRect to{(width - key.width) * 0.5f, (height - key.height) * 0.5f, static_cast<float>(key.width),
+                 static_cast<float>(key.height)};
+    int flip = (key.flipX ? SDL_FLIP_HORIZONTAL : 0) | (key.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, source, &from, &to, key.centidegrees / 100.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    picture.texture = made;
+    picture.width = width;
+    picture.height = height;
+    return &picture;
+}
+
 void PainterResources::endFrame() {
     ++frame_;
+    trianglesLastFrame = triangles;
+    triangles = 0;
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (frame_ - it->second.lastUsed > pictureKeepFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > textKeepFrames) {
             SDL_DestroyTexture(it->second.rendered.texture);
@@ -163,11 +230,16 @@ void Painter::clear(Color color) {
 }
 
 void Painter::drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
-                            const std::shared_ptr<Texture2D>& texels) {
+                            const std::shared_ptr<Texture2D>& texels, bool blend) {
     if (vertices.empty() || indices.empty()) return;
     SDL_Texture* texture = texels ? resources_.texture(texels) : nullptr;
     if (texels && !texture) return;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    resources_.triangles += indices.size() / 3;
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }
@@ -175,28 +247,68 @@ void Painter::drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::
 void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Color tint, bool flipX, bool flipY) {
     const auto& texels = sprite.texture();
     if (!texels || tint.a <= 0) return;
-    float w = static_cast<float>(texels->width());
-    float h = static_cast<float>(texels->height());
+    Vector2 across = corners[1] - corners[0];
+    Vector2 up = corners[3] - corners[0];
+    float width = across.magnitude(), height = up.magnitude();
+    if (width < 0.5f || height < 0.5f) return;
+    // Target y points down, so an unmirrored picture has a negative cross product.
+    if (across.x * up.y - across.y * up.x > 0) flipY = !flipY;
+    float degrees = std::atan2(across.y, across.x) * Mathf::Rad2Deg;
+    Vector2 centre = (corners[0] + corners[2]) * 0.5f;
+
     Rect r = sprite.rect();
-    float u0 = r.x / w, u1 = (r.x + r.width) / w;
-    // Texel rows are stored from the top; sprite rects count from the bottom.
-    float vBottom = 1.0f - r.y / h, vTop = 1.0f - (r.y + r.height) / h;
-    if (flipX) std::swap(u0, u1);
-    if (flipY) std::swap(vBottom, vTop);
+    float texHeight = static_cast<float>(texels->height());
+    SDL_Rect from{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(texHeight - r.yMax())),
+                  static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
     SDL_Color c = toSdl(tint);
-    std::vector<SDL_Vertex> vertices = {
-        {{corners[0].x, corners[0].y}, c, {u0, vBottom}},
-        {{corners[1].x, corners[1].y}, c, {u1, vBottom}},
-        {{corners[2].x, corners[2].y}, c, {u1, vTop}},
-        {{corners[3].x, corners[3].y}, c, {u0, vTop}},
-    };
-    static const std::vector<int> quad = {0, 1, 2, 0, 2, 3};
-    drawTriangles(vertices, quad, texels);
+    int w = static_cast<int>(std::lround(width)), h = static_cast<int>(std::lround(height));
+    int centidegrees = static_cast<int>(std::lround(degrees * 100.0f));
+    if (centidegrees == 18000 || centidegrees == -18000) {
+        // Half a turn is both flips.
+        centidegrees = 0;
+        flipX = !flipX;
+        flipY = !flipY;
+    }
+    bool plain = centidegrees == 0 && !flipX && !flipY;
+    SDL_Texture* direct = nullptr;
+    const PainterResources::Picture* picture = nullptr;
+    if (plain && w == from.w && h == from.h) {
+        direct = resources_.texture(texels);  // already the right size
+    } else {
+        PainterResources::PictureKey key{texels.get(), texels->version(), {from.x, from.y, from.w, from.h}, w, h,
+                                         centidegrees, flipX, flipY};
+        picture = resources_.picture(texels, key);
+    }
+    if (picture) {
+        SDL_Rect to{static_cast<int>(std::lround(centre.x - picture->width * 0.5f)),
+                    static_cast<int>(std::lround(centre.y - picture->height * 0.5f)), picture->width, picture->height};
+        SDL_SetTextureColorMod(picture->texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(picture->texture, c.a);
+        SDL_RenderCopy(renderer_, picture->texture, nullptr, &to);
+        return;
+    }
+    if (!direct) direct = resources_.texture(texels);
+    if (!direct) return;
+    SDL_SetTextureColorMod(direct, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(direct, c.a);
+    SDL_FRect to{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
+    if (plain) {
+        SDL_RenderCopyF(renderer_, direct, &from, &to);
+        return;
+    }
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, direct, &from, &to, centidegrees / 100.0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 void Painter::drawSpritePart(const Sprite& sprite, const Rect& target, const Rect& uvPart, Color tint) {
     const auto& texels = sprite.texture();
     if (!texels || tint.a <= 0 || target.width <= 0 || target.height <= 0) return;
+    if (uvPart == Rect{0, 0, 1, 1}) {
+        const Vector2 corners[4] = {screenToTarget(target.min()), screenToTarget({target.xMax(), target.y}),
+                                    screenToTarget(target.max()), screenToTarget({target.x, target.yMax()})};
+        drawSpriteQuad(sprite, corners, tint);
+        return;
+    }
     float w = static_cast<float>(texels->width());
     float h = static_cast<float>(texels->height());
     Rect r = sprite.rect();

@@ -48,8 +48,31 @@ public:
     // line by `horizontal` (0 left, 1 centre, 2 right).
     RenderedText text(const std::string& fontPath, int pixelSize, const std::string& content, int wrapWidth,
                       int horizontal);
+    // A sprite's picture at its on-screen size and angle, made by SDL's
+    // own scaling and rotation once the same picture was asked for two
+    // frames running, so steady sprites blit unscaled (SDL's fast path)
+    // while turning ones are drawn directly. Null: draw it directly.
+    struct PictureKey {
+        const Texture2D* texels;
+        uint64_t version;
+        int rect[4];
+        int width, height;
+        int centidegrees;
+        bool flipX, flipY;
+        bool operator==(const PictureKey&) const = default;
+    };
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        uint64_t lastUsed = 0;
+    };
+    const Picture* picture(const std::shared_ptr<Texture2D>& texels, const PictureKey& key);
     // Drops what was not used for a while; called once a frame.
     void endFrame();
+    // Triangles handed to SDL since the last endFrame.
+    uint64_t triangles = 0;
+    uint64_t trianglesLastFrame = 0;
 
 private:
     TTF_Font* font(const std::string& path, int pixelSize);
@@ -68,6 +91,10 @@ private:
     std::unordered_map<const Texture2D*, TextureEntry> textures_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<std::tuple<std::string, int, std::string, int, int>, TextEntry> texts_;
+    struct PictureHash {
+        size_t operator()(const PictureKey& k) const;
+    };
+    std::unordered_map<PictureKey, Picture, PictureHash> pictures_;
     std::shared_ptr<Texture2D> dot_;
     std::vector<uint32_t> conversion_;
     uint64_t frame_ = 0;
@@ -104,8 +131,10 @@ public:
     // (origin bottom-left) shown over `target` (screen pixels).
     void drawSpritePart(const Sprite& sprite, const Rect& target, const Rect& uvPart, Color tint);
     // Triangles in target pixels; with `texels`, uv in 0..1 of the whole texture.
+    // `blend` off writes the colours as they are (SDL then skips a
+    // temporary surface per triangle).
     void drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
-                       const std::shared_ptr<Texture2D>& texels = nullptr);
+                       const std::shared_ptr<Texture2D>& texels = nullptr, bool blend = true);
 
     // Screen-space drawing (origin bottom-left).
     void fillRect(const Rect& rect, Color color) override;

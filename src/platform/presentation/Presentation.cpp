@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -17,12 +16,13 @@
 #include "platform/presentation/Canvas.h"
 #include "platform/presentation/Graphic.h"
 #include "platform/presentation/Painter.h"
+#include "platform/presentation/PointerTracker.h"
 #include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Renderer.h"
 #include "platform/presentation/ScreenPainter.h"
 
 struct PresentationModule::Impl {
-    explicit Impl(Engine& e) : engine(e) {}
+    explicit Impl(Engine& e) : engine(e), tracker(e.pointer()) {}
 
     Engine& engine;
     bool videoReady = false;
@@ -44,16 +44,13 @@ struct PresentationModule::Impl {
     std::vector<ScreenOverlay*> overlays;
     std::unordered_map<std::string, int> sortingLayers;
 
-    std::vector<Touch> touches;
-    std::map<SDL_FingerID, int> fingers;
-    std::optional<SDL_FingerID> primaryFinger;
+    PointerTracker tracker;
     Ref<Button> pressedButton;
 
     void openWindow();
     void log(const std::string& text) { engine.log().write(Log::Level::Error, text); }
     void readEvents();
-    void fingerEvent(const SDL_TouchFingerEvent& event, Uint32 type);
-    Vector2 fromWindow(float x, float y) const;
+    Vector2 fromWindow(int x, int y) const;
 
     Camera* drawingCamera() const;
     void drawWorld(Painter& painter);
@@ -170,10 +167,15 @@ Vector2 PresentationModule::windowToScreen(Vector2 windowPoint, float windowWidt
 
 bool PresentationModule::hasWindow() const { return impl_->windowPicture != nullptr; }
 
-Vector2 PresentationModule::Impl::fromWindow(float x, float y) const {
+uint64_t PresentationModule::lastFrameTriangles() const {
+    return impl_->resources ? impl_->resources->trianglesLastFrame : 0;
+}
+
+Vector2 PresentationModule::Impl::fromWindow(int x, int y) const {
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
-    return windowToScreen({x, y}, static_cast<float>(width), static_cast<float>(height));
+    return windowToScreen({static_cast<float>(x), static_cast<float>(y)}, static_cast<float>(width),
+                          static_cast<float>(height));
 }
 
 void PresentationModule::beginFrame() {
@@ -181,11 +183,12 @@ void PresentationModule::beginFrame() {
 }
 
 void PresentationModule::Impl::readEvents() {
-    PointerState& pointer = engine.pointer();
-    // Last frame's ended touches go; the rest stand still unless an event moves them.
-    std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
-    for (Touch& t : touches) t.phase = TouchPhase::Stationary;
-
+    tracker.beginFrame();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    auto finger = [&](const SDL_TouchFingerEvent& e) {
+        return windowToScreen({e.x * width, e.y * height}, static_cast<float>(width), static_cast<float>(height));
+    };
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -193,64 +196,32 @@ void PresentationModule::Impl::readEvents() {
                 engine.quit();
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
-                    pointer.press(fromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
-                break;
             case SDL_MOUSEBUTTONUP:
-                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
-                    pointer.release(fromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                // Touches also arrive as mouse events; they are read as touches.
+                if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+                if (event.type == SDL_MOUSEBUTTONDOWN) tracker.mouseDown(fromWindow(event.button.x, event.button.y));
+                else tracker.mouseUp(fromWindow(event.button.x, event.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (event.motion.which != SDL_TOUCH_MOUSEID)
-                    pointer.move(fromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                if (event.motion.which != SDL_TOUCH_MOUSEID) tracker.mouseMove(fromWindow(event.motion.x, event.motion.y));
                 break;
             case SDL_FINGERDOWN:
+                tracker.fingerDown(event.tfinger.fingerId, finger(event.tfinger));
+                break;
             case SDL_FINGERMOTION:
+                tracker.fingerMove(event.tfinger.fingerId, finger(event.tfinger));
+                break;
             case SDL_FINGERUP:
-                fingerEvent(event.tfinger, event.type);
+                tracker.fingerUp(event.tfinger.fingerId, finger(event.tfinger));
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tracker.cancelAll();
                 break;
             default:
                 break;
         }
     }
-    pointer.touches = touches;
-}
-
-void PresentationModule::Impl::fingerEvent(const SDL_TouchFingerEvent& event, Uint32 type) {
-    PointerState& pointer = engine.pointer();
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    Vector2 at = windowToScreen({event.x * width, event.y * height}, static_cast<float>(width), static_cast<float>(height));
-    auto known = fingers.find(event.fingerId);
-    if (type == SDL_FINGERDOWN) {
-        int id = 0;
-        while (std::any_of(fingers.begin(), fingers.end(), [&](auto& f) { return f.second == id; })) ++id;
-        fingers[event.fingerId] = id;
-        touches.push_back({id, at, TouchPhase::Began});
-        if (!primaryFinger) {
-            primaryFinger = event.fingerId;
-            pointer.press(at);
-        }
-        return;
-    }
-    if (known == fingers.end()) return;
-    int id = known->second;
-    auto touch = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == id; });
-    if (touch != touches.end()) {
-        touch->position = at;
-        if (type == SDL_FINGERUP) touch->phase = TouchPhase::Ended;
-        else if (touch->phase != TouchPhase::Began) touch->phase = TouchPhase::Moved;
-    }
-    bool primary = primaryFinger && *primaryFinger == event.fingerId;
-    if (type == SDL_FINGERUP) {
-        fingers.erase(known);
-        if (primary) {
-            primaryFinger.reset();
-            pointer.release(at);
-        }
-    } else if (primary) {
-        pointer.move(at);
-    }
+    tracker.endEvents();
 }
 
 template <class T>

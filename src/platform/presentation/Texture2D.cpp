@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,9 +16,15 @@ Color32 Color32::from(Color color) {
     return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
 }
 
+namespace {
+std::atomic<uint64_t> lastVersion{0};
+}  // namespace
+
 Texture2D::Texture2D(int width, int height)
     : width_(std::max(0, width)), height_(std::max(0, height)),
-      texels_(static_cast<size_t>(width_) * height_) {}
+      texels_(static_cast<size_t>(width_) * height_), version_(++lastVersion) {}
+
+void Texture2D::Apply() { version_ = ++lastVersion; }
 
 bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) { return LoadImage(bytes.data(), bytes.size()); }
 

@@ -44,16 +44,18 @@ public:
     std::vector<Color32> GetPixels32() const;
     void SetPixels32(const std::vector<Color32>& pixels);
     // Marks the texels changed so the next draw uploads them.
-    void Apply() { ++version_; }
+    void Apply();
 
     // Storage for the renderer: rows from the top, 4 bytes (r, g, b, a) a texel.
     const std::vector<Color32>& texels() const { return texels_; }
     std::vector<Color32>& texels() { return texels_; }
+    // Unique across all textures of the process, so a new texture that
+    // happens to reuse a freed one's address is never taken for it.
     uint64_t version() const { return version_; }
 
 private:
     int width_;
     int height_;
     std::vector<Color32> texels_;
-    uint64_t version_ = 1;
+    uint64_t version_;
 };

@@ -80,7 +80,11 @@ void paintAdOverlays(Engine& engine, AdOverlayPainter& painter) {
         bool banner = overlay.kind == AdOverlayKind::Banner;
         painter.fillRect(overlay.area, banner ? bannerColour : backdrop);
         std::string caption = overlay.caption;
-        if (overlay.countdown > 0) caption += " " + std::to_string(static_cast<int>(overlay.countdown + 0.999f)) + " s";
+        if (overlay.countdown > 0) {
+            caption += ' ';
+            caption += std::to_string(static_cast<int>(overlay.countdown + 0.999f));
+            caption += " s";
+        }
         painter.drawText(overlay.area, caption, banner ? Color::black() : textColour);
         painter.fillRect(overlay.closeControl, closeColour);
         painter.drawText(overlay.closeControl, "X", textColour);

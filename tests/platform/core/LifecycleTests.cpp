@@ -307,3 +307,14 @@ TEST_F(Lifecycle, LookUpsByTagTypeAndContract) {
     EXPECT_EQ(FindObjectOfType<Probe>(), nullptr) << "inactive objects are not found";
     EXPECT_EQ(second.GetComponentInChildren<Probe>(true), &probe);
 }
+
+TEST_F(Lifecycle, EvenAFailureThatIsNoStdExceptionIsCaughtAndLogged) {
+    struct Odd : Behaviour {
+        void Update() override { throw 42; }
+    };
+    GameObject::Create("Odd").AddComponent<Odd>();
+    GameObject::Create("Fine").AddComponent<Probe>();
+    context.run(1);
+    EXPECT_EQ(errors(), (Lines{"Odd.Update on 'Odd': a failure that is not a std::exception"}));
+    EXPECT_EQ(linesWith("probe.Update").size(), 1u);
+}

@@ -44,9 +44,11 @@ public:
         for (int i = 0; i < count; ++i) engine().tick(engine().fixedDeltaTime());
     }
     void seconds(float duration) { steps(static_cast<int>(duration / engine().fixedDeltaTime() + 0.5f)); }
-    int step() const { return static_cast<int>(context.engine->findModule<PhysicsWorld>()
-                                                    ? context.engine->findModule<PhysicsWorld>()->stepCount()
-                                                    : 0); }
+    // The number of the physics step that ran last.
+    int step() const {
+        PhysicsWorld* found = context.engine->findModule<PhysicsWorld>();
+        return found ? static_cast<int>(found->stepCount()) : 0;
+    }
 
     GameObject& object(const std::string& name, Vector2 position, const std::string& layer = "Default") {
         GameObject& made = GameObject::Create(name);

@@ -90,6 +90,20 @@ TEST(PhysicsWorld, TheCollisionMatrixDecidesWhichLayersMeet) {
     }
 }
 
+TEST(PhysicsWorld, ANewLayerCountsOnceTheColliderIsPlacedAgain) {
+    PhysicsTestScene scene;
+    GameObject& rail = scene.object("Rail", {0, 0}, "Chain");
+    scene.box(rail, {4, 1});
+    GameObject& crate = scene.object("Crate", {0, 3}, "Chain");
+    scene.body(crate);
+    scene.box(crate, {1, 1});
+    scene.steps(1);
+    crate.setLayer(LayerMask::NameToLayer("Default"));
+    crate.transform().setPosition(crate.transform().position());
+    scene.seconds(1.5f);
+    EXPECT_GT(crate.transform().position().y, 0.9f) << "lands on the rail instead of falling through";
+}
+
 TEST(PhysicsWorld, HandlersMayDestroyAndCreateBodiesAndJoints) {
     PhysicsTestScene scene;
     GameObject& floor = scene.staticBox("Floor", {0, 0}, {20, 1});

@@ -203,3 +203,22 @@ TEST(Rigidbody2D, AngularVelocityIsInDegreesPerSecondAndFixedRotationStopsTurnin
     scene.seconds(1.0f);
     EXPECT_NEAR(wheel.transform().rotation(), 90, 0.5f);
 }
+
+TEST(Rigidbody2D, ContinuousDetectionStopsAFastBodyGoingThroughAThinMovingOne) {
+    for (auto mode : {CollisionDetectionMode2D::Discrete, CollisionDetectionMode2D::Continuous}) {
+        PhysicsTestScene scene;
+        GameObject& plank = scene.object("Plank", {0, 0});
+        Rigidbody2D& plankBody = scene.body(plank);
+        plankBody.setGravityScale(0);
+        plankBody.setMass(100);
+        scene.box(plank, {0.05f, 4});
+        GameObject& shot = scene.dynamicCircle("Shot", {-3, 0}, 0.05f);
+        Rigidbody2D& shotBody = *shot.GetComponent<Rigidbody2D>();
+        shotBody.setGravityScale(0);
+        shotBody.setCollisionDetection(mode);
+        shotBody.setVelocity({300, 0});
+        scene.steps(3);
+        bool stopped = shot.transform().position().x < 0;
+        EXPECT_EQ(stopped, mode == CollisionDetectionMode2D::Continuous) << static_cast<int>(mode);
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "PresentationTestSupport.h"
@@ -119,4 +120,96 @@ TEST(Drawing, ABurstLivesItsLifetimeAndFalls) {
     EXPECT_NEAR(fallen, 9.81f * 0.25f * 0.25f / 2, 0.05f);
     context.runSeconds(0.3f);
     EXPECT_FALSE(sparks.isPlaying());
+}
+
+// A sprite that stays put is drawn from a picture made for its size and
+// angle; that picture must match the direct drawing of the first frame,
+// turned, mirrored and stretched alike.
+TEST(Drawing, ASteadySpriteLooksTheSameFromItsCachedPicture) {
+    TestContext context;
+    GameObject& cameraObject = GameObject::Create("Main Camera");
+    cameraObject.setTag("MainCamera");
+    cameraObject.transform().setPosition({0, 0, -10});
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.backgroundColor = black;
+    auto quarters = Sprite::FromJson(Json::parse(R"({"pixelsPerUnit": 64, "bounds": [[-1, -1], [1, 1]], "shapes": [
+        {"type": "box", "center": [-0.5, 0.5], "size": [1, 1], "fill": "#ff0000"},
+        {"type": "box", "center": [0.5, 0.5], "size": [1, 1], "fill": "#00ff00"},
+        {"type": "box", "center": [-0.5, -0.5], "size": [1, 1], "fill": "#0000ff"},
+        {"type": "box", "center": [0.5, -0.5], "size": [1, 1], "fill": "#ffff00"}]})"),
+                                     ".", ".");
+    struct Case {
+        const char* what;
+        float rotation;
+        Vector3 scale;
+        bool flipX, flipY;
+    };
+    const Case cases[] = {
+        {"plain", 0, {1, 1, 1}, false, false},
+        {"stretched", 0, {1.5f, 0.75f, 1}, false, false},
+        {"turned", 30, {1, 1, 1}, false, false},
+        {"mirrored across", 0, {1, 1, 1}, true, false},
+        {"mirrored up and down, turned", 60, {1, 1, 1}, false, true},
+        {"negative scale", 10, {-1.2f, 1, 1}, false, false},
+        {"half a turn", 180, {1, 1, 1}, false, false},
+    };
+    auto& module = context.engine->module<PresentationModule>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& object = GameObject::Create("Quarters");
+        object.transform().setRotation(c.rotation);
+        object.transform().setLocalScale(c.scale);
+        SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>();
+        renderer.sprite = quarters;
+        renderer.flipX = c.flipX;
+        renderer.flipY = c.flipY;
+        // Probes inside each quarter, in the object's own space.
+        std::vector<Vector2> probes = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}};
+        auto colours = [&] {
+            std::vector<Color> seen;
+            for (Vector2 p : probes) {
+                Vector2 s = camera.WorldToScreenPoint(object.transform().TransformPoint(p).xy());
+                seen.push_back(module.pixel(static_cast<int>(s.x), static_cast<int>(s.y)));
+            }
+            return seen;
+        };
+        context.run(1);
+        std::vector<Color> direct = colours();
+        context.run(2);
+        std::vector<Color> cached = colours();
+        for (size_t i = 0; i < probes.size(); ++i) {
+            EXPECT_TRUE(colourNear(cached[i], direct[i], 0.05f)) << "probe " << i;
+            EXPECT_FALSE(colourNear(direct[i], black)) << "probe " << i << " shows the sprite";
+        }
+        // Mirroring across swaps left and right: the probe at the left shows the right quarter.
+        if (c.flipX) {
+            EXPECT_TRUE(colourNear(direct[0], green));
+        }
+        Destroy(object);
+        context.run(1);
+    }
+}
+
+// With a window the frame is drawn the same way and then shown letterboxed;
+// under SDL's dummy video driver the window is real enough to check that.
+TEST(Drawing, TheWindowShowsTheSamePictureAsAHeadlessRun) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto sample = [](bool headless) {
+        EngineOptions options;
+        options.headless = headless;
+        TestContext context(options);
+        loadPresentationFixture(context, "drawing.json");
+        context.run(3);
+        auto& module = context.engine->module<PresentationModule>();
+        EXPECT_EQ(module.hasWindow(), !headless);
+        std::vector<Color> seen;
+        for (int y = 0; y < 1280; y += 97) {
+            for (int x = 0; x < 720; x += 53) seen.push_back(module.pixel(x, y));
+        }
+        return seen;
+    };
+    std::vector<Color> headless = sample(true);
+    std::vector<Color> windowed = sample(false);
+    ASSERT_EQ(headless.size(), windowed.size());
+    for (size_t i = 0; i < headless.size(); ++i) EXPECT_EQ(headless[i], windowed[i]) << "sample " << i;
 }
