@@ -26,8 +26,6 @@ public:
     // Draws the line through every entry that still exists, in list order.
     void DrawRope(const std::vector<Ref<GameObject>>& chainList);
 
-    Color RopeColor() const { return ropeColor; }
-
 private:
     void Fade();
 

@@ -92,6 +92,17 @@ TEST(RopeGeneration, TheSameObjectAtBothEndsBuildsNoLinksAndFades) {
     EXPECT_TRUE(RopeLab::isFading(rope));
 }
 
+TEST(RopeGeneration, ASpacingOfZeroIsRefusedInsteadOfBuildingEndlessLinks) {
+    RopeLab lab;
+    Tarnel::RopeManager::Instance->dencity = 0.0f;
+    GameObject& a = lab.anchor("A", {0, 3, 0}, "Node", Body::None);
+    GameObject& b = lab.anchor("B", {0, 0, 0});
+    Rope& rope = GameObject::Create("Rope 1").AddComponent<Rope>();
+    EXPECT_THROW(rope.Generate(a, b), ConfigurationError);
+    EXPECT_TRUE(rope.ChainList().empty());
+    lab.context.run(2);  // and the rope's frame goes on without harm
+}
+
 TEST(RopeGeneration, OnlyAnchorsTaggedOtherwiseMoveUnderTheRope) {
     struct Case {
         const char* tag;

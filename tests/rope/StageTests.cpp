@@ -117,6 +117,26 @@ TEST_P(Stage, IsWonWithItsSolutionAndNotWithoutInput) {
     EXPECT_EQ(idle.storedLevel, stage) << scene << " was won without input";
 }
 
+// The idea a stage teaches, shown by a play that ignores it and loses.
+struct Misplay {
+    int stage;
+    const char* script;
+};
+
+class StageIdea : public testing::TestWithParam<Misplay> {};
+
+TEST_P(StageIdea, IsNeededToWin) {
+    const Misplay& m = GetParam();
+    Played run = play(m.stage, TestContext::fixture(std::string("rope/") + m.script), framesBeforeStage + 12 * 60);
+    readProgress(run);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.storedLevel, m.stage) << m.script << " should not win stage " << m.stage;
+}
+
+INSTANTIATE_TEST_SUITE_P(Misplays, StageIdea,
+                         testing::Values(Misplay{2, "stage2_wrong_order.input.json"},
+                                         Misplay{3, "stage3_character_first.input.json"}));
+
 std::vector<int> stageNumbers() {
     std::vector<int> numbers;
     for (size_t i = 1; i <= stageScenes().size(); ++i) numbers.push_back(static_cast<int>(i));
