@@ -10,6 +10,7 @@
 #include "game/GameManager.h"
 #include "game/PlayerController.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/ScriptedInput.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Text.h"
 #include "platform/services/PlayerPrefs.h"
@@ -31,8 +32,9 @@ std::string caption() { return GameManager::Instance->stageText->text; }
 
 }  // namespace
 
-TEST(StageFlow, FirstStageIsWonOnItsOwnAndTheWinScreenLeadsOn) {
+TEST(StageFlow, FirstStageIsWonWithItsSolutionAndTheWinScreenLeadsOn) {
     TestContext context;
+    ScriptedInput::load(context.engine->assetPath("scenes/stage1.solution.json")).attach(*context.engine, false);
     openLoader(context);
     ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex; }, 60));
     EXPECT_EQ(context.engine->scenes().activeScene()->name(), "Stage 1");
@@ -52,8 +54,8 @@ TEST(StageFlow, FirstStageIsWonOnItsOwnAndTheWinScreenLeadsOn) {
     EXPECT_EQ(activations(context, firstStageIndex), 1u) << "the win screen waits for the player";
 
     click("Next Button");
-    ASSERT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex) == 2; }, 60));
-    EXPECT_EQ(caption(), "STAGE 1") << "one stage so far: progress wraps";
+    ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex + 1; }, 60));
+    EXPECT_EQ(caption(), "STAGE 2");
     EXPECT_FALSE(GameManager::Instance->winScreen->activeSelf());
     EXPECT_EQ(managerCount(), 1);
 }
