@@ -74,14 +74,27 @@ TEST(StageFlow, SplashLeadsToTheMenuWhosePlayControlStartsTheStages) {
     EXPECT_EQ(managerCount(), 1);
 
     // Home, then play again: exactly one manager, and nothing of the old tree over the menu.
-    scenes.LoadScene("Main Menu");
+    click("Home Button");
     context.run(1);
+    EXPECT_EQ(activeIndex(context), 1);
     EXPECT_EQ(managerCount(), 0);
     EXPECT_EQ(GameObject::Find("Fade"), nullptr);
     click("Play Button");
     ASSERT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex) == 2; }, 90));
     EXPECT_EQ(managerCount(), 1);
     EXPECT_EQ(caption(), "STAGE 1");
+}
+
+TEST(StageFlow, RestartControlReloadsAStuckStage) {
+    TestContext context;
+    openLoader(context);
+    ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex; }, 60));
+    context.runSeconds(1);
+    click("Restart Button");
+    ASSERT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex) == 2; }, 60));
+    EXPECT_EQ(managerCount(), 1);
+    EXPECT_EQ(caption(), "STAGE 1");
+    EXPECT_EQ(PlayerPrefs::GetInt("LastLevel", 0), 0) << "a restart stores nothing";
 }
 
 TEST(StageFlow, HeadlessRunOfAStageWritesItsLogAndScreenshot) {
