@@ -170,7 +170,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
 
     // Queries.
     LayerMask defaultMask() const;
-    std::vector<Collider2D*> overlapping(const b2Shape& shape, LayerMask mask, bool firstOnly);
+    // Every fixture whose box touches `box`; the list is reused by the next call.
+    const std::vector<b2Fixture*>& fixturesTouching(const b2AABB& box);
+    std::vector<b2Fixture*> queryScratch;
 };
 
 PhysicsWorld& physicsWorld();

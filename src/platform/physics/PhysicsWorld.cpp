@@ -588,16 +588,7 @@ void PhysicsWorld::Impl::sweep(const Move& move, float dt) {
         b2AABB path;
         path.Combine(from, to);
 
-        struct Gather : b2QueryCallback {
-            std::vector<b2Fixture*> found;
-            bool ReportFixture(b2Fixture* other) override {
-                found.push_back(other);
-                return true;
-            }
-        } gather;
-        world.QueryAABB(&gather, path);
-
-        for (b2Fixture* other : gather.found) {
+        for (b2Fixture* other : fixturesTouching(path)) {
             Collider2D* target = colliderOf(other);
             if (!target || target == mover || !pairCanTouch(*fixture, *other)) continue;
             ColliderPair pair(*mover, *target);
