@@ -162,6 +162,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
         b2Vec2 savedVelocity;
         float savedAngularVelocity;
     };
+    std::vector<Move> moveStorage;
     void sweep(const Move& move, float dt);
     bool pairCanTouch(const b2Fixture& a, const b2Fixture& b) const;
     void deliver();
