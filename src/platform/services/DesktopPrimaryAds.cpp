@@ -121,7 +121,7 @@ public:
         if (!destroyed_ && core.due(load_)) core.queueOutcome(shared_from_this(), load_);
     }
 
-    ScreenRect area() const {
+    Rect area() const {
         float width = size_.isSmart ? adScreenWidth : std::min(adScreenWidth, size_.width * 2.0f);
         float height = size_.isSmart ? 100.0f : size_.height * 2.0f;
         float left = 0, centre = (adScreenWidth - width) / 2, right = adScreenWidth - width;
@@ -137,13 +137,13 @@ public:
         }
         return {centre, bottom, width, height};
     }
-    ScreenRect closeControl() const {
-        ScreenRect a = area();
+    Rect closeControl() const {
+        Rect a = area();
         return {a.x + a.width - 45, a.y + a.height - 45, 40, 40};
     }
     void click(DesktopPrimaryAds::Core& core, Vector2 point) {
         auto self = shared_from_this();
-        if (closeControl().contains(point)) {
+        if (closeControl().Contains(point)) {
             visible_ = false;
             core.queue(self, &AdEventSource::OnAdClosed);
             return;
@@ -330,7 +330,7 @@ bool DesktopPrimaryAds::closeFullScreen() {
 bool DesktopPrimaryAds::handleClick(Vector2 point) {
     Core& core = *core_;
     if (core.fullScreen) {
-        if (fullScreenClose.contains(point)) return closeFullScreen();
+        if (fullScreenClose.Contains(point)) return closeFullScreen();
         std::weak_ptr<AdEventSource> weak = core.fullScreen->ad;
         core.pending.push_back([weak] {
             if (auto alive = weak.lock()) alive->OnAdLeavingApplication.invoke(alive.get(), EventArgs{});
@@ -339,7 +339,7 @@ bool DesktopPrimaryAds::handleClick(Vector2 point) {
     }
     for (auto it = core.banners.rbegin(); it != core.banners.rend(); ++it) {
         auto banner = it->lock();
-        if (!banner || !banner->isVisible() || !banner->area().contains(point)) continue;
+        if (!banner || !banner->isVisible() || !banner->area().Contains(point)) continue;
         banner->click(core, point);
         return true;
     }

@@ -94,7 +94,7 @@ bool DesktopSecondAds::closeFullScreen() {
 
 bool DesktopSecondAds::handleClick(Vector2 point) {
     if (!showing_) return false;
-    if (fullScreenClose.contains(point)) closeFullScreen();
+    if (fullScreenClose.Contains(point)) closeFullScreen();
     return true;
 }
 

@@ -13,8 +13,8 @@
 #include "platform/services/AdOverlay.h"
 
 namespace standin {
-inline constexpr ScreenRect fullScreenArea{0, 0, adScreenWidth, adScreenHeight};
-inline constexpr ScreenRect fullScreenClose{adScreenWidth - 100, adScreenHeight - 100, 80, 80};
+inline constexpr Rect fullScreenArea{0, 0, adScreenWidth, adScreenHeight};
+inline constexpr Rect fullScreenClose{adScreenWidth - 100, adScreenHeight - 100, 80, 80};
 
 inline const nlohmann::json* standInSettings(Engine& engine, const char* name) {
     const nlohmann::json& raw = std::as_const(engine.settings()).raw;
