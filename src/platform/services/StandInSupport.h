@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,11 @@ inline void deliverAll(Engine& engine, std::vector<std::function<void()>>& pendi
     std::vector<std::function<void()>> batch;
     batch.swap(pending);
     for (auto& event : batch) deliver(engine, event);
+}
+
+// One roll of the fill rate: whether an ad is there to show.
+inline bool fills(std::mt19937& roll, float fillRate) {
+    return std::uniform_real_distribution<float>(0, 1)(roll) < fillRate;
 }
 
 inline float countdownLeft(float endsAt, float now) { return std::max(0.0f, endsAt - now); }
