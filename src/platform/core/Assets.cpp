@@ -29,17 +29,16 @@ public:
         parent.children_.push_back(std::move(child));
     }
     static void wake(GameObject& root) { root.goLive(); }
+    static void setScene(GameObject& object, Scene* scene) {
+        object.scene_ = scene;
+        for (auto& child : object.children_) setScene(*child, scene);
+    }
     static GameObject& place(std::unique_ptr<GameObject> root, Transform* parent,
                              std::optional<Placement> placement = std::nullopt) {
         GameObject* placed = nullptr;
         if (parent) {
             GameObject& p = parent->gameObject();
-            root->scene_ = p.scene_;
-            std::function<void(GameObject&)> setScene = [&](GameObject& o) {
-                o.scene_ = p.scene_;
-                for (auto& child : o.children_) setScene(*child);
-            };
-            setScene(*root);
+            setScene(*root, p.scene_);
             placed = root.get();
             addChild(p, std::move(root));
         } else {
@@ -479,24 +478,24 @@ std::shared_ptr<ScriptableObject> AssetCache::loadData(const std::string& path) 
     return data_.emplace(resolved, asset).first->second;
 }
 
-GameObject& Instantiate(const Prefab& prefab, Transform* parent) {
+namespace {
+std::unique_ptr<GameObject> buildInstance(const Prefab& prefab) {
     if (!prefab) throw EmptyReference("template");
     Engine& engine = Engine::current();
     Builder builder;
     auto& scope = builder.newScope(prefab.asset->file);
     std::unique_ptr<GameObject> root = builder.create(prefab.asset->root, scope);
     builder.applyFields(engine.assets());
-    return SceneBuilder::place(std::move(root), parent);
+    return root;
+}
+}  // namespace
+
+GameObject& Instantiate(const Prefab& prefab, Transform* parent) {
+    return SceneBuilder::place(buildInstance(prefab), parent);
 }
 
 GameObject& Instantiate(const Prefab& prefab, Vector3 position, Vector3 rotation, Transform* parent) {
-    if (!prefab) throw EmptyReference("template");
-    Engine& engine = Engine::current();
-    Builder builder;
-    auto& scope = builder.newScope(prefab.asset->file);
-    std::unique_ptr<GameObject> root = builder.create(prefab.asset->root, scope);
-    builder.applyFields(engine.assets());
-    return SceneBuilder::place(std::move(root), parent, Placement{position, rotation});
+    return SceneBuilder::place(buildInstance(prefab), parent, Placement{position, rotation});
 }
 
 PreparedScene prepareScene(const SceneAsset& asset) {
