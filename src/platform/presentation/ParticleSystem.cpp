@@ -64,8 +64,12 @@ void ParticleSystem::render(Painter& painter) {
                 r.height / texels->height()};
     }
     const Rect view = painter.worldView();
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    // Shared by every system and kept between frames: drawing runs on the
+    // main thread only and each call hands its lists to the painter at once.
+    static std::vector<SDL_Vertex> vertices;
+    static std::vector<int> indices;
+    vertices.clear();
+    indices.clear();
     vertices.reserve(particles_.size() * 4);
     indices.reserve(particles_.size() * 6);
     float finalSize = endSize < 0 ? size : endSize;
