@@ -215,5 +215,5 @@ void LineRenderer::render(Painter& painter) {
         cap(points.size() - 1, (points.back() - points[points.size() - 2]).normalized(), 1.0f);
     }
     bool opaque = first.a == 255 && last.a == 255;
-    painter.drawTriangles(vertices, indices, nullptr, !opaque);
+    painter.fillTriangles(vertices, indices, !opaque);
 }

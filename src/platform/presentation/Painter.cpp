@@ -203,8 +203,15 @@ void PainterResources::endFrame() {
     }
 }
 
-Painter::Painter(SDL_Renderer* renderer, PainterResources& resources, int width, int height)
-    : renderer_(renderer), resources_(resources), width_(width), height_(height) {}
+Painter::Painter(SDL_Renderer* renderer, PainterResources& resources, int width, int height, SDL_Surface* picture)
+    : renderer_(renderer), picture_(picture), resources_(resources), width_(width), height_(height) {}
+
+PixelTarget Painter::pixels() {
+    if (!picture_ || picture_->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(picture_)) return {};
+    if (SDL_GetRenderTarget(renderer_) || SDL_RenderIsClipEnabled(renderer_)) return {};
+    SDL_RenderFlush(renderer_);
+    return PixelTarget(static_cast<uint32_t*>(picture_->pixels), picture_->w, picture_->h, picture_->pitch / 4);
+}
 
 void Painter::setView(Vector2 center, float pixelsPerUnit) {
     center_ = center;
@@ -242,6 +249,22 @@ void Painter::drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::
     resources_.triangles += indices.size() / 3;
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
+}
+
+void Painter::fillTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, bool blend) {
+    PixelTarget target = pixels();
+    if (!target) {
+        drawTriangles(vertices, indices, nullptr, blend);
+        return;
+    }
+    resources_.triangles += indices.size() / 3;
+    auto at = [&](int index) { return Vector2{vertices[index].position.x, vertices[index].position.y}; };
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const SDL_Color& c = vertices[indices[i]].color;
+        uint32_t argb = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 |
+                        static_cast<uint32_t>(c.g) << 8 | c.b;
+        target.fillTriangle(at(indices[i]), at(indices[i + 1]), at(indices[i + 2]), argb, blend);
+    }
 }
 
 void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Color tint, bool flipX, bool flipY) {
