@@ -15,19 +15,6 @@ constexpr float simplifyTolerance = 0.35f;
 // A colour blend along the line shows in at least this many steps.
 constexpr float colourBands = 32.0f;
 constexpr float minimumPiece = 6.0f;  // target pixels
-// SDL's triangle fill visits every pixel of a triangle's bounding box and
-// costs about this many pixel visits to set up (measured on the frame bench).
-constexpr float triangleSetupPixels = 300.0f;
-
-// The piece length that costs least per unit of line: a slanted piece
-// wastes more of its box the longer it is, while every piece pays the setup.
-// With box = L^2 cs + L w + w^2 cs (cs = |sin a cos a|), the cost per length
-// (box + setup) / L is least at L = sqrt(w^2 + setup / cs).
-float bestPiece(Vector2 direction, float width) {
-    float cs = std::fabs(direction.x * direction.y);
-    if (cs < 1e-4f) return 1e30f;
-    return std::max(minimumPiece, std::sqrt(width * width + triangleSetupPixels / cs));
-}
 
 float distanceToSegment(Vector2 p, Vector2 a, Vector2 b) {
     Vector2 e = b - a;
@@ -116,20 +103,18 @@ void LineRenderer::render(Painter& painter) {
         points.resize(kept);
         along.resize(kept);
     }
-    // SDL fills a triangle of one colour much faster than a shaded one, so a
-    // colour blend is drawn as short bands of one colour each.
+    // A colour blend is drawn as short bands of one colour each: a span of
+    // one colour fills fastest.
     const SDL_Color first = Painter::toSdl(startColor), last = Painter::toSdl(endColor);
     const bool oneColour = first.r == last.r && first.g == last.g && first.b == last.b && first.a == last.a;
     const float ppu = painter.pixelsPerUnit();
-    const float width = std::max(1.0f, std::max(startWidth, endWidth) * ppu);
     const float band = oneColour ? 1e30f : std::max(minimumPiece, total / colourBands);
-    if (total > 0) {
+    if (!oneColour && total > 0) {
         std::vector<Vector2> finer{points.front()};
         std::vector<float> finerAlong{along.front()};
         for (size_t i = 1; i < points.size(); ++i) {
-            Vector2 step = points[i] - points[i - 1];
-            float length = step.magnitude();
-            int pieces = std::max(1, static_cast<int>(std::ceil(length / std::min(band, bestPiece(step / length, width)))));
+            float length = Vector2::Distance(points[i - 1], points[i]);
+            int pieces = std::max(1, static_cast<int>(std::ceil(length / band)));
             for (int k = 1; k <= pieces; ++k) {
                 float f = static_cast<float>(k) / pieces;
                 finer.push_back(Vector2::Lerp(points[i - 1], points[i], f));
