@@ -251,20 +251,29 @@ void Painter::drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::
                        static_cast<int>(indices.size()));
 }
 
-void Painter::fillTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, bool blend) {
-    PixelTarget target = pixels();
-    if (!target) {
-        drawTriangles(vertices, indices, nullptr, blend);
+void Painter::fillPolygons(const FlatPolygons& polygons, bool blend) {
+    for (const FlatPolygons::Shape& shape : polygons.shapes) resources_.triangles += std::max(0, shape.count - 2);
+    if (PixelTarget target = pixels()) {
+        target.fillPolygons(polygons, blend);
         return;
     }
-    resources_.triangles += indices.size() / 3;
-    auto at = [&](int index) { return Vector2{vertices[index].position.x, vertices[index].position.y}; };
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const SDL_Color& c = vertices[indices[i]].color;
-        uint32_t argb = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 |
-                        static_cast<uint32_t>(c.g) << 8 | c.b;
-        target.fillTriangle(at(indices[i]), at(indices[i + 1]), at(indices[i + 2]), argb, blend);
+    // SDL draws them as fans.
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    for (const FlatPolygons::Shape& shape : polygons.shapes) {
+        SDL_Color c{static_cast<Uint8>(shape.argb >> 16), static_cast<Uint8>(shape.argb >> 8),
+                    static_cast<Uint8>(shape.argb), static_cast<Uint8>(shape.argb >> 24)};
+        int first = static_cast<int>(vertices.size());
+        for (int i = 0; i < shape.count; ++i) {
+            const Vector2& p = polygons.corners[shape.first + i];
+            vertices.push_back({{p.x, p.y}, c, {0, 0}});
+            if (i >= 2) indices.insert(indices.end(), {first, first + i - 1, first + i});
+        }
     }
+    if (indices.empty()) return;
+    SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
 }
 
 void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Color tint, bool flipX, bool flipY) {

@@ -139,9 +139,9 @@ public:
     // temporary surface per triangle).
     void drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                        const std::shared_ptr<Texture2D>& texels = nullptr, bool blend = true);
-    // Untextured triangles, each of its first vertex's colour, in drawing
-    // order with everything else; `blend` as above.
-    void fillTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, bool blend);
+    // Flat-coloured polygons in target pixels, in drawing order with
+    // everything else; `blend` as above.
+    void fillPolygons(const FlatPolygons& polygons, bool blend);
 
     // Screen-space drawing (origin bottom-left).
     void fillRect(const Rect& rect, Color color) override;

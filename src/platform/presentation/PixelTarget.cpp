@@ -16,7 +16,9 @@ constexpr double farthest = 1 << 24;
 // The first row whose centre is at or below `y`, kept near the picture so
 // far-off points cannot overflow.
 int firstRowFrom(float y, int height) {
-    return static_cast<int>(std::ceil(std::clamp(y - 0.5f, -1.0f, height + 1.0f)));
+    float v = std::clamp(y - 0.5f, -1.0f, height + 1.0f);
+    int row = static_cast<int>(v);  // towards zero: the ceiling unless v had a positive fraction
+    return row + (static_cast<float>(row) < v ? 1 : 0);
 }
 
 // An edge's crossing on each row from `row` down, walked from its upper
@@ -64,52 +66,105 @@ struct Blended {
     uint32_t inverse, redBlue, alphaGreen;
 };
 
-// Rows `from` to `to` between two edges, left first.
-template <class Span>
-void fillRows(uint32_t* row, int stride, int width, int from, int to, EdgeWalk& left, EdgeWalk& right, const Span& span) {
-    for (int y = from; y < to; ++y, row += stride) {
-        int x0 = std::max(0, static_cast<int>((left.x + centreBias) >> fractionBits));
-        int x1 = std::min(width, static_cast<int>((right.x + centreBias) >> fractionBits));
-        if (x0 < x1) span(row + x0, x1 - x0);
-        left.x += left.step;
-        right.x += right.step;
+// Which way a polygon turns: 1 clockwise on the picture (y down), -1 the
+// other way, 0 when it is not convex or has no area. Convex means every
+// corner turns the same way and the outline goes down and up once.
+int convexTurn(const Vector2* corners, int count) {
+    int turn = 0, firstUpDown = 0, lastUpDown = 0, changes = 0;
+    for (int i = 0; i < count; ++i) {
+        Vector2 a = corners[i], b = corners[(i + 1) % count], c = corners[(i + 2) % count];
+        float cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        int side = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (side != 0 && turn != 0 && side != turn) return 0;
+        if (side != 0) turn = side;
+        int upDown = b.y > a.y ? 1 : b.y < a.y ? -1 : 0;
+        if (upDown == 0) continue;
+        if (lastUpDown == 0) firstUpDown = upDown;
+        else if (upDown != lastUpDown) ++changes;
+        lastUpDown = upDown;
     }
+    if (lastUpDown != firstUpDown) ++changes;
+    return changes == 2 ? turn : 0;
 }
 
-// A triangle with a.y <= b.y <= c.y.
-template <class Span>
-void fillSorted(uint32_t* pixels, int stride, int width, int height, Vector2 a, Vector2 b, Vector2 c, const Span& span) {
-    const int top = std::max(0, firstRowFrom(a.y, height));
-    const int bottom = std::min(height, firstRowFrom(c.y, height));
-    if (top >= bottom) return;
-    const int middle = std::clamp(firstRowFrom(b.y, height), top, bottom);
-    // The middle corner left or right of the long edge from a to c.
-    const bool middleOnRight = (c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x) < 0;
-    EdgeWalk along(a, c, top);
-    uint32_t* row = pixels + static_cast<size_t>(top) * stride;
-    if (top < middle) {
-        EdgeWalk upper(a, b, top);
-        if (middleOnRight) fillRows(row, stride, width, top, middle, along, upper, span);
-        else fillRows(row, stride, width, top, middle, upper, along, span);
+// One side of a convex polygon, from its top corner down to its bottom one.
+class Chain {
+public:
+    Chain(const Vector2* corners, int count, int top, int bottom, int direction, int row, int height)
+        : corners_(corners), count_(count), at_(top), bottom_(bottom), direction_(direction), height_(height),
+          edge_(corners[top], corners[top], row) {
+        reach(row);
     }
-    if (middle < bottom) {
-        EdgeWalk lower(b, c, middle);
-        row = pixels + static_cast<size_t>(middle) * stride;
-        if (middleOnRight) fillRows(row, stride, width, middle, bottom, along, lower, span);
-        else fillRows(row, stride, width, middle, bottom, lower, along, span);
+    // Moves on to the edge that crosses `row`; called for every row in turn.
+    void reach(int row) {
+        while (row >= endRow_ && at_ != bottom_) {
+            Vector2 upper = corners_[at_];
+            at_ = (at_ + direction_ + count_) % count_;
+            Vector2 lower = corners_[at_];
+            endRow_ = firstRowFrom(lower.y, height_);
+            edge_ = EdgeWalk(upper, lower, row);
+        }
     }
+    EdgeWalk& edge() { return edge_; }
+
+private:
+    const Vector2* corners_;
+    int count_, at_, bottom_, direction_, height_;
+    int endRow_ = -2;
+    EdgeWalk edge_;
+};
+
+int columnOf(int64_t x, int width) {
+    return static_cast<int>(std::clamp<int64_t>((x + centreBias) >> fractionBits, 0, width));
 }
 }  // namespace
 
-void PixelTarget::fillTriangle(Vector2 a, Vector2 b, Vector2 c, uint32_t argb, bool blend) {
-    if (!*this) return;
-    if (!std::isfinite(a.x + a.y + b.x + b.y + c.x + c.y)) return;
+template <class Span>
+void PixelTarget::fillConvex(const Vector2* corners, int count, bool clockwise, const Span& span) {
+    int top = 0, bottom = 0;
+    for (int i = 1; i < count; ++i) {
+        if (corners[i].y < corners[top].y) top = i;
+        if (corners[i].y > corners[bottom].y) bottom = i;
+    }
+    const int firstRow = std::max(0, firstRowFrom(corners[top].y, height_));
+    const int endRow = std::min(height_, firstRowFrom(corners[bottom].y, height_));
+    if (firstRow >= endRow) return;
+    // Clockwise, the corners after the top one run down the right side.
+    Chain forward(corners, count, top, bottom, 1, firstRow, height_);
+    Chain backward(corners, count, top, bottom, -1, firstRow, height_);
+    Chain& left = clockwise ? backward : forward;
+    Chain& right = clockwise ? forward : backward;
+    uint32_t* row = pixels_ + static_cast<size_t>(firstRow) * stride_;
+    for (int y = firstRow; y < endRow; ++y, row += stride_) {
+        left.reach(y);
+        right.reach(y);
+        EdgeWalk& l = left.edge();
+        EdgeWalk& r = right.edge();
+        int from = columnOf(l.x, width_), to = columnOf(r.x, width_);
+        if (from < to) span(row + from, to - from);
+        l.x += l.step;
+        r.x += r.step;
+    }
+}
+
+void PixelTarget::fillPolygon(const Vector2* corners, int count, uint32_t argb, bool blend) {
+    if (!*this || count < 3) return;
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) return;
+    }
     uint32_t alpha = argb >> 24;
     if (blend && alpha == 0) return;
     if (alpha == 255) blend = false;
-    if (a.y > b.y) std::swap(a, b);
-    if (b.y > c.y) std::swap(b, c);
-    if (a.y > b.y) std::swap(a, b);
-    if (blend) fillSorted(pixels_, stride_, width_, height_, a, b, c, Blended(argb));
-    else fillSorted(pixels_, stride_, width_, height_, a, b, c, Opaque(argb));
+    auto fill = [&](const Vector2* shape, int corners, int turn) {
+        if (blend) fillConvex(shape, corners, turn > 0, Blended(argb));
+        else fillConvex(shape, corners, turn > 0, Opaque(argb));
+    };
+    if (int turn = convexTurn(corners, count)) {
+        fill(corners, count, turn);
+        return;
+    }
+    for (int i = 1; i + 1 < count; ++i) {
+        const Vector2 triangle[3] = {corners[0], corners[i], corners[i + 1]};
+        if (int turn = convexTurn(triangle, 3)) fill(triangle, 3, turn);
+    }
 }
