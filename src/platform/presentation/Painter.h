@@ -1,7 +1,7 @@
 // The drawing side of the presentation module (run-time internal): SDL
 // textures made from Texture2D texels, fonts and rendered texts, and the
-// calls that turn sprites, strips and rectangles into SDL geometry on the
-// software renderer of the frame picture.
+// calls that turn sprites and rectangles into SDL geometry on the software
+// renderer of the frame picture, and line strips into its pixels directly.
 //
 // Two coordinate spaces meet here: "target" pixels (SDL's, origin top-left)
 // and the run time's screen pixels (origin bottom-left) or world units,
@@ -105,7 +105,7 @@ private:
 class Painter : public ScreenPainter {
 public:
     // `picture`: the ARGB8888 surface the software renderer draws into, which
-    // untextured triangles then fill directly (null: everything through SDL).
+    // flat-coloured polygons then fill directly (null: everything through SDL).
     Painter(SDL_Renderer* renderer, PainterResources& resources, int width, int height,
             SDL_Surface* picture = nullptr);
 
