@@ -1,5 +1,31 @@
 #include "rope/RegisterRope.h"
 
 #include "platform/core/Registry.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/presentation/LineRenderer.h"
+#include "rope/Cutter.h"
+#include "rope/CutterController.h"
+#include "rope/Rope.h"
+#include "rope/RopeManager.h"
+#include "rope/RopeRenderer.h"
+#include "rope/SwipeTrail.h"
 
-void registerRopeComponents(ComponentRegistry& /*registry*/) {}
+void registerRopeComponents(ComponentRegistry& registry) {
+    using namespace Tarnel;
+    registry.add<Rope>("Rope").field("targetA", &Rope::targetA).field("targetB", &Rope::targetB);
+    registry.add<RopeManager>("RopeManager")
+        .field("dencity", &RopeManager::dencity)
+        .field("ropeChainPrefab", &RopeManager::ropeChainPrefab)
+        .field("ropeRendererPrefab", &RopeManager::ropeRendererPrefab)
+        .field("ropes", &RopeManager::ropes);
+    registry.add<RopeRenderer>("RopeRenderer")
+        .field("details", &RopeRenderer::details)
+        .field("lineRenderer", &RopeRenderer::lineRenderer);
+    registry.add<CutterController>("CutterController").field("cutterRB", &CutterController::cutterRB);
+    registry.add<Cutter>("Cutter");
+    registry.add<SwipeTrail>("SwipeTrail")
+        .field("target", &SwipeTrail::target)
+        .field("lineRenderer", &SwipeTrail::lineRenderer)
+        .field("lifetime", &SwipeTrail::lifetime)
+        .field("minVertexDistance", &SwipeTrail::minVertexDistance);
+}

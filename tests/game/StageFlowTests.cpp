@@ -10,6 +10,7 @@
 #include "game/GameManager.h"
 #include "game/PlayerController.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/ScriptedInput.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Text.h"
 #include "platform/services/PlayerPrefs.h"
@@ -31,8 +32,9 @@ std::string caption() { return GameManager::Instance->stageText->text; }
 
 }  // namespace
 
-TEST(StageFlow, FirstStageIsWonOnItsOwnAndTheWinScreenLeadsOn) {
+TEST(StageFlow, FirstStageIsWonWithItsSolutionAndTheWinScreenLeadsOn) {
     TestContext context;
+    ScriptedInput::load(context.engine->assetPath("scenes/stage1.solution.json")).attach(*context.engine, false);
     openLoader(context);
     ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex; }, 60));
     EXPECT_EQ(context.engine->scenes().activeScene()->name(), "Stage 1");
@@ -52,8 +54,8 @@ TEST(StageFlow, FirstStageIsWonOnItsOwnAndTheWinScreenLeadsOn) {
     EXPECT_EQ(activations(context, firstStageIndex), 1u) << "the win screen waits for the player";
 
     click("Next Button");
-    ASSERT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex) == 2; }, 60));
-    EXPECT_EQ(caption(), "STAGE 1") << "one stage so far: progress wraps";
+    ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex + 1; }, 60));
+    EXPECT_EQ(caption(), "STAGE 2");
     EXPECT_FALSE(GameManager::Instance->winScreen->activeSelf());
     EXPECT_EQ(managerCount(), 1);
 }
@@ -72,14 +74,27 @@ TEST(StageFlow, SplashLeadsToTheMenuWhosePlayControlStartsTheStages) {
     EXPECT_EQ(managerCount(), 1);
 
     // Home, then play again: exactly one manager, and nothing of the old tree over the menu.
-    scenes.LoadScene("Main Menu");
+    click("Home Button");
     context.run(1);
+    EXPECT_EQ(activeIndex(context), 1);
     EXPECT_EQ(managerCount(), 0);
     EXPECT_EQ(GameObject::Find("Fade"), nullptr);
     click("Play Button");
     ASSERT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex) == 2; }, 90));
     EXPECT_EQ(managerCount(), 1);
     EXPECT_EQ(caption(), "STAGE 1");
+}
+
+TEST(StageFlow, RestartControlReloadsAStuckStage) {
+    TestContext context;
+    openLoader(context);
+    ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex; }, 60));
+    context.runSeconds(1);
+    click("Restart Button");
+    ASSERT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex) == 2; }, 60));
+    EXPECT_EQ(managerCount(), 1);
+    EXPECT_EQ(caption(), "STAGE 1");
+    EXPECT_EQ(PlayerPrefs::GetInt("LastLevel", 0), 0) << "a restart stores nothing";
 }
 
 TEST(StageFlow, HeadlessRunOfAStageWritesItsLogAndScreenshot) {

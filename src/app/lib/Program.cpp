@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <thread>
 
 #include "app/lib/Registration.h"
 #include "platform/core/Engine.h"
@@ -126,6 +127,8 @@ int runProgram(const ProgramOptions& options) {
     while (!engine->quitRequested() && (options.frames == 0 || static_cast<long>(engine->frame()) < options.frames)) {
         float dt = Engine::headlessFrameTime;
         if (!options.headless) {
+            // Without vsync (a software window) the loop would spin; hold it near 60 frames a second.
+            std::this_thread::sleep_until(last + std::chrono::microseconds(16000));
             auto now = Clock::now();
             dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;

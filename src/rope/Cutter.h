@@ -1,0 +1,14 @@
+// Cutter: on the blade; turns every rope link that enters the blade's
+// trigger into a cut of that link's rope, with the cut sound.
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace Tarnel {
+
+class Cutter : public Behaviour {
+public:
+    void OnTriggerEnter2D(Collider2D& other) override;
+};
+
+}  // namespace Tarnel

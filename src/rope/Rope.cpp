@@ -1,0 +1,166 @@
+#include "rope/Rope.h"
+
+#include <algorithm>
+
+#include "game/ITrigerable.h"
+#include "game/PlayerController.h"
+#include "platform/core/Assets.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/HingeJoint2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "rope/RopeManager.h"
+#include "rope/RopeRenderer.h"
+
+namespace Tarnel {
+
+namespace {
+
+bool keepsOwnParent(const GameObject& anchor) {
+    return anchor.CompareTag("Player") || anchor.CompareTag("Node") || anchor.CompareTag("Solid");
+}
+
+// The template's parts that the rope cannot do without.
+template <class T>
+T& required(const GameObject& link, const char* what) {
+    T* part = link.GetComponent<T>();
+    if (!part) throw ConfigurationError("Rope: the link template '" + link.name() + "' has no " + what);
+    return *part;
+}
+
+bool holdsRope(const GameObject& object) {
+    if (object.CompareTag("Player") || object.CompareTag("Solid")) return true;
+    Rigidbody2D* body = object.GetComponent<Rigidbody2D>();
+    return !body || body->isKinematic();
+}
+
+}  // namespace
+
+void Rope::Generate(Ref<GameObject> a, Ref<GameObject> b) {
+    RopeManager& manager = *RopeManager::Instance;
+    ropeRenderer = Instantiate(manager.ropeRendererPrefab, &transform()).GetComponent<RopeRenderer>();
+    targetA = a;
+    targetB = b;
+    ropeChainPrefab = manager.ropeChainPrefab;
+    dencity = manager.dencity;
+
+    for (GameObject* anchor : {&*targetA, &*targetB}) {
+        if (!keepsOwnParent(*anchor)) {
+            anchor->transform().SetParent(&transform());
+        } else if (anchor->CompareTag("Player")) {
+            Subscribe(*anchor);
+        }
+    }
+    GenerateChainPositions();
+    GenerateChains();
+    CheckIfShouldFade();
+}
+
+void Rope::GenerateChainPositions() {
+    if (!targetA || !targetB || targetA == targetB) return;
+    // A spacing of 0 or less would ask for endless links.
+    if (!(dencity > 0.0f)) throw ConfigurationError("RopeManager: 'dencity' must be greater than 0");
+    Vector3 a = targetA->transform().position();
+    Vector3 b = targetB->transform().position();
+    float d = (a - b).magnitude();
+    int n = static_cast<int>(d / dencity);
+    std::vector<Vector3> positions(static_cast<size_t>(n) + 1);
+    for (int i = 0; i < n; ++i) positions[static_cast<size_t>(i)] = Vector3::Lerp(a, b, static_cast<float>(i) / static_cast<float>(n));
+    positions[static_cast<size_t>(n)] = b;
+    chainPositions = std::move(positions);
+}
+
+void Rope::GenerateChains() {
+    if (!chainPositions) return;
+    Ref<Rigidbody2D> previous = targetA->GetComponent<Rigidbody2D>();
+    chainList.push_back(targetA);
+    for (const Vector3& position : *chainPositions) {
+        GameObject& link = Instantiate(ropeChainPrefab, position, Vector3{}, &transform());
+        chainList.push_back(link);
+        HingeJoint2D& joint = required<HingeJoint2D>(link, "HingeJoint2D");
+        joint.setConnectedBody(previous);
+        joint.setAutoConfigureConnectedAnchor(false);
+        previous = &required<Rigidbody2D>(link, "Rigidbody2D");
+    }
+    chainList.push_back(targetB);
+    HingeJoint2D& joint = targetB->AddComponent<HingeJoint2D>();
+    joint.setConnectedBody(previous);
+}
+
+void Rope::CheckIfShouldFade() {
+    bool held = std::any_of(chainList.begin(), chainList.end(), [](const Ref<GameObject>& entry) {
+        return entry && holdsRope(*entry);
+    });
+    if (!held) Fade();
+}
+
+void Rope::Fade() {
+    Unsubscribe(targetA.get());
+    Unsubscribe(targetB.get());
+    ropeRenderer->isFading = true;
+}
+
+void Rope::Subscribe(GameObject& anchor) {
+    PlayerController* player = anchor.GetComponent<PlayerController>();
+    if (!player) throw ConfigurationError("Rope: the anchor '" + anchor.name() + "' is tagged \"Player\" but has no PlayerController");
+    // The handler holds a handle, so a rope that is gone is never called.
+    player->OnRopeFade.add(this, [self = Ref<Rope>(this)] {
+        if (self) self->Fade();
+    });
+}
+
+void Rope::Unsubscribe(GameObject* anchor) {
+    if (!anchor) return;
+    if (PlayerController* player = anchor->GetComponent<PlayerController>()) player->OnRopeFade.remove(this);
+}
+
+void Rope::TriggerAnchor(GameObject* anchor) {
+    if (!anchor) return;
+    if (ITrigerable* trigerable = anchor->GetComponent<ITrigerable>()) trigerable->Trigger();
+}
+
+GameObject& Rope::MakeEndLink(const GameObject& at) {
+    GameObject& link = Instantiate(ropeChainPrefab, at.transform().position(), at.transform().eulerAngles(), &transform());
+    if (HingeJoint2D* joint = link.GetComponent<HingeJoint2D>()) {
+        // Out of the world now: a deferred removal alone would pin the end
+        // link to the world for the rest of this frame's physics steps.
+        joint->setEnabled(false);
+        Destroy(joint);
+    }
+    return link;
+}
+
+void Rope::Cut(Ref<GameObject> chain, Vector3 /*cutPoint*/) {
+    if (survivalTimer < minimumAge) return;
+    Unsubscribe(targetA.get());
+    Unsubscribe(targetB.get());
+    TriggerAnchor(targetA.get());
+    TriggerAnchor(targetB.get());
+    survivalTimer = 0;
+
+    auto found = std::find(chainList.begin(), chainList.end(), chain);
+    if (!chain || found == chainList.end()) return;
+    GameObject& element = **found;
+
+    GameObject& left = GameObject::Create(name() + " Cut Left");
+    GameObject& leftEnd = MakeEndLink(element);
+    left.AddComponent<Rope>().Generate(targetA, leftEnd);
+
+    GameObject& right = GameObject::Create(name() + " Cut Right");
+    GameObject& rightEnd = MakeEndLink(element);
+    right.AddComponent<Rope>().Generate(rightEnd, targetB);
+
+    Destroy(gameObject());
+}
+
+void Rope::Update() {
+    if (ropeRenderer) ropeRenderer->DrawRope(chainList);
+    survivalTimer += Time::deltaTime();
+}
+
+void Rope::OnDestroy() {
+    Unsubscribe(targetA.get());
+    Unsubscribe(targetB.get());
+}
+
+}  // namespace Tarnel

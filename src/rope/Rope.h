@@ -1,0 +1,63 @@
+// Rope: a chain of physical links between anchor A and anchor B, built from
+// the level's link template. A cut replaces the rope by two straight ropes,
+// one on each side of the touched link; a rope that holds nothing fixed, nor
+// the character, nor a "Solid" object fades out and removes itself.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+class GameObject;
+
+namespace Tarnel {
+
+class RopeRenderer;
+
+class Rope : public Behaviour {
+public:
+    Ref<GameObject> targetA;
+    Ref<GameObject> targetB;
+
+    // Builds the whole rope between `a` and `b` on this object.
+    void Generate(Ref<GameObject> a, Ref<GameObject> b);
+    // Splits the rope at `chain`; `cutPoint` plays no part in the split.
+    void Cut(Ref<GameObject> chain, Vector3 cutPoint);
+    bool CanBeCut() const { return survivalTimer >= minimumAge; }
+
+    void Update() override;
+    void OnDestroy() override;
+
+    // Read-only views for tools and tests.
+    const std::vector<Ref<GameObject>>& ChainList() const { return chainList; }
+    const std::optional<std::vector<Vector3>>& ChainPositions() const { return chainPositions; }
+    float SurvivalTimer() const { return survivalTimer; }
+    float Dencity() const { return dencity; }
+    RopeRenderer* Renderer() const { return ropeRenderer.get(); }
+
+    // A rope is cuttable from this age on, in seconds of frame time.
+    static constexpr float minimumAge = 0.3f;
+
+private:
+    void Fade();
+    void Subscribe(GameObject& anchor);
+    void Unsubscribe(GameObject* anchor);
+    void GenerateChainPositions();
+    void GenerateChains();
+    void CheckIfShouldFade();
+    void TriggerAnchor(GameObject* anchor);
+    GameObject& MakeEndLink(const GameObject& at);
+
+    float survivalTimer = 0;
+    float dencity = 1.0f;
+    std::optional<std::vector<Vector3>> chainPositions;
+    Ref<RopeRenderer> ropeRenderer;
+    std::vector<Ref<GameObject>> chainList;
+    Prefab ropeChainPrefab;
+};
+
+}  // namespace Tarnel

@@ -1,0 +1,39 @@
+// RopeRenderer: draws a rope as one smooth line through its anchors and
+// links, recomputed every frame, and fades it out before the rope goes.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "rope/LineSmoother.h"
+
+class GameObject;
+class LineRenderer;
+
+namespace Tarnel {
+
+class RopeRenderer : public Behaviour {
+public:
+    float details = 0.15f;         // segment size of the smoothing, world units, > 0
+    Ref<LineRenderer> lineRenderer;  // designer: the line that shows the rope
+    bool isFading = false;         // set by the rope's Fade; never cleared
+
+    void Awake() override;
+    void Update() override;
+
+    // Draws the line through every entry that still exists, in list order.
+    void DrawRope(const std::vector<Ref<GameObject>>& chainList);
+
+private:
+    void Fade();
+
+    Color ropeColor = Color::white();
+    // Reused every frame so drawing allocates nothing once warm.
+    std::vector<Vector3> points_;
+    std::vector<Vector3> smoothed_;
+    LineSmoother::Curves curves_;
+};
+
+}  // namespace Tarnel

@@ -1,0 +1,89 @@
+// Rope drawing: the line follows the rope through the smoother, skips what is
+// gone, and the fade removes the rope on its 49th frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "RopeTestSupport.h"
+#include "platform/presentation/LineRenderer.h"
+#include "rope/LineSmoother.h"
+
+using Tarnel::Rope;
+using Tarnel::RopeRenderer;
+
+namespace {
+
+LineRenderer& lineOf(const Rope& rope) { return *rope.Renderer()->lineRenderer; }
+
+TEST(RopeRenderer, DrawsTheSmoothedLineFromAnchorAToAnchorB) {
+    RopeLab lab;
+    Tarnel::RopeManager::Instance->dencity = 0.25f;
+    GameObject& pin = lab.anchor("Pin", {-1, 3, 0}, "Node", Body::None);
+    GameObject& weight = lab.anchor("Weight", {1, 0, 0});
+    Rope& rope = lab.rope(pin, weight);
+    lab.context.run(30);
+
+    std::vector<Vector3> points;
+    for (const auto& entry : rope.ChainList()) points.push_back(entry->transform().position());
+    std::vector<Vector3> expected = Tarnel::LineSmoother::SmoothLine(points, rope.Renderer()->details);
+    const LineRenderer& line = lineOf(rope);
+    ASSERT_EQ(line.positions().size(), expected.size());
+    EXPECT_GT(expected.size(), points.size());  // the template's details add points between links
+    EXPECT_EQ(line.positions().front(), pin.transform().position());
+    EXPECT_EQ(line.positions().back(), weight.transform().position());
+    // The renderer lives under the rope's object and has not touched the colours.
+    EXPECT_EQ(rope.Renderer()->transform().parent(), &rope.transform());
+    EXPECT_EQ(line.startColor.a, 1.0f);
+}
+
+TEST(RopeRenderer, SkipsEntriesThatAreGoneAndDrawsNothingForAnEmptyList) {
+    RopeLab lab;
+    GameObject& pin = lab.anchor("Pin", {0, 3, 0}, "Node", Body::None);
+    GameObject& weight = lab.anchor("Weight", {0, 0, 0});
+    Rope& rope = lab.rope(pin, weight);
+    RopeRenderer& renderer = *rope.Renderer();
+
+    renderer.DrawRope({});
+    EXPECT_EQ(lineOf(rope).positionCount(), 0);
+
+    Ref<GameObject> a = &GameObject::Create("A");
+    Ref<GameObject> b = &GameObject::Create("B");
+    b->transform().setPosition({0, -4, 0});
+    Ref<GameObject> c = &GameObject::Create("C");
+    std::vector<Ref<GameObject>> list = {a, b, c};
+    Destroy(*a);
+    Destroy(*c);
+    lab.context.run(1);
+    renderer.DrawRope(list);
+    ASSERT_EQ(lineOf(rope).positionCount(), 1);
+    EXPECT_EQ(lineOf(rope).GetPosition(0), Vector3(0, -4, 0));
+    Destroy(*b);
+    lab.context.run(1);
+    renderer.DrawRope(list);
+    EXPECT_EQ(lineOf(rope).positionCount(), 0);
+}
+
+TEST(RopeRenderer, AFadeFromFullOpacityRemovesTheRopeOnItsFortyNinthFrame) {
+    RopeLab lab;
+    GameObject& pin = lab.anchor("Pin", {0, 3, 0}, "Node", Body::None);
+    GameObject& weight = lab.anchor("Weight", {0, 0, 0});
+    Ref<Rope> rope = &lab.rope(pin, weight);
+    Ref<GameObject> owned = &weight;  // not tagged: it goes with the rope
+    lab.context.run(5);
+    rope->Renderer()->isFading = true;
+
+    lab.context.run(1);
+    EXPECT_FLOAT_EQ(lineOf(*rope).startColor.a, 0.94f);
+    EXPECT_FLOAT_EQ(lineOf(*rope).endColor.a, 0.94f);
+    EXPECT_EQ(lineOf(*rope).endColor.r, 1.0f);
+    lab.context.run(47);
+    ASSERT_TRUE(rope) << "still there after 48 fading frames";
+    EXPECT_NEAR(lineOf(*rope).startColor.a, std::pow(0.94f, 48.0f), 1e-4f);
+    lab.context.run(1);
+    EXPECT_FALSE(rope);
+    EXPECT_FALSE(owned);
+    EXPECT_NE(GameObject::Find("Pin"), nullptr);  // a "Node" pin is not the rope's to take
+}
+
+}  // namespace

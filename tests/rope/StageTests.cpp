@@ -1,0 +1,148 @@
+// Every stage of the build list, played headless as in the game (loader,
+// game manager, fade) with the solution stored beside it: the stored
+// progress moves on. Without input the same stage is not won.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "TestContext.h"
+#include "platform/services/PlayerPrefs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int firstStageIndex = 3;
+// Loader and fade before the stage scene is active, then time to land,
+// run to the door and win after the last event of the solution.
+constexpr int framesBeforeStage = 60;
+constexpr float secondsAfterSolution = 5.0f;
+
+std::string assets() { return TARNEL_DEFAULT_ASSETS; }
+
+std::vector<std::string> stageScenes() {
+    std::ifstream in(assets() + "/build.json");
+    nlohmann::json build = nlohmann::json::parse(in);
+    std::vector<std::string> all = build.at("scenes").get<std::vector<std::string>>();
+    return {all.begin() + firstStageIndex, all.end()};
+}
+
+std::string solutionOf(const std::string& scene) {
+    fs::path path = fs::path(assets()) / scene;
+    return (path.parent_path() / (path.stem().string() + ".solution.json")).string();
+}
+
+float lastEventTime(const std::string& solution) {
+    std::ifstream in(solution);
+    nlohmann::json script = nlohmann::json::parse(in);
+    float last = 0;
+    for (const auto& event : script.at("events")) last = std::max(last, event.at("t").get<float>() + event.value("duration", 0.0f));
+    return last;
+}
+
+struct Played {
+    int storedLevel = 0;
+    std::string log;
+    int status = -1;
+    fs::path dataDir;
+};
+
+// The progress the run left in its data directory, read through the store.
+void readProgress(Played& run) {
+    EngineOptions options = TestContext::headlessOptions();
+    options.dataDir = run.dataDir.string();
+    {
+        TestContext reader(options);
+        run.storedLevel = PlayerPrefs::GetInt("LastLevel", 0);
+    }
+    fs::remove_all(run.dataDir);
+}
+
+// Plays stage `stage` headless in a fresh data directory (no engine of
+// this process is touched, so two runs may go side by side).
+Played play(int stage, const std::string& input, int frames) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("tarnel_stage_" + std::to_string(stage) + (input.empty() ? "_idle_" : "_solved_") +
+                    std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + TARNEL_BINARY +
+                          "' --headless --stage " + std::to_string(stage) + " --frames " + std::to_string(frames) +
+                          " --data-dir '" + dir.string() + "' --log '" + (dir / "log.txt").string() + "'";
+    if (!input.empty()) command += " --input '" + input + "'";
+    command += " > '" + (dir / "out.txt").string() + "' 2>&1";
+    Played run;
+    run.status = std::system(command.c_str());
+    std::ifstream log(dir / "log.txt");
+    run.log.assign(std::istreambuf_iterator<char>(log), {});
+    run.dataDir = dir;
+    return run;
+}
+
+TEST(Stages, EveryStageHasItsSolutionBesideIt) {
+    std::vector<std::string> stages = stageScenes();
+    ASSERT_GE(stages.size(), 4u);
+    for (const std::string& scene : stages) EXPECT_TRUE(fs::exists(solutionOf(scene))) << scene;
+}
+
+class Stage : public testing::TestWithParam<int> {};
+
+TEST_P(Stage, IsWonWithItsSolutionAndNotWithoutInput) {
+    int stage = GetParam();
+    std::string scene = stageScenes()[static_cast<size_t>(stage - 1)];
+    std::string solution = solutionOf(scene);
+    int frames = framesBeforeStage + static_cast<int>((lastEventTime(solution) + secondsAfterSolution) * 60.0f);
+
+    // The two runs are independent processes; run them side by side.
+    auto idleRun = std::async(std::launch::async, [&] { return play(stage, "", frames); });
+    Played solved = play(stage, solution, frames);
+    Played idle = idleRun.get();
+    readProgress(solved);
+    readProgress(idle);
+    EXPECT_EQ(solved.status, 0);
+    EXPECT_NE(solved.log.find("Scene activated: " + std::to_string(stage + 2)), std::string::npos) << solved.log;
+    EXPECT_EQ(solved.log.find("\tE\t"), std::string::npos) << solved.log;
+    EXPECT_EQ(solved.storedLevel, stage + 1) << scene << " was not won with " << solution;
+
+    EXPECT_EQ(idle.status, 0);
+    EXPECT_EQ(idle.storedLevel, stage) << scene << " was won without input";
+}
+
+// The idea a stage teaches, shown by a play that ignores it and loses.
+struct Misplay {
+    int stage;
+    const char* script;
+};
+
+class StageIdea : public testing::TestWithParam<Misplay> {};
+
+TEST_P(StageIdea, IsNeededToWin) {
+    const Misplay& m = GetParam();
+    Played run = play(m.stage, TestContext::fixture(std::string("rope/") + m.script), framesBeforeStage + 12 * 60);
+    readProgress(run);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.storedLevel, m.stage) << m.script << " should not win stage " << m.stage;
+}
+
+INSTANTIATE_TEST_SUITE_P(Misplays, StageIdea,
+                         testing::Values(Misplay{2, "stage2_wrong_order.input.json"},
+                                         Misplay{3, "stage3_character_first.input.json"}));
+
+std::vector<int> stageNumbers() {
+    std::vector<int> numbers;
+    for (size_t i = 1; i <= stageScenes().size(); ++i) numbers.push_back(static_cast<int>(i));
+    return numbers;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildList, Stage, testing::ValuesIn(stageNumbers()));
+
+}  // namespace
