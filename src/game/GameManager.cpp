@@ -27,10 +27,14 @@ void GameManager::Awake() {
     Instance = this;
     createdFrame_ = Time::frameCount();
     Ref<GameManager> self(this);
-    Engine::current().scenes().onSceneActivated.push_back([self](Scene& scene) {
+    Engine::current().scenes().onSceneActivated.add(this, [self](Scene& scene) {
         if (GameManager* manager = self.get()) manager->SceneActivated(scene);
     });
 }
+
+// Each loader visit makes a new manager; without this the listeners of the
+// old ones would pile up for the rest of the run.
+void GameManager::OnDestroy() { Engine::current().scenes().onSceneActivated.remove(this); }
 
 void GameManager::Start() {
     // Level-flow ad step goes here, ahead of the first load.

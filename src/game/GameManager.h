@@ -47,6 +47,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
     bool isGameOver() const { return gameOver; }
 

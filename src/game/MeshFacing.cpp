@@ -11,7 +11,11 @@ void MeshFacing::Update() {
     float yaw = std::remainder(transform().localEulerAngles().y, 360.0f);
     if (std::fabs(yaw) < 45.0f) return;
     bool facesLeft = yaw > 0;
-    for (SpriteRenderer* sprite : gameObject().GetComponents<SpriteRenderer>()) sprite->flipX = facesLeft;
+    // Walked in place: GetComponents would build a list every frame.
+    for (const auto& component : gameObject().components()) {
+        auto* sprite = dynamic_cast<SpriteRenderer*>(component.get());
+        if (sprite && !sprite->isMarkedForDestruction()) sprite->flipX = facesLeft;
+    }
 }
 
 }  // namespace Tarnel

@@ -70,7 +70,7 @@ TEST(GameManager, LoadRoutineFadesOutWaitsThenPreparesTheOverlayBeforeTheStageAp
         bool gameOver = true;
         bool winScreenShown = true;
     } seen;
-    engine.scenes().onSceneActivated.push_back([&](Scene& scene) {
+    engine.scenes().onSceneActivated.add(&seen, [&](Scene& scene) {
         if (scene.buildIndex() != firstStageIndex) return;
         seen.activatedAt = Time::time();
         seen.fadeInSet = flow.fade().GetBool("FadeIn");
@@ -182,12 +182,15 @@ TEST(GameManager, ReturningToTheMenuRemovesTheTreeSoTheNextPlayHasOneManager) {
     Flow flow;
     ASSERT_TRUE(flow.playing(firstStageIndex));
     Ref<GameObject> firstTree = flow.manager().gameObject();
+    size_t listenersWhilePlaying = flow.context.engine->scenes().onSceneActivated.size();
 
     flow.context.engine->scenes().LoadScene("Main Menu");
     flow.context.run(1);
     EXPECT_EQ(activeIndex(flow.context), 1);
     EXPECT_FALSE(firstTree) << "no manager tree is left over the menu";
     EXPECT_EQ(managerCount(), 0);
+    EXPECT_EQ(flow.context.engine->scenes().onSceneActivated.size(), listenersWhilePlaying - 1)
+        << "the destroyed manager no longer listens for activations";
 
     flow.context.engine->scenes().LoadScene("Loader");
     flow.context.run(1);

@@ -172,7 +172,7 @@ void SceneManager::activate(std::shared_ptr<const SceneAsset> asset, int buildIn
     active_ = std::move(scene);
     engine_.log().write(Log::Level::Info, "Scene activated: " + std::to_string(buildIndex) + " \"" + asset->name + "\"");
     placeScene(prepared, *active_);
-    for (auto& listener : onSceneActivated) listener(*active_);
+    onSceneActivated.invoke(*active_);
 }
 
 std::vector<GameObject*> SceneManager::roots() const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Scene.h"
 
 class Engine;
@@ -70,8 +71,9 @@ public:
     // wait for the parse at the next step 6 so runs repeat frame for frame.
     bool waitForBackgroundParse = false;
 
-    // Called after each activation, with the new scene.
-    std::vector<std::function<void(Scene&)>> onSceneActivated;
+    // Raised after each activation, with the new scene. A listener that can
+    // go away before the engine removes itself by its owner key.
+    Event<Scene&> onSceneActivated;
 
     void unloadAll();
 

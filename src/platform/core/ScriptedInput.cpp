@@ -82,7 +82,7 @@ ScriptedInput ScriptedInput::parse(const std::string& text, const std::string& s
 void ScriptedInput::attach(Engine& engine, bool startsAtRunStart) {
     if (startsAtRunStart) origin_ = 0.0;
     auto self = std::make_shared<ScriptedInput>(std::move(*this));
-    engine.scenes().onSceneActivated.push_back([self, &engine](Scene& scene) {
+    engine.scenes().onSceneActivated.add(self.get(), [self, &engine](Scene& scene) {
         // The script's clock starts with the first stage; the frame after
         // activation is its first frame.
         if (!self->origin_ && scene.buildIndex() >= 3) self->origin_ = engine.preciseTime();

@@ -12,13 +12,12 @@ constexpr float longestRay = 10000.0f;
 
 bool inMask(const Collider2D& collider, LayerMask mask) { return mask.contains(collider.gameObject().layer()); }
 
-void sortByCreation(std::vector<Collider2D*>& colliders) {
-    std::sort(colliders.begin(), colliders.end(),
-              [](Collider2D* a, Collider2D* b) { return a->instanceId() < b->instanceId(); });
-    colliders.erase(std::unique(colliders.begin(), colliders.end()), colliders.end());
+b2CircleShape circleShape(Vector2 point, float radius) {
+    b2CircleShape circle;
+    circle.m_p = toBox2D(point);
+    circle.m_radius = std::max(radius, 0.0f);
+    return circle;
 }
-
-Collider2D* firstOf(std::vector<Collider2D*> found) { return found.empty() ? nullptr : found.front(); }
 
 b2PolygonShape areaShape(Vector2 a, Vector2 b) {
     Vector2 lo{std::min(a.x, b.x), std::min(a.y, b.y)};
@@ -30,6 +29,60 @@ b2PolygonShape areaShape(Vector2 a, Vector2 b) {
     box.SetAsBox(halfX, halfY, b2Vec2((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f), 0);
     box.m_radius = 0;
     return box;
+}
+
+b2AABB boundsOf(const b2Shape& shape) {
+    b2Transform identity;
+    identity.SetIdentity();
+    b2AABB box;
+    shape.ComputeAABB(&box, identity, 0);
+    return box;
+}
+
+bool overlaps(const b2Shape& shape, const b2Fixture& fixture) {
+    b2Transform identity;
+    identity.SetIdentity();
+    return shapesOverlap(shape, identity, *fixture.GetShape(), fixture.GetBody()->GetTransform());
+}
+
+// The colliders in the mask with a fixture in `box` that `hit` accepts.
+// `visit` gets each such collider once or more (a polygon may be several
+// fixtures).
+template <class Hit, class Visit>
+void eachHit(PhysicsWorld::Impl& impl, const b2AABB& box, LayerMask mask, Hit hit, Visit visit) {
+    impl.flush();
+    for (b2Fixture* fixture : impl.fixturesTouching(box)) {
+        Collider2D* collider = colliderOf(fixture);
+        if (collider && inMask(*collider, mask) && hit(*fixture)) visit(collider);
+    }
+}
+
+// Every hit in the order the colliders were created.
+template <class Hit>
+std::vector<Collider2D*> allHits(const b2AABB& box, LayerMask mask, Hit hit) {
+    std::vector<Collider2D*> hits;
+    eachHit(physicsWorld().impl(), box, mask, hit, [&](Collider2D* collider) { hits.push_back(collider); });
+    std::sort(hits.begin(), hits.end(), [](Collider2D* a, Collider2D* b) { return a->instanceId() < b->instanceId(); });
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    return hits;
+}
+
+// The earliest created hit, without building the list (queries of every frame).
+template <class Hit>
+Collider2D* firstHit(const b2AABB& box, LayerMask mask, Hit hit) {
+    Collider2D* first = nullptr;
+    eachHit(physicsWorld().impl(), box, mask, hit, [&](Collider2D* collider) {
+        if (!first || collider->instanceId() < first->instanceId()) first = collider;
+    });
+    return first;
+}
+
+Collider2D* firstOverlapping(const b2Shape& shape, LayerMask mask) {
+    return firstHit(boundsOf(shape), mask, [&](const b2Fixture& fixture) { return overlaps(shape, fixture); });
+}
+
+std::vector<Collider2D*> allOverlapping(const b2Shape& shape, LayerMask mask) {
+    return allHits(boundsOf(shape), mask, [&](const b2Fixture& fixture) { return overlaps(shape, fixture); });
 }
 }  // namespace
 
@@ -51,30 +104,18 @@ LayerMask PhysicsWorld::Impl::defaultMask() const {
     return ignored < 0 ? LayerMask::everything() : LayerMask{~(1u << ignored)};
 }
 
-std::vector<Collider2D*> PhysicsWorld::Impl::overlapping(const b2Shape& shape, LayerMask mask, bool firstOnly) {
-    flush();
-    b2Transform identity;
-    identity.SetIdentity();
-    b2AABB box;
-    shape.ComputeAABB(&box, identity, 0);
+const std::vector<b2Fixture*>& PhysicsWorld::Impl::fixturesTouching(const b2AABB& box) {
     struct Gather : b2QueryCallback {
-        std::vector<b2Fixture*> found;
+        std::vector<b2Fixture*>& found;
+        explicit Gather(std::vector<b2Fixture*>& into) : found(into) {}
         bool ReportFixture(b2Fixture* fixture) override {
             found.push_back(fixture);
             return true;
         }
-    } gather;
+    } gather(queryScratch);
+    queryScratch.clear();
     world.QueryAABB(&gather, box);
-    std::vector<Collider2D*> hits;
-    for (b2Fixture* fixture : gather.found) {
-        Collider2D* collider = colliderOf(fixture);
-        if (!collider || !inMask(*collider, mask)) continue;
-        if (shapesOverlap(shape, identity, *fixture->GetShape(), fixture->GetBody()->GetTransform()))
-            hits.push_back(collider);
-    }
-    sortByCreation(hits);
-    if (firstOnly && hits.size() > 1) hits.erase(hits.begin() + 1, hits.end());
-    return hits;
+    return queryScratch;
 }
 
 namespace Physics2D {
@@ -82,48 +123,26 @@ namespace Physics2D {
 LayerMask DefaultRaycastLayers() { return physicsWorld().impl().defaultMask(); }
 
 Collider2D* OverlapCircle(Vector2 point, float radius, LayerMask layerMask) {
-    b2CircleShape circle;
-    circle.m_p = toBox2D(point);
-    circle.m_radius = std::max(radius, 0.0f);
-    return firstOf(physicsWorld().impl().overlapping(circle, layerMask, true));
+    return firstOverlapping(circleShape(point, radius), layerMask);
 }
 
 std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius, LayerMask layerMask) {
-    b2CircleShape circle;
-    circle.m_p = toBox2D(point);
-    circle.m_radius = std::max(radius, 0.0f);
-    return physicsWorld().impl().overlapping(circle, layerMask, false);
+    return allOverlapping(circleShape(point, radius), layerMask);
 }
 
 Collider2D* OverlapPoint(Vector2 point, LayerMask layerMask) {
-    auto& impl = physicsWorld().impl();
-    impl.flush();
     b2AABB box;
     box.lowerBound = toBox2D(point);
     box.upperBound = toBox2D(point);
-    struct Gather : b2QueryCallback {
-        std::vector<b2Fixture*> found;
-        bool ReportFixture(b2Fixture* fixture) override {
-            found.push_back(fixture);
-            return true;
-        }
-    } gather;
-    impl.world.QueryAABB(&gather, box);
-    std::vector<Collider2D*> hits;
-    for (b2Fixture* fixture : gather.found) {
-        Collider2D* collider = colliderOf(fixture);
-        if (collider && inMask(*collider, layerMask) && fixture->TestPoint(toBox2D(point))) hits.push_back(collider);
-    }
-    sortByCreation(hits);
-    return firstOf(hits);
+    return firstHit(box, layerMask, [&](const b2Fixture& fixture) { return fixture.TestPoint(toBox2D(point)); });
 }
 
 Collider2D* OverlapArea(Vector2 pointA, Vector2 pointB, LayerMask layerMask) {
-    return firstOf(physicsWorld().impl().overlapping(areaShape(pointA, pointB), layerMask, true));
+    return firstOverlapping(areaShape(pointA, pointB), layerMask);
 }
 
 std::vector<Collider2D*> OverlapAreaAll(Vector2 pointA, Vector2 pointB, LayerMask layerMask) {
-    return physicsWorld().impl().overlapping(areaShape(pointA, pointB), layerMask, false);
+    return allOverlapping(areaShape(pointA, pointB), layerMask);
 }
 
 std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance, LayerMask layerMask) {

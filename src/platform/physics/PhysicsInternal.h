@@ -162,6 +162,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
         b2Vec2 savedVelocity;
         float savedAngularVelocity;
     };
+    std::vector<Move> moveStorage;
     void sweep(const Move& move, float dt);
     bool pairCanTouch(const b2Fixture& a, const b2Fixture& b) const;
     void deliver();
@@ -170,7 +171,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
 
     // Queries.
     LayerMask defaultMask() const;
-    std::vector<Collider2D*> overlapping(const b2Shape& shape, LayerMask mask, bool firstOnly);
+    // Every fixture whose box touches `box`; the list is reused by the next call.
+    const std::vector<b2Fixture*>& fixturesTouching(const b2AABB& box);
+    std::vector<b2Fixture*> queryScratch;
 };
 
 PhysicsWorld& physicsWorld();

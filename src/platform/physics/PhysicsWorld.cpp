@@ -316,6 +316,8 @@ void PhysicsWorld::Impl::flush() {
             collider->pending_ = false;
             build(*collider);
         }
+        batch.clear();
+        if (pending.empty()) pending.swap(batch);  // keeps the storage for the next changes
     }
     for (Rigidbody2D* rb : massChanged) applyMass(*rb);
     massChanged.clear();
@@ -508,7 +510,10 @@ void PhysicsWorld::Impl::step(float dt) {
     flush();
     world.SetGravity(gravityOf(engine));
 
+    // Locals that borrow the storage of the last step: contact handlers may
+    // run a step of their own, so the lists cannot simply be members.
     std::vector<Move> moves;
+    moves.swap(moveStorage);
     std::vector<Ref<Rigidbody2D>> requested;
     requested.swap(movers);
     for (auto& entry : requested) {
@@ -535,6 +540,8 @@ void PhysicsWorld::Impl::step(float dt) {
         body->SetAwake(true);
         moves.push_back(move);
     }
+    requested.clear();
+    if (movers.empty()) movers.swap(requested);
 
     quiet.swap(quietNext);
     quietNext.clear();
@@ -553,6 +560,8 @@ void PhysicsWorld::Impl::step(float dt) {
         body->SetLinearVelocity(move.savedVelocity);
         body->SetAngularVelocity(move.savedAngularVelocity);
     }
+    moves.clear();
+    moveStorage.swap(moves);
     // Box2D will see these overlaps begin in the next step; they were told now.
     for (const ColliderPair& pair : swept) quietNext.insert(pair);
 
@@ -588,16 +597,7 @@ void PhysicsWorld::Impl::sweep(const Move& move, float dt) {
         b2AABB path;
         path.Combine(from, to);
 
-        struct Gather : b2QueryCallback {
-            std::vector<b2Fixture*> found;
-            bool ReportFixture(b2Fixture* other) override {
-                found.push_back(other);
-                return true;
-            }
-        } gather;
-        world.QueryAABB(&gather, path);
-
-        for (b2Fixture* other : gather.found) {
+        for (b2Fixture* other : fixturesTouching(path)) {
             Collider2D* target = colliderOf(other);
             if (!target || target == mover || !pairCanTouch(*fixture, *other)) continue;
             ColliderPair pair(*mover, *target);
@@ -688,6 +688,8 @@ void PhysicsWorld::Impl::deliver() {
         b = event.b.get();
         if (a && b) deliverCollision(*b, Collision2D(a, b, event.velocityA - event.velocityB, std::move(towardB)));
     }
+    batch.clear();
+    if (events.empty()) events.swap(batch);
 }
 
 namespace {

@@ -7,26 +7,16 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/presentation/Rect.h"
 
 class Engine;
-
-struct ScreenRect {
-    float x = 0;
-    float y = 0;
-    float width = 0;
-    float height = 0;
-
-    bool contains(Vector2 point) const {
-        return point.x >= x && point.x <= x + width && point.y >= y && point.y <= y + height;
-    }
-};
 
 enum class AdOverlayKind { Banner, Interstitial, RewardedVideo, SecondServiceVideo };
 
 struct AdOverlay {
     AdOverlayKind kind = AdOverlayKind::Banner;
-    ScreenRect area;
-    ScreenRect closeControl;
+    Rect area;
+    Rect closeControl;
     // Seconds until a rewarded video pays (or a second-service video counts
     // as finished); 0 when there is nothing to wait for.
     float countdown = 0;
@@ -51,8 +41,8 @@ bool adOverlayBlocksInput(Engine& engine);
 class AdOverlayPainter {
 public:
     virtual ~AdOverlayPainter() = default;
-    virtual void fillRect(const ScreenRect& rect, Color color) = 0;
-    virtual void drawText(const ScreenRect& rect, const std::string& text, Color color) = 0;
+    virtual void fillRect(const Rect& rect, Color color) = 0;
+    virtual void drawText(const Rect& rect, const std::string& text, Color color) = 0;
 };
 // Paints every overlay of the engine's stand-ins; the presentation layer
 // calls it last in its draw step, above the game and its widgets (see

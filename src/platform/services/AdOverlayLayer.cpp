@@ -1,6 +1,5 @@
 #include "platform/services/AdOverlayLayer.h"
 
-#if __has_include("platform/presentation/ScreenPainter.h")
 #include "platform/presentation/Presentation.h"
 #include "platform/services/AdOverlay.h"
 
@@ -8,12 +7,10 @@ namespace {
 class ScreenPainterAdapter : public AdOverlayPainter {
 public:
     explicit ScreenPainterAdapter(ScreenPainter& painter) : painter_(painter) {}
-    void fillRect(const ScreenRect& rect, Color color) override {
-        painter_.fillRect(Rect(rect.x, rect.y, rect.width, rect.height), color);
-    }
-    void drawText(const ScreenRect& rect, const std::string& text, Color color) override {
+    void fillRect(const Rect& rect, Color color) override { painter_.fillRect(rect, color); }
+    void drawText(const Rect& rect, const std::string& text, Color color) override {
         int size = rect.height < 120 ? 28 : 44;
-        painter_.drawText(text, Rect(rect.x, rect.y, rect.width, rect.height), size, color, TextAnchor::MiddleCenter);
+        painter_.drawText(text, rect, size, color, TextAnchor::MiddleCenter);
     }
 
 private:
@@ -33,4 +30,3 @@ void AdOverlayLayer::drawOverlay(ScreenPainter& painter) {
 }
 
 bool AdOverlayLayer::blocksWidgets() const { return adOverlayBlocksInput(engine_); }
-#endif

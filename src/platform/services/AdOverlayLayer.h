@@ -1,11 +1,9 @@
 // Glue between the ad stand-ins and the presentation layer's screen
-// overlays, compiled once the presentation headers are present. The layer
-// registers itself while it lives; the program keeps one beside its engine,
+// overlays. The layer registers itself while it lives; the program keeps one beside its engine,
 // made after the presentation module and gone before the engine:
 //     AdOverlayLayer adOverlays(*engine);
 #pragma once
 
-#if __has_include("platform/presentation/ScreenPainter.h")
 #include "platform/presentation/ScreenPainter.h"
 
 class Engine;
@@ -23,4 +21,3 @@ public:
 private:
     Engine& engine_;
 };
-#endif

@@ -1,6 +1,5 @@
 #include "platform/services/DecodedSprite.h"
 
-#if __has_include("platform/presentation/Sprite.h")
 #include <cstring>
 
 std::shared_ptr<Texture2D> textureFromDecoded(const DecodedImage& image) {
@@ -20,4 +19,3 @@ std::shared_ptr<Sprite> spriteFromImageBytes(const std::vector<uint8_t>& bytes, 
     Rect whole(0, 0, static_cast<float>(image->width), static_cast<float>(image->height));
     return Sprite::Create(texture, whole, Vector2{0.5f, 0.5f}, pixelsPerUnit);
 }
-#endif

@@ -1,9 +1,8 @@
 // Downloaded or cached image bytes as a sprite, through the capped decoder
 // (cross-promotion icons: whole image, pivot at the centre, 40 pixels a
-// unit). Compiled once the presentation headers are present.
+// unit).
 #pragma once
 
-#if __has_include("platform/presentation/Sprite.h")
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,4 +15,3 @@ std::shared_ptr<Texture2D> textureFromDecoded(const DecodedImage& image);
 // within the limits.
 std::shared_ptr<Sprite> spriteFromImageBytes(const std::vector<uint8_t>& bytes, float pixelsPerUnit = 40.0f,
                                              std::string* error = nullptr, const ImageLimits& limits = {});
-#endif

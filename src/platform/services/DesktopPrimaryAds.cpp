@@ -44,8 +44,7 @@ struct DesktopPrimaryAds::Core {
         load.loaded = false;
         load.dueAt = now() + settings.loadDelaySeconds;
         load.failure.clear();
-        float roll = std::uniform_real_distribution<float>(0, 1)(fillRoll);
-        load.willFill = !adUnitId.empty() && roll < settings.fillRate;
+        load.willFill = !adUnitId.empty() && fills(fillRoll, settings.fillRate);
         if (adUnitId.empty()) load.failure = "Invalid request: the ad unit identifier is empty";
         else if (!load.willFill) load.failure = "No fill";
     }
@@ -58,31 +57,29 @@ struct DesktopPrimaryAds::Core {
         return true;
     }
 
-    // The sender is the ad as the game holds it (its public interface).
-    template <class Ad, class Owner>
-    void queue(const std::shared_ptr<Ad>& ad, AdEvent Owner::*event) {
-        std::weak_ptr<Ad> weak = ad;
-        pending.push_back([weak, event] {
-            if (auto alive = weak.lock()) {
-                const typename Ad::Public* sender = alive.get();
-                ((*alive).*event).invoke(sender, EventArgs{});
+    // Raises `event` of `ad` at the next delivery, unless the ad is gone by
+    // then. The sender is the ad as the game holds it (its public interface).
+    template <class Ad, class Owner, class Args>
+    void queue(std::weak_ptr<Ad> ad, Event<const void*, const Args&> Owner::*event, Args args = {}) {
+        pending.push_back([ad = std::move(ad), event, args = std::move(args)] {
+            auto alive = ad.lock();
+            if (!alive) return;
+            const void* sender = nullptr;
+            if constexpr (requires { typename Ad::Public; }) {
+                sender = static_cast<const typename Ad::Public*>(alive.get());
+            } else {
+                sender = alive.get();
             }
+            ((*alive).*event).invoke(sender, args);
         });
     }
     template <class Ad>
     void queueOutcome(const std::shared_ptr<Ad>& ad, const LoadState& load) {
         if (load.loaded) {
-            queue(ad, &AdEventSource::OnAdLoaded);
-            return;
+            queue<Ad>(ad, &AdEventSource::OnAdLoaded);
+        } else {
+            queue<Ad>(ad, &AdEventSource::OnAdFailedToLoad, AdFailedToLoadEventArgs{load.failure});
         }
-        std::weak_ptr<Ad> weak = ad;
-        AdFailedToLoadEventArgs args{load.failure};
-        pending.push_back([weak, args] {
-            if (auto alive = weak.lock()) {
-                const typename Ad::Public* sender = alive.get();
-                alive->OnAdFailedToLoad.invoke(sender, args);
-            }
-        });
     }
 
     bool showFullScreen(AdOverlayKind kind, const std::shared_ptr<AdEventSource>& ad) {
@@ -121,7 +118,7 @@ public:
         if (!destroyed_ && core.due(load_)) core.queueOutcome(shared_from_this(), load_);
     }
 
-    ScreenRect area() const {
+    Rect area() const {
         float width = size_.isSmart ? adScreenWidth : std::min(adScreenWidth, size_.width * 2.0f);
         float height = size_.isSmart ? 100.0f : size_.height * 2.0f;
         float left = 0, centre = (adScreenWidth - width) / 2, right = adScreenWidth - width;
@@ -137,19 +134,19 @@ public:
         }
         return {centre, bottom, width, height};
     }
-    ScreenRect closeControl() const {
-        ScreenRect a = area();
+    Rect closeControl() const {
+        Rect a = area();
         return {a.x + a.width - 45, a.y + a.height - 45, 40, 40};
     }
     void click(DesktopPrimaryAds::Core& core, Vector2 point) {
         auto self = shared_from_this();
-        if (closeControl().contains(point)) {
+        if (closeControl().Contains(point)) {
             visible_ = false;
-            core.queue(self, &AdEventSource::OnAdClosed);
+            core.queue<StandInBanner>(self, &AdEventSource::OnAdClosed);
             return;
         }
-        core.queue(self, &AdEventSource::OnAdOpening);
-        core.queue(self, &AdEventSource::OnAdLeavingApplication);
+        core.queue<StandInBanner>(self, &AdEventSource::OnAdOpening);
+        core.queue<StandInBanner>(self, &AdEventSource::OnAdLeavingApplication);
     }
 
 private:
@@ -180,7 +177,7 @@ public:
         if (!core || !IsLoaded()) return;
         if (!core->showFullScreen(AdOverlayKind::Interstitial, shared_from_this())) return;
         load_.loaded = false;  // an interstitial is shown once
-        core->queue(shared_from_this(), &AdEventSource::OnAdOpening);
+        core->queue<StandInInterstitial>(shared_from_this(), &AdEventSource::OnAdOpening);
     }
     void Destroy() override {
         destroyed_ = true;
@@ -217,22 +214,16 @@ public:
         if (!core || !IsLoaded()) return;
         if (!core->showFullScreen(AdOverlayKind::RewardedVideo, shared_from_this())) return;
         load_.loaded = false;
-        core->queue(shared_from_this(), &AdEventSource::OnAdOpening);
-        core->queue(shared_from_this(), &RewardBasedVideoAd::OnAdStarted);
+        core->queue<StandInRewarded>(shared_from_this(), &AdEventSource::OnAdOpening);
+        core->queue<StandInRewarded>(shared_from_this(), &RewardBasedVideoAd::OnAdStarted);
     }
 
     void update(DesktopPrimaryAds::Core& core) {
         if (core.due(load_)) core.queueOutcome(shared_from_this(), load_);
     }
     void pay(DesktopPrimaryAds::Core& core) {
-        std::weak_ptr<StandInRewarded> weak = shared_from_this();
-        Reward reward{core.settings.rewardType, core.settings.rewardAmount};
-        core.pending.push_back([weak, reward] {
-            if (auto alive = weak.lock()) {
-                const RewardBasedVideoAd* sender = alive.get();
-                alive->OnAdRewarded.invoke(sender, reward);
-            }
-        });
+        core.queue<StandInRewarded>(shared_from_this(), &RewardBasedVideoAd::OnAdRewarded,
+                                    Reward{core.settings.rewardType, core.settings.rewardAmount});
     }
 
 private:
@@ -320,26 +311,20 @@ bool DesktopPrimaryAds::closeFullScreen() {
     auto ad = core.fullScreen->ad.lock();
     core.fullScreen.reset();
     if (!ad) return false;
-    std::weak_ptr<AdEventSource> weak = ad;
-    core.pending.push_back([weak] {
-        if (auto alive = weak.lock()) alive->OnAdClosed.invoke(alive.get(), EventArgs{});
-    });
+    core.queue<AdEventSource>(ad, &AdEventSource::OnAdClosed);
     return true;
 }
 
 bool DesktopPrimaryAds::handleClick(Vector2 point) {
     Core& core = *core_;
     if (core.fullScreen) {
-        if (fullScreenClose.contains(point)) return closeFullScreen();
-        std::weak_ptr<AdEventSource> weak = core.fullScreen->ad;
-        core.pending.push_back([weak] {
-            if (auto alive = weak.lock()) alive->OnAdLeavingApplication.invoke(alive.get(), EventArgs{});
-        });
+        if (fullScreenClose.Contains(point)) return closeFullScreen();
+        core.queue(core.fullScreen->ad, &AdEventSource::OnAdLeavingApplication);
         return true;
     }
     for (auto it = core.banners.rbegin(); it != core.banners.rend(); ++it) {
         auto banner = it->lock();
-        if (!banner || !banner->isVisible() || !banner->area().contains(point)) continue;
+        if (!banner || !banner->isVisible() || !banner->area().Contains(point)) continue;
         banner->click(core, point);
         return true;
     }

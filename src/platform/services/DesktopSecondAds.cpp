@@ -70,8 +70,7 @@ void DesktopSecondAds::update() {
     float now = engine_.time();
     for (auto& [name, placement] : placements_) {
         if (placement.loadAt < 0 || now < placement.loadAt) continue;
-        float roll = std::uniform_real_distribution<float>(0, 1)(fillRoll_);
-        placement.ready = roll < settings_.fillRate;
+        placement.ready = fills(fillRoll_, settings_.fillRate);
         placement.loadAt = placement.ready ? -1 : now + settings_.retrySeconds;
     }
     deliverAll(engine_, pending_);
@@ -94,7 +93,7 @@ bool DesktopSecondAds::closeFullScreen() {
 
 bool DesktopSecondAds::handleClick(Vector2 point) {
     if (!showing_) return false;
-    if (fullScreenClose.contains(point)) closeFullScreen();
+    if (fullScreenClose.Contains(point)) closeFullScreen();
     return true;
 }
 

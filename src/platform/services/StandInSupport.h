@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +14,8 @@
 #include "platform/services/AdOverlay.h"
 
 namespace standin {
-inline constexpr ScreenRect fullScreenArea{0, 0, adScreenWidth, adScreenHeight};
-inline constexpr ScreenRect fullScreenClose{adScreenWidth - 100, adScreenHeight - 100, 80, 80};
+inline constexpr Rect fullScreenArea{0, 0, adScreenWidth, adScreenHeight};
+inline constexpr Rect fullScreenClose{adScreenWidth - 100, adScreenHeight - 100, 80, 80};
 
 inline const nlohmann::json* standInSettings(Engine& engine, const char* name) {
     const nlohmann::json& raw = std::as_const(engine.settings()).raw;
@@ -51,6 +52,11 @@ inline void deliverAll(Engine& engine, std::vector<std::function<void()>>& pendi
     std::vector<std::function<void()>> batch;
     batch.swap(pending);
     for (auto& event : batch) deliver(engine, event);
+}
+
+// One roll of the fill rate: whether an ad is there to show.
+inline bool fills(std::mt19937& roll, float fillRate) {
+    return std::uniform_real_distribution<float>(0, 1)(roll) < fillRate;
 }
 
 inline float countdownLeft(float endsAt, float now) { return std::max(0.0f, endsAt - now); }

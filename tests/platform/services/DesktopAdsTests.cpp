@@ -44,7 +44,7 @@ private:
     std::thread::id mainThread_ = std::this_thread::get_id();
 };
 
-Vector2 centreOf(const ScreenRect& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }
+Vector2 centreOf(const Rect& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }
 
 // A tap as the window would report it: press in one frame, release in the
 // next (input is filled after the frame's start, as scripted input does).
@@ -281,10 +281,10 @@ TEST(SecondAdStandIn, EmptyGameIdentifierOrNoFillIsNeverReady) {
 
 TEST(AdOverlays, PainterGetsEachOverlayWithItsCloseControl) {
     struct Recorder : AdOverlayPainter {
-        std::vector<ScreenRect> rects;
+        std::vector<Rect> rects;
         std::vector<std::string> texts;
-        void fillRect(const ScreenRect& rect, Color) override { rects.push_back(rect); }
-        void drawText(const ScreenRect&, const std::string& text, Color) override { texts.push_back(text); }
+        void fillRect(const Rect& rect, Color) override { rects.push_back(rect); }
+        void drawText(const Rect&, const std::string& text, Color) override { texts.push_back(text); }
     };
     TestContext context;
     auto banner = PrimaryAds::CreateBannerView("ca-app-pub-test/0", AdSize::SmartBanner(), AdPosition::Bottom);

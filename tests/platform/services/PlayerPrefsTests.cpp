@@ -93,6 +93,10 @@ TEST(PlayerPrefs, ValueWrittenByTheProgramSurvivesItsExit) {
 TEST(PlayerPrefs, KillNineDuringWritesLosesNoReturnedWrite) {
     TemporaryDirectory data;
     for (int round = 0; round < 3; ++round) {
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) on "r" + std::string.
+        std::string prefix = "r";
+        prefix += std::to_string(round);
+        prefix += '_';
         int channel[2];
         ASSERT_EQ(pipe(channel), 0);
         pid_t child = fork();
@@ -102,7 +106,7 @@ TEST(PlayerPrefs, KillNineDuringWritesLosesNoReturnedWrite) {
             Engine engine(headlessIn(data.path()));
             engine.log().setEcho(false);
             for (int i = 1;; ++i) {
-                PlayerPrefs::SetInt("r" + std::to_string(round) + "_" + std::to_string(i), i);
+                PlayerPrefs::SetInt(prefix + std::to_string(i), i);
                 if (::write(channel[1], &i, sizeof(i)) != sizeof(i)) ::_exit(3);
             }
         }
@@ -120,7 +124,6 @@ TEST(PlayerPrefs, KillNineDuringWritesLosesNoReturnedWrite) {
         ASSERT_GT(confirmed, 0);
 
         TestContext context(headlessIn(data.path()));
-        std::string prefix = "r" + std::to_string(round) + "_";
         int lost = 0;
         for (int i = 1; i <= confirmed; ++i) {
             if (PlayerPrefs::GetInt(prefix + std::to_string(i), -1) != i) ++lost;
