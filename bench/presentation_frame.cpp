@@ -2,8 +2,8 @@
 // 100 lines of 100 points each (hanging, swinging ropes with width and
 // colour blends) and 200 sprites (a third of them turned), sorted and drawn
 // with the main camera. Target: under 8 ms on one core. The "triangles"
-// counter shows what reached SDL after points that change the strip by
-// less than a third of a pixel were left out.
+// counter shows what the strips came to (a quad counts two) after points
+// that change the strip by less than a third of a pixel were left out.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

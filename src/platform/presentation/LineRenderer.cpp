@@ -10,33 +10,15 @@ namespace {
 // A join's offset may grow this many half-widths at sharp corners, no more.
 constexpr float miterLimit = 4.0f;
 // Points closer than this (target pixels) to the strip without them are left
-// out: on a dense rope most points are, and each costs two triangles.
+// out: on a dense rope most points are, and each costs a quad.
 constexpr float simplifyTolerance = 0.35f;
 // A colour blend along the line shows in at least this many steps.
 constexpr float colourBands = 32.0f;
 constexpr float minimumPiece = 6.0f;  // target pixels
-// SDL's triangle fill visits every pixel of a triangle's bounding box and
-// costs about this many pixel visits to set up (measured on the frame bench).
-constexpr float triangleSetupPixels = 300.0f;
 
-// The piece length that costs least per unit of line: a slanted piece
-// wastes more of its box the longer it is, while every piece pays the setup.
-// With box = L^2 cs + L w + w^2 cs (cs = |sin a cos a|), the cost per length
-// (box + setup) / L is least at L = sqrt(w^2 + setup / cs).
-float bestPiece(Vector2 direction, float width) {
-    float cs = std::fabs(direction.x * direction.y);
-    if (cs < 1e-4f) return 1e30f;
-    return std::max(minimumPiece, std::sqrt(width * width + triangleSetupPixels / cs));
-}
-
-float distanceToSegment(Vector2 p, Vector2 a, Vector2 b) {
-    Vector2 e = b - a;
-    float length = Vector2::Dot(e, e);
-    float t = length > 0 ? std::clamp(Vector2::Dot(p - a, e) / length, 0.0f, 1.0f) : 0.0f;
-    return Vector2::Distance(p, a + e * t);
-}
-
-// Ramer-Douglas-Peucker on an explicit stack.
+// Ramer-Douglas-Peucker on an explicit stack. Distances to a span's chord
+// are compared squared and times the chord's squared length, which keeps
+// divisions out of the loop over the points.
 std::vector<bool> pointsToKeep(const std::vector<Vector2>& points) {
     std::vector<bool> keep(points.size(), false);
     keep.front() = keep.back() = true;
@@ -44,16 +26,29 @@ std::vector<bool> pointsToKeep(const std::vector<Vector2>& points) {
     while (!spans.empty()) {
         auto [first, last] = spans.back();
         spans.pop_back();
+        const Vector2 a = points[first], b = points[last], chord = b - a;
+        const float length = Vector2::Dot(chord, chord);
+        const float scale = length > 0 ? length : 1.0f;
         float farthest = 0;
         size_t at = first;
         for (size_t i = first + 1; i < last; ++i) {
-            float d = distanceToSegment(points[i], points[first], points[last]);
+            Vector2 fromA = points[i] - a;
+            float along = Vector2::Dot(fromA, chord);
+            float d;
+            if (along <= 0) {
+                d = fromA.sqrMagnitude() * scale;
+            } else if (along >= length) {
+                d = (points[i] - b).sqrMagnitude() * scale;
+            } else {
+                float cross = fromA.x * chord.y - fromA.y * chord.x;
+                d = cross * cross;
+            }
             if (d > farthest) {
                 farthest = d;
                 at = i;
             }
         }
-        if (farthest <= simplifyTolerance) continue;
+        if (farthest <= simplifyTolerance * simplifyTolerance * scale) continue;
         keep[at] = true;
         spans.push_back({first, at});
         spans.push_back({at, last});
@@ -62,6 +57,10 @@ std::vector<bool> pointsToKeep(const std::vector<Vector2>& points) {
 }
 
 Vector2 perpendicular(Vector2 d) { return {-d.y, d.x}; }
+
+uint32_t argbOf(SDL_Color c) {
+    return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+}
 }  // namespace
 
 void LineRenderer::setPositionCount(int count) { positions_.resize(static_cast<size_t>(std::max(0, count))); }
@@ -116,20 +115,18 @@ void LineRenderer::render(Painter& painter) {
         points.resize(kept);
         along.resize(kept);
     }
-    // SDL fills a triangle of one colour much faster than a shaded one, so a
-    // colour blend is drawn as short bands of one colour each.
+    // A colour blend is drawn as short bands of one colour each: a span of
+    // one colour fills fastest.
     const SDL_Color first = Painter::toSdl(startColor), last = Painter::toSdl(endColor);
     const bool oneColour = first.r == last.r && first.g == last.g && first.b == last.b && first.a == last.a;
     const float ppu = painter.pixelsPerUnit();
-    const float width = std::max(1.0f, std::max(startWidth, endWidth) * ppu);
     const float band = oneColour ? 1e30f : std::max(minimumPiece, total / colourBands);
-    if (total > 0) {
+    if (!oneColour && total > 0) {
         std::vector<Vector2> finer{points.front()};
         std::vector<float> finerAlong{along.front()};
         for (size_t i = 1; i < points.size(); ++i) {
-            Vector2 step = points[i] - points[i - 1];
-            float length = step.magnitude();
-            int pieces = std::max(1, static_cast<int>(std::ceil(length / std::min(band, bestPiece(step / length, width)))));
+            float length = Vector2::Distance(points[i - 1], points[i]);
+            int pieces = std::max(1, static_cast<int>(std::ceil(length / band)));
             for (int k = 1; k <= pieces; ++k) {
                 float f = static_cast<float>(k) / pieces;
                 finer.push_back(Vector2::Lerp(points[i - 1], points[i], f));
@@ -168,52 +165,39 @@ void LineRenderer::render(Painter& painter) {
         offsets[i] = normal * (halfWidthAt(fraction(i)) * stretch);
     }
 
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-    vertices.reserve(points.size() * 4 + 2 * static_cast<size_t>(std::max(0, numCapVertices)) + 6);
-    indices.reserve(points.size() * 6 + 6 * static_cast<size_t>(std::max(0, numCapVertices)) + 6);
-    auto corner = [&](size_t i, float side, SDL_Color c) {
-        Vector2 at = points[i] + offsets[i] * side;
-        vertices.push_back({{at.x, at.y}, c, {0, 0}});
-    };
-    for (size_t i = 0; i < points.size(); ++i) {
-        if (oneColour) {
-            SDL_Color c = colourAt(0);
-            corner(i, 1, c);
-            corner(i, -1, c);
-            if (i > 0) {
-                int a = static_cast<int>(2 * (i - 1));
-                indices.insert(indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
-            }
-        } else if (i > 0) {
-            SDL_Color c = colourAt((fraction(i - 1) + fraction(i)) * 0.5f);
-            int a = static_cast<int>(vertices.size());
-            corner(i - 1, 1, c);
-            corner(i - 1, -1, c);
-            corner(i, 1, c);
-            corner(i, -1, c);
-            indices.insert(indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
-        }
+    // Quads between neighbouring points, corners in order round each (a fan
+    // from the first corner when a sharp turn folds one).
+    FlatPolygons polygons;
+    polygons.corners.reserve(points.size() * 4 + 2 * static_cast<size_t>(std::max(0, numCapVertices) + 2));
+    polygons.shapes.reserve(points.size() + 2);
+    auto corner = [&](size_t i, float side) { return points[i] + offsets[i] * side; };
+    const uint32_t firstArgb = argbOf(first);
+    for (size_t i = 1; i < points.size(); ++i) {
+        uint32_t colour = oneColour ? firstArgb : argbOf(colourAt((fraction(i - 1) + fraction(i)) * 0.5f));
+        polygons.add({corner(i, 1), corner(i - 1, 1), corner(i - 1, -1), corner(i, -1)}, colour);
     }
 
     if (numCapVertices > 0) {
-        auto cap = [&](size_t at, Vector2 outward, float t) {
-            int centre = static_cast<int>(vertices.size());
-            SDL_Color c = colourAt(t);
-            vertices.push_back({{points[at].x, points[at].y}, c, {0, 0}});
-            float radius = halfWidthAt(t);
-            Vector2 side = perpendicular(outward);
+        // Half discs on the strip's end corners, `from` round to `to`; they
+        // share the end edge exactly, so no pixel there is left out or drawn twice.
+        auto cap = [&](size_t at, Vector2 from, Vector2 to, Vector2 away, float t) {
+            Vector2 centre = points[at];
+            Vector2 side = from - centre;
+            Vector2 outward = away.normalized() * side.magnitude();
             int steps = numCapVertices + 1;
-            for (int s = 0; s <= steps; ++s) {
+            int begin = static_cast<int>(polygons.corners.size());
+            polygons.corners.push_back(from);
+            for (int s = 1; s < steps; ++s) {
                 float angle = Mathf::PI * s / steps;
-                Vector2 d = side * std::cos(angle) + outward * std::sin(angle);
-                vertices.push_back({{points[at].x + d.x * radius, points[at].y + d.y * radius}, c, {0, 0}});
-                if (s > 0) indices.insert(indices.end(), {centre, centre + s, centre + s + 1});
+                polygons.corners.push_back(centre + side * std::cos(angle) + outward * std::sin(angle));
             }
+            polygons.corners.push_back(to);
+            polygons.shapes.push_back({begin, steps + 1, argbOf(colourAt(t))});
         };
-        cap(0, (points[0] - points[1]).normalized(), 0.0f);
-        cap(points.size() - 1, (points.back() - points[points.size() - 2]).normalized(), 1.0f);
+        const size_t end = points.size() - 1;
+        cap(0, corner(0, -1), corner(0, 1), points[0] - points[1], 0.0f);
+        cap(end, corner(end, 1), corner(end, -1), points[end] - points[end - 1], 1.0f);
     }
     bool opaque = first.a == 255 && last.a == 255;
-    painter.drawTriangles(vertices, indices, nullptr, !opaque);
+    painter.fillPolygons(polygons, !opaque);
 }

@@ -203,8 +203,15 @@ void PainterResources::endFrame() {
     }
 }
 
-Painter::Painter(SDL_Renderer* renderer, PainterResources& resources, int width, int height)
-    : renderer_(renderer), resources_(resources), width_(width), height_(height) {}
+Painter::Painter(SDL_Renderer* renderer, PainterResources& resources, int width, int height, SDL_Surface* picture)
+    : renderer_(renderer), picture_(picture), resources_(resources), width_(width), height_(height) {}
+
+PixelTarget Painter::pixels() {
+    if (!picture_ || picture_->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(picture_)) return {};
+    if (SDL_GetRenderTarget(renderer_) || SDL_RenderIsClipEnabled(renderer_)) return {};
+    SDL_RenderFlush(renderer_);
+    return PixelTarget(static_cast<uint32_t*>(picture_->pixels), picture_->w, picture_->h, picture_->pitch / 4);
+}
 
 void Painter::setView(Vector2 center, float pixelsPerUnit) {
     center_ = center;
@@ -241,6 +248,31 @@ void Painter::drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::
     SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     resources_.triangles += indices.size() / 3;
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void Painter::fillPolygons(const FlatPolygons& polygons, bool blend) {
+    for (const FlatPolygons::Shape& shape : polygons.shapes) resources_.triangles += std::max(0, shape.count - 2);
+    if (PixelTarget target = pixels()) {
+        target.fillPolygons(polygons, blend);
+        return;
+    }
+    // SDL draws them as fans.
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    for (const FlatPolygons::Shape& shape : polygons.shapes) {
+        SDL_Color c{static_cast<Uint8>(shape.argb >> 16), static_cast<Uint8>(shape.argb >> 8),
+                    static_cast<Uint8>(shape.argb), static_cast<Uint8>(shape.argb >> 24)};
+        int first = static_cast<int>(vertices.size());
+        for (int i = 0; i < shape.count; ++i) {
+            const Vector2& p = polygons.corners[shape.first + i];
+            vertices.push_back({{p.x, p.y}, c, {0, 0}});
+            if (i >= 2) indices.insert(indices.end(), {first, first + i - 1, first + i});
+        }
+    }
+    if (indices.empty()) return;
+    SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }
 

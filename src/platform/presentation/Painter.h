@@ -1,7 +1,7 @@
 // The drawing side of the presentation module (run-time internal): SDL
 // textures made from Texture2D texels, fonts and rendered texts, and the
-// calls that turn sprites, strips and rectangles into SDL geometry on the
-// software renderer of the frame picture.
+// calls that turn sprites and rectangles into SDL geometry on the software
+// renderer of the frame picture, and line strips into its pixels directly.
 //
 // Two coordinate spaces meet here: "target" pixels (SDL's, origin top-left)
 // and the run time's screen pixels (origin bottom-left) or world units,
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/presentation/PixelTarget.h"
 #include "platform/presentation/Rect.h"
 #include "platform/presentation/ScreenPainter.h"
 #include "platform/presentation/Texture2D.h"
@@ -103,7 +104,10 @@ private:
 
 class Painter : public ScreenPainter {
 public:
-    Painter(SDL_Renderer* renderer, PainterResources& resources, int width, int height);
+    // `picture`: the ARGB8888 surface the software renderer draws into, which
+    // flat-coloured polygons then fill directly (null: everything through SDL).
+    Painter(SDL_Renderer* renderer, PainterResources& resources, int width, int height,
+            SDL_Surface* picture = nullptr);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -135,6 +139,9 @@ public:
     // temporary surface per triangle).
     void drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                        const std::shared_ptr<Texture2D>& texels = nullptr, bool blend = true);
+    // Flat-coloured polygons in target pixels, in drawing order with
+    // everything else; `blend` as above.
+    void fillPolygons(const FlatPolygons& polygons, bool blend);
 
     // Screen-space drawing (origin bottom-left).
     void fillRect(const Rect& rect, Color color) override;
@@ -146,7 +153,12 @@ public:
     static SDL_Color toSdl(Color color);
 
 private:
+    // The picture's pixels, once SDL has drawn what it was given; empty
+    // while SDL draws elsewhere (a texture target) or clips.
+    PixelTarget pixels();
+
     SDL_Renderer* renderer_;
+    SDL_Surface* picture_;
     PainterResources& resources_;
     int width_;
     int height_;

@@ -297,7 +297,7 @@ void PresentationModule::draw() {
     m.handleWidgetPointer();
     if (!m.frameRenderer) return;
 
-    Painter painter(m.frameRenderer, *m.resources, Screen::width, Screen::height);
+    Painter painter(m.frameRenderer, *m.resources, Screen::width, Screen::height, m.frame);
     m.drawWorld(painter);
     m.drawCanvases(painter);
     // Overlays may add or remove overlays while drawing.

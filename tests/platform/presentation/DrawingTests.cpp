@@ -213,3 +213,39 @@ TEST(Drawing, TheWindowShowsTheSamePictureAsAHeadlessRun) {
     ASSERT_EQ(headless.size(), windowed.size());
     for (size_t i = 0; i < headless.size(); ++i) EXPECT_EQ(headless[i], windowed[i]) << "sample " << i;
 }
+
+// Lines fill the frame picture themselves while SDL draws the sprites; both
+// keep the sorting order, and a half-transparent line mixes with what is below.
+TEST(Drawing, ALineSortsAndBlendsAmongSprites) {
+    TestContext context;
+    loadPresentationFixture(context, "line_between_sprites.json");
+    context.run(1);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    auto& module = context.engine->module<PresentationModule>();
+    auto at = [&](Vector2 world) {
+        Vector2 s = camera->WorldToScreenPoint(world);
+        return module.pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    struct Case {
+        const char* what;
+        Vector2 world;
+        Color colour;
+    };
+    const Case cases[] = {
+        {"over the lower sprite", {-0.5f, 0.05f}, {0.5f, 0, 0.5f, 1}},
+        {"under the upper sprite", {1.5f, 0.05f}, green},
+        {"over the background", {-2.0f, 0.05f}, {0, 0, 0.5f, 1}},
+        {"the lower sprite beside the line", {-0.5f, 0.6f}, red},
+        {"in the round cap past the end", {-2.62f, 0.05f}, {0, 0, 0.5f, 1}},
+        {"past the cap", {-2.75f, 0.0f}, black},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(colourNear(at(c.world), c.colour));
+    }
+
+    GameObject::Find("Half Blue Line")->GetComponent<LineRenderer>()->numCapVertices = 0;
+    context.run(1);
+    EXPECT_TRUE(colourNear(at({-2.62f, 0.05f}), black)) << "without caps the line ends at its last point";
+}

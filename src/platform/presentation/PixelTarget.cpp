@@ -1,0 +1,170 @@
+#include "platform/presentation/PixelTarget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+// Edge crossings are walked in fixed point: 16 bits of fraction.
+constexpr int fractionBits = 16;
+constexpr double fixedOne = 1 << fractionBits;
+// Adding this before the shift turns a fixed x into the first pixel whose centre is at or right of it.
+constexpr int64_t centreBias = (int64_t{1} << (fractionBits - 1)) - 1;
+// Far-off points and flat edges are held to this many pixels (per row), where fixed point still fits.
+constexpr double farthest = 1 << 24;
+
+// The first row whose centre is at or below `y`, kept near the picture so
+// far-off points cannot overflow.
+int firstRowFrom(float y, int height) {
+    float v = std::clamp(y - 0.5f, -1.0f, height + 1.0f);
+    int row = static_cast<int>(v);  // towards zero: the ceiling unless v had a positive fraction
+    return row + (static_cast<float>(row) < v ? 1 : 0);
+}
+
+// An edge's crossing on each row from `row` down, walked from its upper
+// end, so two triangles sharing the edge meet it on the same pixel.
+struct EdgeWalk {
+    EdgeWalk(Vector2 upper, Vector2 lower, int row) {
+        double slope = lower.y > upper.y ? (static_cast<double>(lower.x) - upper.x) / (static_cast<double>(lower.y) - upper.y) : 0.0;
+        slope = std::clamp(slope, -farthest, farthest);
+        double start = std::clamp(upper.x + (row + 0.5 - upper.y) * slope, -farthest, farthest);
+        x = static_cast<int64_t>(start * fixedOne);
+        step = static_cast<int64_t>(slope * fixedOne);
+    }
+    int64_t x, step;
+};
+
+struct Opaque {
+    explicit Opaque(uint32_t argb) : colour(argb) {}
+    void operator()(uint32_t* pixel, int count) const {
+        for (int i = 0; i < count; ++i) pixel[i] = colour;
+    }
+    uint32_t colour;
+};
+
+// A blend colour split into two lanes of 16 bits (red and blue, alpha and
+// green) premultiplied by its alpha, so a pixel costs two multiplications;
+// each lane is divided by 255 with rounding as (t + t / 256 + 128) / 256.
+struct Blended {
+    explicit Blended(uint32_t argb) {
+        uint32_t alpha = argb >> 24;
+        inverse = 255 - alpha;
+        redBlue = (argb & 0x00FF00FFu) * alpha + 0x00800080u;
+        // The picture's alpha mixes too: a + d (1 - a), as if the colour's own were 255.
+        alphaGreen = ((((argb >> 8) & 0xFFu) | 0x00FF0000u) * alpha) + 0x00800080u;
+    }
+    void operator()(uint32_t* pixel, int count) const {
+        for (int i = 0; i < count; ++i) {
+            uint32_t d = pixel[i];
+            uint32_t rb = (d & 0x00FF00FFu) * inverse + redBlue;
+            rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+            uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inverse + alphaGreen;
+            ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+            pixel[i] = rb | ag;
+        }
+    }
+    uint32_t inverse, redBlue, alphaGreen;
+};
+
+// Which way a polygon turns: 1 clockwise on the picture (y down), -1 the
+// other way, 0 when it is not convex or has no area. Convex means every
+// corner turns the same way and the outline goes down and up once.
+int convexTurn(const Vector2* corners, int count) {
+    int turn = 0, firstUpDown = 0, lastUpDown = 0, changes = 0;
+    for (int i = 0; i < count; ++i) {
+        Vector2 a = corners[i], b = corners[(i + 1) % count], c = corners[(i + 2) % count];
+        float cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        int side = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (side != 0 && turn != 0 && side != turn) return 0;
+        if (side != 0) turn = side;
+        int upDown = b.y > a.y ? 1 : b.y < a.y ? -1 : 0;
+        if (upDown == 0) continue;
+        if (lastUpDown == 0) firstUpDown = upDown;
+        else if (upDown != lastUpDown) ++changes;
+        lastUpDown = upDown;
+    }
+    if (lastUpDown != firstUpDown) ++changes;
+    return changes == 2 ? turn : 0;
+}
+
+// One side of a convex polygon, from its top corner down to its bottom one.
+class Chain {
+public:
+    Chain(const Vector2* corners, int count, int top, int bottom, int direction, int row, int height)
+        : corners_(corners), count_(count), at_(top), bottom_(bottom), direction_(direction), height_(height),
+          edge_(corners[top], corners[top], row) {
+        reach(row);
+    }
+    // Moves on to the edge that crosses `row`; called for every row in turn.
+    void reach(int row) {
+        while (row >= endRow_ && at_ != bottom_) {
+            Vector2 upper = corners_[at_];
+            at_ = (at_ + direction_ + count_) % count_;
+            Vector2 lower = corners_[at_];
+            endRow_ = firstRowFrom(lower.y, height_);
+            edge_ = EdgeWalk(upper, lower, row);
+        }
+    }
+    EdgeWalk& edge() { return edge_; }
+
+private:
+    const Vector2* corners_;
+    int count_, at_, bottom_, direction_, height_;
+    int endRow_ = -2;
+    EdgeWalk edge_;
+};
+
+int columnOf(int64_t x, int width) {
+    return static_cast<int>(std::clamp<int64_t>((x + centreBias) >> fractionBits, 0, width));
+}
+}  // namespace
+
+template <class Span>
+void PixelTarget::fillConvex(const Vector2* corners, int count, bool clockwise, const Span& span) {
+    int top = 0, bottom = 0;
+    for (int i = 1; i < count; ++i) {
+        if (corners[i].y < corners[top].y) top = i;
+        if (corners[i].y > corners[bottom].y) bottom = i;
+    }
+    const int firstRow = std::max(0, firstRowFrom(corners[top].y, height_));
+    const int endRow = std::min(height_, firstRowFrom(corners[bottom].y, height_));
+    if (firstRow >= endRow) return;
+    // Clockwise, the corners after the top one run down the right side.
+    Chain forward(corners, count, top, bottom, 1, firstRow, height_);
+    Chain backward(corners, count, top, bottom, -1, firstRow, height_);
+    Chain& left = clockwise ? backward : forward;
+    Chain& right = clockwise ? forward : backward;
+    uint32_t* row = pixels_ + static_cast<size_t>(firstRow) * stride_;
+    for (int y = firstRow; y < endRow; ++y, row += stride_) {
+        left.reach(y);
+        right.reach(y);
+        EdgeWalk& l = left.edge();
+        EdgeWalk& r = right.edge();
+        int from = columnOf(l.x, width_), to = columnOf(r.x, width_);
+        if (from < to) span(row + from, to - from);
+        l.x += l.step;
+        r.x += r.step;
+    }
+}
+
+void PixelTarget::fillPolygon(const Vector2* corners, int count, uint32_t argb, bool blend) {
+    if (!*this || count < 3) return;
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) return;
+    }
+    uint32_t alpha = argb >> 24;
+    if (blend && alpha == 0) return;
+    if (alpha == 255) blend = false;
+    auto fill = [&](const Vector2* shape, int corners, int turn) {
+        if (blend) fillConvex(shape, corners, turn > 0, Blended(argb));
+        else fillConvex(shape, corners, turn > 0, Opaque(argb));
+    };
+    if (int turn = convexTurn(corners, count)) {
+        fill(corners, count, turn);
+        return;
+    }
+    for (int i = 1; i + 1 < count; ++i) {
+        const Vector2 triangle[3] = {corners[0], corners[i], corners[i + 1]};
+        if (int turn = convexTurn(triangle, 3)) fill(triangle, 3, turn);
+    }
+}

@@ -1,0 +1,72 @@
+// An ARGB8888 picture filled directly, one scanline span at a time: the
+// fast path for flat-coloured shapes (line strips and their caps), which
+// SDL's software renderer fills triangle by triangle, testing every pixel of
+// a triangle's bounding box and, when blending, going through a temporary
+// surface per triangle.
+//
+// A pixel belongs to a shape when its centre lies inside; centres on a
+// left or top edge count, on a right or bottom edge they do not, so shapes
+// sharing an edge cover each pixel along it exactly once.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+// Polygons of one colour each (0xAARRGGBB), in drawing order.
+struct FlatPolygons {
+    struct Shape {
+        int first;
+        int count;
+        uint32_t argb;
+    };
+    std::vector<Vector2> corners;
+    std::vector<Shape> shapes;
+
+    void add(std::initializer_list<Vector2> shape, uint32_t argb) {
+        shapes.push_back({static_cast<int>(corners.size()), static_cast<int>(shape.size()), argb});
+        corners.insert(corners.end(), shape);
+    }
+    void clear() {
+        corners.clear();
+        shapes.clear();
+    }
+};
+
+class PixelTarget {
+public:
+    PixelTarget() = default;
+    // `stride` counts pixels from one row to the next.
+    PixelTarget(uint32_t* pixels, int width, int height, int stride)
+        : pixels_(pixels), width_(width), height_(height), stride_(stride) {}
+
+    explicit operator bool() const { return pixels_ && width_ > 0 && height_ > 0; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    uint32_t pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * stride_ + x]; }
+
+    // A polygon of one colour, 0xAARRGGBB, corners in order either way
+    // round; one that is not convex is filled as a fan of triangles from its
+    // first corner. Without `blend` the colour is written as it is; with it,
+    // mixed over what is there by its alpha (SDL's blend mode).
+    void fillPolygon(const Vector2* corners, int count, uint32_t argb, bool blend);
+    void fillTriangle(Vector2 a, Vector2 b, Vector2 c, uint32_t argb, bool blend) {
+        const Vector2 corners[3] = {a, b, c};
+        fillPolygon(corners, 3, argb, blend);
+    }
+    void fillPolygons(const FlatPolygons& polygons, bool blend) {
+        for (const FlatPolygons::Shape& shape : polygons.shapes)
+            fillPolygon(polygons.corners.data() + shape.first, shape.count, shape.argb, blend);
+    }
+
+private:
+    template <class Span>
+    void fillConvex(const Vector2* corners, int count, bool clockwise, const Span& span);
+
+    uint32_t* pixels_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    int stride_ = 0;
+};
