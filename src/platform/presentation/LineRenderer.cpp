@@ -19,10 +19,11 @@ constexpr float minimumPiece = 6.0f;  // target pixels
 // Ramer-Douglas-Peucker on an explicit stack. Distances to a span's chord
 // are compared squared and times the chord's squared length, which keeps
 // divisions out of the loop over the points.
-std::vector<bool> pointsToKeep(const std::vector<Vector2>& points) {
-    std::vector<bool> keep(points.size(), false);
+void pointsToKeep(const std::vector<Vector2>& points, std::vector<bool>& keep,
+                  std::vector<std::pair<size_t, size_t>>& spans) {
+    keep.assign(points.size(), false);
     keep.front() = keep.back() = true;
-    std::vector<std::pair<size_t, size_t>> spans{{0, points.size() - 1}};
+    spans.assign(1, {0, points.size() - 1});
     while (!spans.empty()) {
         auto [first, last] = spans.back();
         spans.pop_back();
@@ -53,10 +54,23 @@ std::vector<bool> pointsToKeep(const std::vector<Vector2>& points) {
         spans.push_back({first, at});
         spans.push_back({at, last});
     }
-    return keep;
 }
 
 Vector2 perpendicular(Vector2 d) { return {-d.y, d.x}; }
+
+// Working buffers shared by all lines, so that drawing allocates nothing
+// once they have grown.
+struct Scratch {
+    std::vector<Vector2> points, finer, offsets;
+    std::vector<float> along, finerAlong;
+    std::vector<bool> keep;
+    std::vector<std::pair<size_t, size_t>> spans;
+    FlatPolygons polygons;
+};
+Scratch& scratch() {
+    static thread_local Scratch buffers;
+    return buffers;
+}
 
 uint32_t argbOf(SDL_Color c) {
     return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
@@ -82,8 +96,9 @@ void LineRenderer::render(Painter& painter) {
     if (startColor.a <= 0 && endColor.a <= 0) return;
 
     // Target pixels, without repeated points (they have no direction).
-    std::vector<Vector2> points;
-    points.reserve(positions_.size());
+    Scratch& buffers = scratch();
+    std::vector<Vector2>& points = buffers.points;
+    points.clear();
     Vector2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
     for (const Vector3& p : positions_) {
         Vector2 world = useWorldSpace ? p.xy() : transform().TransformPoint(p).xy();
@@ -98,13 +113,15 @@ void LineRenderer::render(Painter& painter) {
     Rect reach = Rect::MinMaxRect(lo.x - widest, lo.y - widest, hi.x + widest, hi.y + widest);
     if (!painter.worldView().Overlaps(reach)) return;
 
-    std::vector<float> along(points.size(), 0.0f);
+    std::vector<float>& along = buffers.along;
+    along.assign(points.size(), 0.0f);
     for (size_t i = 1; i < points.size(); ++i) along[i] = along[i - 1] + Vector2::Distance(points[i - 1], points[i]);
     const float total = along.back();
     if (points.size() > 2) {
         // Width and colour follow the length of the full line, so the kept
         // points keep their place along it.
-        std::vector<bool> keep = pointsToKeep(points);
+        std::vector<bool>& keep = buffers.keep;
+        pointsToKeep(points, keep, buffers.spans);
         size_t kept = 0;
         for (size_t i = 0; i < points.size(); ++i) {
             if (!keep[i]) continue;
@@ -122,8 +139,10 @@ void LineRenderer::render(Painter& painter) {
     const float ppu = painter.pixelsPerUnit();
     const float band = oneColour ? 1e30f : std::max(minimumPiece, total / colourBands);
     if (!oneColour && total > 0) {
-        std::vector<Vector2> finer{points.front()};
-        std::vector<float> finerAlong{along.front()};
+        std::vector<Vector2>& finer = buffers.finer;
+        std::vector<float>& finerAlong = buffers.finerAlong;
+        finer.assign(1, points.front());
+        finerAlong.assign(1, along.front());
         for (size_t i = 1; i < points.size(); ++i) {
             float length = Vector2::Distance(points[i - 1], points[i]);
             int pieces = std::max(1, static_cast<int>(std::ceil(length / band)));
@@ -145,7 +164,8 @@ void LineRenderer::render(Painter& painter) {
     auto fraction = [&](size_t i) { return total > 0 ? along[i] / total : 0.0f; };
 
     // Each point's two strip corners.
-    std::vector<Vector2> offsets(points.size());
+    std::vector<Vector2>& offsets = buffers.offsets;
+    offsets.resize(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         Vector2 before = i > 0 ? (points[i] - points[i - 1]).normalized() : Vector2{};
         Vector2 after = i + 1 < points.size() ? (points[i + 1] - points[i]).normalized() : Vector2{};
@@ -167,9 +187,8 @@ void LineRenderer::render(Painter& painter) {
 
     // Quads between neighbouring points, corners in order round each (a fan
     // from the first corner when a sharp turn folds one).
-    FlatPolygons polygons;
-    polygons.corners.reserve(points.size() * 4 + 2 * static_cast<size_t>(std::max(0, numCapVertices) + 2));
-    polygons.shapes.reserve(points.size() + 2);
+    FlatPolygons& polygons = buffers.polygons;
+    polygons.clear();
     auto corner = [&](size_t i, float side) { return points[i] + offsets[i] * side; };
     const uint32_t firstArgb = argbOf(first);
     for (size_t i = 1; i < points.size(); ++i) {
