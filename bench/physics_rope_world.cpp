@@ -21,6 +21,7 @@
 
 #include "app/lib/Registration.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ProjectSettings.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -171,10 +172,12 @@ public:
             hinge(weight, previous, b2Vec2(0, 0));
         }
     }
-    void step() { world_.Step(stepTime, 8, 3); }
+    // The same solver effort as the game's project settings give our layer.
+    void step() { world_.Step(stepTime, solver_.velocityIterations, solver_.positionIterations); }
 
 private:
     b2World world_;
+    ProjectSettings solver_ = ProjectSettings::load(TARNEL_DEFAULT_ASSETS "/settings/project.json");
 };
 
 template <class World>

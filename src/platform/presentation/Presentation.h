@@ -41,7 +41,7 @@ public:
     // A texel of the last frame, logical pixels with origin bottom-left.
     Color pixel(int x, int y) const;
     bool hasWindow() const;
-    // Triangles the last frame handed to SDL (lines, fills, particles, turned sprites).
+    // Triangles the last frame drawn (lines, fills, particles, turned sprites).
     uint64_t lastFrameTriangles() const;
 
     // Where the 720 x 1280 picture sits in a window of that size (bars on
