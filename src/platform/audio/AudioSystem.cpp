@@ -149,6 +149,8 @@ void AudioSystem::play(AudioSource& source, const AudioClip& clip, float volumeS
             }
         }
     }
+    // A long session plays thousands of effects; keep the recent ones only.
+    if (played_.size() >= playRecordLimit) played_.erase(played_.begin(), played_.begin() + playRecordLimit / 2);
     played_.push_back(std::move(record));
 }
 

@@ -29,7 +29,8 @@ public:
     explicit AudioSystem(Engine& engine);
     ~AudioSystem() override;
 
-    // The record, oldest first.
+    // The record of recent plays (up to playRecordLimit), oldest first.
+    static constexpr size_t playRecordLimit = 4096;
     const std::vector<PlayedSound>& played() const { return played_; }
     size_t playCount(const std::string& clipName) const;
     void clearPlayed() { played_.clear(); }
