@@ -16,6 +16,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
+#include "platform/presentation/Presentation.h"
 
 namespace fs = std::filesystem;
 
@@ -220,4 +221,22 @@ TEST_F(ProgramRun, InputScriptTimeCountsFromTheStartOnAScene) {
     // The clock starts with the run; the stage, there from frame 10, sees
     // the press at frame 30.
     EXPECT_EQ(pointerLines(options.log), (std::vector<std::string>{"30\tI\tstage down 100,200"}));
+}
+
+// A headless run paints only its last frames; its screenshot must still be
+// the picture of a run that paints every frame.
+TEST_F(ProgramRun, ScreenshotMatchesARunThatPaintsEveryFrame) {
+    const std::string scene = TestContext::fixture("presentation/showcase.json");
+    const int frames = 45;
+    ASSERT_EQ(run({"--headless", "--scene", scene, "--frames", std::to_string(frames), "--data-dir", file("data"),
+                   "--screenshot", file("program.png")})
+                  .status,
+              0);
+
+    TestContext context;
+    PresentationModule& presentation = PresentationModule::of(*context.engine);
+    context.engine->scenes().loadFileNow(scene);
+    context.run(frames);
+    ASSERT_TRUE(presentation.writeScreenshot(file("every_frame.png")));
+    EXPECT_EQ(Files::read(file("program.png")), Files::read(file("every_frame.png")));
 }

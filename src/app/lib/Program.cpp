@@ -122,9 +122,18 @@ int runProgram(const ProgramOptions& options) {
         return startFailure(engine.get(), error.what());
     }
 
+    // A headless run paints only what its screenshot needs: the last two
+    // frames when the frame count is known (steady sprites take their
+    // cached picture from the second painted frame on), every one otherwise.
+    PresentationModule& presentation = engine->module<PresentationModule>();
+    const bool paintOnlyLastFrame = options.headless && (options.screenshot.empty() || options.frames > 0);
+    presentation.setPainting(!paintOnlyLastFrame);
+
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!engine->quitRequested() && (options.frames == 0 || static_cast<long>(engine->frame()) < options.frames)) {
+        if (paintOnlyLastFrame && !options.screenshot.empty() && static_cast<long>(engine->frame()) + 2 >= options.frames)
+            presentation.setPainting(true);
         float dt = Engine::headlessFrameTime;
         if (!options.headless) {
             // Without vsync (a software window) the loop would spin; hold it near 60 frames a second.

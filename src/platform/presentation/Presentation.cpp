@@ -37,6 +37,7 @@ struct PresentationModule::Impl {
 
     std::vector<Renderer*> renderers;
     bool renderersHaveHoles = false;
+    bool painting = true;
     uint64_t sequence = 0;
     std::vector<Canvas*> canvases;
     bool canvasesHaveHoles = false;
@@ -60,6 +61,7 @@ struct PresentationModule::Impl {
     Button* buttonAt(Vector2 screenPoint) const;
     void findHit(GameObject& object, Vector2 point, GameObject*& hit) const;
     void present();
+    void advanceRenderers();
     template <class T>
     static void compact(std::vector<T*>& list, bool& holes);
 };
@@ -296,6 +298,10 @@ void PresentationModule::draw() {
     m.compact(m.canvases, m.canvasesHaveHoles);
     m.handleWidgetPointer();
     if (!m.frameRenderer) return;
+    if (!m.painting) {
+        m.advanceRenderers();
+        return;
+    }
 
     Painter painter(m.frameRenderer, *m.resources, Screen::width, Screen::height, m.frame);
     m.drawWorld(painter);
@@ -315,12 +321,18 @@ void PresentationModule::draw() {
     m.resources->endFrame();
 }
 
-void PresentationModule::Impl::drawWorld(Painter& painter) {
+void PresentationModule::setPainting(bool painting) { impl_->painting = painting; }
+
+void PresentationModule::Impl::advanceRenderers() {
     // Particles move on whether or not a camera looks at them.
     const float dt = engine.deltaTime();
     for (size_t i = 0; i < renderers.size(); ++i) {
         if (renderers[i] && renderers[i]->isActiveAndEnabled()) renderers[i]->advance(dt);
     }
+}
+
+void PresentationModule::Impl::drawWorld(Painter& painter) {
+    advanceRenderers();
     Camera* camera = drawingCamera();
     painter.clear(camera ? camera->backgroundColor : Color::black());
     if (!camera) return;

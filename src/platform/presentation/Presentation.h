@@ -36,6 +36,9 @@ public:
     void addOverlay(ScreenOverlay& overlay);
     void removeOverlay(ScreenOverlay& overlay);
 
+    // Painting can be switched off for headless runs that need no picture;
+    // widgets, pointer handling and particles carry on as before.
+    void setPainting(bool painting);
     // The last frame as a PNG file; false (with an error line) on failure.
     bool writeScreenshot(const std::string& path);
     // A texel of the last frame, logical pixels with origin bottom-left.
