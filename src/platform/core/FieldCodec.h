@@ -193,7 +193,6 @@ struct ReferenceText {
     static ReferenceText parse(const Json& v);
 };
 
-GameObject* resolveObjectReference(const ReferenceText& reference, FieldContext& context);
 Object* findComponentByTypeName(GameObject& object, const std::string& typeName);
 
 template <class T>
