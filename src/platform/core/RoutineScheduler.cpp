@@ -87,8 +87,7 @@ bool RoutineScheduler::ready(RoutineState& state) const {
             return engine_.frame() > state.yieldFrame_ && (!wait.until || wait.until());
         case YieldInstruction::Kind::Handle: {
             const RoutineHandle& other = wait.handle;
-            return !other || (other->finished_ && engine_.frame() > other->finishedFrame_) ||
-                   (other->finished_ && other->finishedFrame_ == 0);
+            return !other || (other->finished_ && engine_.frame() > other->finishedFrame_);
         }
         case YieldInstruction::Kind::Nested: {
             const RoutineHandle& child = state.child_;
