@@ -233,3 +233,17 @@ TEST(PromoRoutineWithData, PassesTheInnerWaitsOnAndKeepsTheLastValue) {
     EXPECT_TRUE(silent->routine()->isDone());
     EXPECT_FALSE(silent->result.has_value());
 }
+
+TEST(PromoPage, FromTheCacheTheWholePageIsBuiltAtOnce) {
+    LocalHttpServer server;
+    PromoContext promo(server);
+    auto list = apps(4);
+    pageFiles.writeCache(descriptor(server, 3, list));
+    for (int i = 0; i < 4; ++i) pageFiles.writeIcon(i, i % 2 ? jpegIcon() : pngIcon());
+    server.route("/descriptor.json", ok(descriptor(server, 3, list)));
+    promo.engine().scenes().loadFileNow(TestContext::fixture("crosspromo/page_scene.json"));
+    promo.run(2);
+    EXPECT_EQ(pageTitles(), (std::vector<std::string>{"App 0", "App 1", "App 2", "App 3"}));
+    ASSERT_TRUE(promo.waitForLine("MoreAppsPage: Downloaded version is not new."));
+    EXPECT_EQ(pageTitles().size(), 4u);
+}
