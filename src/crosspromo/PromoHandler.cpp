@@ -79,7 +79,12 @@ void PromoHandler::checkForUpdates() {
 }
 
 Routine PromoHandler::DownloadJsonDescriptor() {
-    auto request = WebRequest::Get(descriptorAddress(), limits(maxDescriptorBytes));
+    const std::string address = descriptorAddress();
+    if (address.empty()) {
+        logError(std::string(profile_.prefix) + "WWW error: no descriptor address is set (services.crossPromoUrl)");
+        co_return;
+    }
+    auto request = WebRequest::Get(address, limits(maxDescriptorBytes));
     co_yield request;
     if (!request->succeeded()) {
         logError(std::string(profile_.prefix) + "WWW error: " + request->error());
