@@ -183,7 +183,6 @@ WebRequestLimits PromoHandler::limits(int maxBytes) const {
     return result;
 }
 
-void PromoHandler::logInfo(const std::string& text) const { Debug::Log(text); }
 void PromoHandler::logInfoIfOn(const std::string& text) const {
     if (logOn) Debug::Log(text);
 }

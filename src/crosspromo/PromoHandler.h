@@ -79,7 +79,6 @@ protected:
     static bool isOnline();
     std::string descriptorAddress() const;
     WebRequestLimits limits(int maxBytes) const;
-    void logInfo(const std::string& text) const;
     void logInfoIfOn(const std::string& text) const;
     void logError(const std::string& text) const;
 

@@ -10,6 +10,7 @@
 #include "crosspromo/SelfCrossPromotionHandler.h"
 #include "platform/presentation/Image.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/services/Random.h"
 
 using namespace promo_test;
 
@@ -71,8 +72,13 @@ TEST(PromoVersionRule, OnlyAStrictlyNewerDescriptorReplacesTheCacheAndItsIcons) 
 
         spawnTile<NativeAdsHandler>();
         if (c.replaces) {
-            ASSERT_TRUE(promo.waitFor([&] { return iconHits(server, servedList) == c.servedApps; }));
+            ASSERT_TRUE(promo.waitFor([&] {
+                for (int i = 0; i < c.servedApps; ++i)
+                    if (tileFiles.icon(i) != pngIcon()) return false;
+                return true;
+            }));
             promo.run(5);
+            EXPECT_EQ(iconHits(server, servedList), c.servedApps);
             EXPECT_EQ(tileFiles.cache(), served);
             for (int i = 0; i < c.servedApps; ++i) EXPECT_EQ(tileFiles.icon(i), pngIcon()) << "icon " << i;
             for (int i = c.servedApps; i < c.cachedApps; ++i) EXPECT_FALSE(tileFiles.hasIcon(i)) << "icon " << i;
@@ -159,9 +165,12 @@ TEST(PromoGate, OfflineWithIconsMissingEachMissingIconIsLoggedAndNothingIsReques
     EXPECT_EQ(promo.count("SelfCrossPromo: Failded to load image"), 2u);
     EXPECT_EQ(iconHits(server, list), 0);
     EXPECT_EQ(server.hits("/descriptor.json"), 0);
-    // Only icon 1 exists, so whatever was picked, the window shows it or nothing.
-    promo.run(6 * 60);
-    if (window.PromoImage->sprite) EXPECT_EQ(window.link, "com.example.app1");
+    // Only icon 1 exists: the window keeps rotating and only ever shows that app.
+    Random::InitState(3);
+    promo.run(40 * 60);
+    EXPECT_NE(window.PromoImage->sprite, nullptr);
+    EXPECT_EQ(window.link, "com.example.app1");
+    EXPECT_GT(promo.count("SelfCrossPromo: Failded to load image"), 2u) << "each refresh tries the missing ones";
 }
 
 TEST(PromoGate, ThePageDownloadsEvenOfflineAndLogsTheError) {
@@ -218,7 +227,9 @@ TEST(PromoFailures, ABadAnswerIsOneLineAndLeavesTheCacheAndTheShownEntryAsTheyWe
         promo.run(10);
         EXPECT_EQ(promo.count(c.line), 1u);
         EXPECT_EQ(tileFiles.icon(0), pngIcon());
-        if (!c.iconIsText) EXPECT_EQ(tileFiles.cache(), cached);
+        if (!c.iconIsText) {
+            EXPECT_EQ(tileFiles.cache(), cached);
+        }
         EXPECT_NE(tile.PromoImage->sprite, nullptr);
         EXPECT_EQ(tile.link, list[0].id);
     }
@@ -258,4 +269,19 @@ TEST(PromoCache, ThePageKeepsItsOwnCacheAndAsksOncePerRun) {
     EXPECT_FALSE(tileFiles.cache());
     EXPECT_EQ(server.hits("/descriptor.json"), 1);
     EXPECT_TRUE(promo.logged("MoreAppsPage: data path: " + pageFiles.cachePath()));
+}
+
+TEST(PromoFailures, IconAddressesThatAreNotWebAddressesAreNeverFetched) {
+    for (const char* address : {"file:///etc/passwd", "ftp://127.0.0.1/icon.png", "javascript:alert(1)", ""}) {
+        SCOPED_TRACE(address);
+        LocalHttpServer server;
+        PromoContext promo(server);
+        nlohmann::json document = {{"Version", 1},
+                                   {"AppsList-Android", {{{"AppTitle", "A"}, {"IconUrl", address}, {"Id", "com.a.b"}}}}};
+        server.route("/descriptor.json", ok(document.dump()));
+        spawnTile<NativeAdsHandler>();
+        ASSERT_TRUE(promo.waitForLine("NativeAds: Failded to load image"));
+        EXPECT_TRUE(promo.logged("NativeAds: WWW error: only http and https addresses are fetched"));
+        EXPECT_FALSE(tileFiles.hasIcon(0));
+    }
 }
