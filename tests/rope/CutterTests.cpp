@@ -26,14 +26,14 @@ namespace {
 class Finger {
 public:
     explicit Finger(Engine& engine) : engine_(engine) {
-        engine.onInput = [this] {
+        engine.phase(FramePhase::Input).add(this, [this] {
             if (frames_.empty()) return;
             auto step = std::move(frames_.front());
             frames_.pop_front();
             if (step) step(engine_.pointer());
-        };
+        });
     }
-    ~Finger() { engine_.onInput = nullptr; }
+    ~Finger() { engine_.phase(FramePhase::Input).removeAll(this); }
 
     static Vector2 screen(Vector2 world) { return Camera::main()->WorldToScreenPoint(world); }
     void then(std::function<void(PointerState&)> step) { frames_.push_back(std::move(step)); }

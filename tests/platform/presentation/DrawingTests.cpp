@@ -31,8 +31,7 @@ TEST(Drawing, AScreenshotShowsEachSpriteWhereItWasDrawn) {
     loadPresentationFixture(context, "drawing.json");
     context.run(2);
     std::string file = (std::filesystem::temp_directory_path() / "tarnel_drawing_shot.png").string();
-    ASSERT_TRUE(context.engine->screenshotWriter);
-    ASSERT_TRUE(context.engine->screenshotWriter(file));
+    ASSERT_TRUE(PresentationModule::of(*context.engine).writeScreenshot(file));
     auto shot = Texture2D::LoadFile(file);
     std::filesystem::remove(file);
     ASSERT_EQ(shot->width(), 720);
@@ -66,7 +65,7 @@ TEST(Drawing, AScreenshotIntoAMissingFolderFailsWithAnErrorLine) {
     TestContext context;
     context.engine->module<PresentationModule>();
     context.run(1);
-    EXPECT_FALSE(context.engine->screenshotWriter("/nonexistent-folder/shot.png"));
+    EXPECT_FALSE(PresentationModule::of(*context.engine).writeScreenshot("/nonexistent-folder/shot.png"));
     EXPECT_TRUE(context.engine->log().contains("Cannot write the screenshot"));
 }
 

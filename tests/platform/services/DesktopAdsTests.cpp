@@ -50,11 +50,13 @@ Vector2 centreOf(const Rect& rect) { return {rect.x + rect.width / 2, rect.y + r
 // next (input is filled after the frame's start, as scripted input does).
 void tap(TestContext& context, Vector2 at) {
     Engine& engine = *context.engine;
-    engine.onInput = [&engine, at] { engine.pointer().press(at); };
+    Event<>& input = engine.phase(FramePhase::Input);
+    input.add(&context, [&engine, at] { engine.pointer().press(at); });
     context.run(1);
-    engine.onInput = [&engine, at] { engine.pointer().release(at); };
+    input.removeAll(&context);
+    input.add(&context, [&engine, at] { engine.pointer().release(at); });
     context.run(1);
-    engine.onInput = nullptr;
+    input.removeAll(&context);
 }
 
 using Lines = std::vector<std::string>;
