@@ -12,6 +12,7 @@
 #include "platform/core/Assets.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/presentation/Button.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/LineRenderer.h"
 #include "rope/CutterController.h"
@@ -201,6 +202,37 @@ TEST(Cutter, CollidersThatAreNotRopeLinksPlayNothing) {
         EXPECT_EQ(lab.cutSounds(), 0u) << c.what;
         EXPECT_TRUE(GameObject::Find("Thing")) << c.what;
     }
+}
+
+// The canvas takes the press before the world: a swipe that starts on a
+// button clicks it and never shows the blade, even across a rope.
+TEST(Cutter, ASwipeThatStartsOnAButtonClicksItAndCutsNothing) {
+    CutterLab lab;
+    Prefab canvas{lab.context.engine->assets().loadTemplate(TestContext::fixture("presentation/centre_button.json"))};
+    GameObject& root = Instantiate(canvas);
+    Button& button = *root.GetComponentInChildren<Button>();
+    int clicks = 0;
+    button.onClick.AddListener([&clicks] { ++clicks; });
+    GameObject& pin = lab.anchor("Pin", {0, 4, 0}, "Node", Body::None);
+    GameObject& weight = lab.anchor("Weight", {0, -1.5f, 0}, "Solid", Body::Kinematic);
+    lab.rope(pin, weight);
+    lab.age();
+
+    // The button covers the middle of the screen (world -1.9 .. 1.9).
+    lab.finger.swipe({-1, 0.2f}, {1, -0.2f}, 4);
+    lab.playFinger();
+    lab.context.run(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(lab.controller->IsCutting());
+    EXPECT_EQ(CutterLab::ropes(), std::vector<std::string>{"Rope 1"});
+    EXPECT_EQ(lab.cutSounds(), 0u);
+
+    // The same swipe above the button cuts.
+    lab.finger.swipe({-1, 3}, {1, 3}, 4);
+    lab.playFinger();
+    lab.context.run(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(CutterLab::ropes(), (std::vector<std::string>{"Rope 1 Cut Left", "Rope 1 Cut Right"}));
 }
 
 struct SwipeCase {

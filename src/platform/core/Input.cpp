@@ -23,7 +23,6 @@ void InputRouter::beginFrame() {
 
 void InputRouter::press(Vector2 at) {
     owner_ = nullptr;
-    worldOwns_ = false;
     // A copy: a target may join or leave while deciding.
     std::vector<Joined> asked = targets_;
     for (const Joined& joined : asked) {
@@ -32,12 +31,16 @@ void InputRouter::press(Vector2 at) {
         bool taken = false;
         engine_.guardedCall(nullptr, "pointer press", [&] { taken = joined.target->takePress(at); });
         if (taken) {
+            if (worldOwns_) world_.release(at);
+            worldOwns_ = false;
             owner_ = joined.target;
             takenFinger_ = device_.primaryFinger;
             takenFingerEnded_ = false;
             return;
         }
     }
+    // A press whose release was never seen starts anew for the world too.
+    if (worldOwns_) world_.held = false;
     worldOwns_ = true;
     world_.press(at);
 }
