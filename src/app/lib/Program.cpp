@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/lib/Registration.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScriptedInput.h"
@@ -125,6 +126,8 @@ int runProgram(const ProgramOptions& options) {
         if (options.headless && engineOptions.dataDir.empty()) engineOptions.dataDir = temporaryData.make();
         engine = std::make_unique<Engine>(engineOptions);
         engine->module<PresentationModule>();
+        // Now rather than at the first sound, which would stall its frame.
+        if (!options.headless) engine->module<AudioSystem>().openDevice();
     } catch (const std::exception& error) {
         return startFailure(nullptr, error.what());
     }
