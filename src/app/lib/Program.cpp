@@ -55,9 +55,9 @@ private:
     std::string path_;
 };
 
-// The back key when no open panel takes it: a stage goes to the menu,
-// anywhere else the game quits (the menu's exit panel asks first once it
-// joins the back key).
+}  // namespace
+
+// The menu's exit panel, once it joins the back key, asks before this quits.
 void installBackKeyFallback(Engine& engine) {
     engine.backKey().setFallback([&engine] {
         Scene* active = engine.scenes().activeScene();
@@ -68,6 +68,8 @@ void installBackKeyFallback(Engine& engine) {
         }
     });
 }
+
+namespace {
 
 // A start-up failure: a clear line on standard error, and the same text in
 // the --log file when there is one.
