@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -30,7 +32,9 @@ TEST(Drawing, AScreenshotShowsEachSpriteWhereItWasDrawn) {
     TestContext context;
     loadPresentationFixture(context, "drawing.json");
     context.run(2);
-    std::string file = (std::filesystem::temp_directory_path() / "tarnel_drawing_shot.png").string();
+    // Named per process: other checkouts may run this test at the same time.
+    std::string file =
+        (std::filesystem::temp_directory_path() / ("tarnel_drawing_shot_" + std::to_string(::getpid()) + ".png")).string();
     ASSERT_TRUE(PresentationModule::of(*context.engine).writeScreenshot(file));
     auto shot = Texture2D::LoadFile(file);
     std::filesystem::remove(file);
