@@ -197,7 +197,7 @@ public:
     }
     void reportFailure(const Component* where, const char* callback, const std::exception& error);
 
-    // Destroys everything marked so far (step 8; also used on scene change).
+    // Destroys everything marked so far (end of frame; also used on scene change).
     void flushDestruction();
 
 private:
