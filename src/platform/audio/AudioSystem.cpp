@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/audio/AudioClip.h"
@@ -16,6 +18,58 @@
 namespace {
 
 constexpr int mixerChannels = 32;
+
+// SDL2_mixer is loaded when a window opens its sound device, never by a
+// headless run: it and the libraries it needs cost a run's start-up about
+// five milliseconds for nothing.
+struct Mixer {
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    decltype(&Mix_Pause) Pause = nullptr;
+    decltype(&Mix_Resume) Resume = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+};
+
+// Null (with `error` set) when the library or one of its calls is missing.
+const Mixer* loadMixer(std::string& error) {
+    static Mixer mixer;
+    static bool tried = false, loaded = false;
+    if (tried) return loaded ? &mixer : nullptr;
+    tried = true;
+    void* library = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+    if (!library) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    bool complete = true;
+    auto find = [&](auto& slot, const char* name) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(SDL_LoadFunction(library, name));
+        complete = complete && slot;
+    };
+    find(mixer.OpenAudio, "Mix_OpenAudio");
+    find(mixer.CloseAudio, "Mix_CloseAudio");
+    find(mixer.AllocateChannels, "Mix_AllocateChannels");
+    find(mixer.LoadWAV_RW, "Mix_LoadWAV_RW");
+    find(mixer.FreeChunk, "Mix_FreeChunk");
+    find(mixer.PlayChannelTimed, "Mix_PlayChannelTimed");
+    find(mixer.HaltChannel, "Mix_HaltChannel");
+    find(mixer.Playing, "Mix_Playing");
+    find(mixer.Pause, "Mix_Pause");
+    find(mixer.Resume, "Mix_Resume");
+    find(mixer.Volume, "Mix_Volume");
+    if (!complete) {
+        error = "SDL2_mixer lacks a function";
+        return nullptr;
+    }
+    loaded = true;
+    return &mixer;
+}
 
 // The largest sample of a decoded file, 0..1 of full scale; 1 when the
 // format is one we do not read (the limiter then assumes the worst).
@@ -75,18 +129,21 @@ struct AudioSystem::Device {
     std::unordered_map<std::string, Clip> clips;
     std::vector<Voice> voices;
 
-    bool sounding(const Voice& voice) const { return voice.channel < 0 || Mix_Playing(voice.channel) != 0; }
+    const Mixer* mix = nullptr;  // set while the device is open
+
+    bool sounding(const Voice& voice) const { return voice.channel < 0 || mix->Playing(voice.channel) != 0; }
 };
 
 AudioSystem::AudioSystem(Engine& engine) : engine_(engine), device_(std::make_unique<Device>()) {}
 
 AudioSystem::~AudioSystem() {
     if (!device_->open) return;
-    Mix_HaltChannel(-1);
+    const Mixer& mix = *device_->mix;
+    mix.HaltChannel(-1);
     for (auto& [file, clip] : device_->clips) {
-        if (clip.chunk) Mix_FreeChunk(clip.chunk);
+        if (clip.chunk) mix.FreeChunk(clip.chunk);
     }
-    Mix_CloseAudio();
+    mix.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -96,16 +153,23 @@ void AudioSystem::openDevice() {
     Device& d = *device_;
     if (d.tried || engine_.headless()) return;
     d.tried = true;
+    std::string missing;
+    const Mixer* mix = loadMixer(missing);
+    if (!mix) {
+        engine_.log().write(Log::Level::Info, "Audio: no sound mixer (" + missing + "), playing silently");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine_.log().write(Log::Level::Info, std::string("Audio: no sound device (") + SDL_GetError() + "), playing silently");
         return;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         engine_.log().write(Log::Level::Info, std::string("Audio: no sound device (") + Mix_GetError() + "), playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    Mix_AllocateChannels(mixerChannels);
+    mix->AllocateChannels(mixerChannels);
+    d.mix = mix;
     d.open = true;
 }
 
@@ -159,15 +223,15 @@ void AudioSystem::setPaused(bool value) {
     paused_ = value;
     if (!device_->open) return;
     if (value) {
-        Mix_Pause(-1);
+        device_->mix->Pause(-1);
     } else {
-        Mix_Resume(-1);
+        device_->mix->Resume(-1);
     }
 }
 
 void AudioSystem::removeVoice(size_t index) {
     auto& voices = device_->voices;
-    if (voices[index].channel >= 0) Mix_HaltChannel(voices[index].channel);
+    if (voices[index].channel >= 0) device_->mix->HaltChannel(voices[index].channel);
     voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -225,12 +289,12 @@ void AudioSystem::play(AudioSource& source, const AudioClip& clip, float volumeS
             auto& entry = d.clips[clip.file()];
             if (!entry.chunkTried) {
                 entry.chunkTried = true;
-                entry.chunk = Mix_LoadWAV(clip.file().c_str());
+                entry.chunk = d.mix->LoadWAV_RW(SDL_RWFromFile(clip.file().c_str(), "rb"), 1);
                 if (!entry.chunk) engine_.log().write(Log::Level::Error, "Audio: cannot decode " + clip.file() + ": " + Mix_GetError());
             }
             int channel = -1;
             for (int i = 0; i < mixerChannels && channel < 0 && entry.chunk; ++i) {
-                if (!Mix_Playing(i)) channel = i;
+                if (!d.mix->Playing(i)) channel = i;
             }
             if (entry.chunk && channel < 0) {
                 if (!d.reportedBusy) engine_.log().write(Log::Level::Info, "Audio: every voice is busy, a sound was skipped");
@@ -239,10 +303,10 @@ void AudioSystem::play(AudioSource& source, const AudioClip& clip, float volumeS
             if (channel >= 0) {
                 // A voice that ended on this channel is gone.
                 std::erase_if(voices, [channel](const Voice& v) { return v.channel == channel; });
-                Mix_Volume(channel, 0);  // set properly by refreshVolumes below
+                d.mix->Volume(channel, 0);  // set properly by refreshVolumes below
                 voice.applied = 0;
-                if (Mix_PlayChannel(channel, entry.chunk, loop ? -1 : 0) >= 0) {
-                    if (paused_) Mix_Pause(channel);
+                if (d.mix->PlayChannelTimed(channel, entry.chunk, loop ? -1 : 0, -1) >= 0) {
+                    if (paused_) d.mix->Pause(channel);
                     voice.channel = channel;
                     voice.audible = !paused_ && base * masterVolume_ > 0;
                     placed = true;
@@ -271,7 +335,7 @@ void AudioSystem::refreshVolumes() {
                                                  MIX_MAX_VOLUME));
         if (wanted == voice.applied) continue;
         voice.applied = wanted;
-        Mix_Volume(voice.channel, wanted);
+        device_->mix->Volume(voice.channel, wanted);
     }
 }
 
@@ -299,7 +363,7 @@ void AudioSystem::endFrame() {
     if (voices.empty()) return;
     const float dt = engine_.deltaTime();
     std::erase_if(voices, [&](Voice& voice) {
-        if (voice.channel >= 0) return Mix_Playing(voice.channel) == 0;
+        if (voice.channel >= 0) return device_->mix->Playing(voice.channel) == 0;
         if (paused_ || voice.loop) return false;
         voice.remaining -= dt;
         return voice.remaining <= 0;
