@@ -70,7 +70,7 @@ void Engine::runModules(FramePhase phase) {
         switch (phase) {
             case FramePhase::Input: module.beginFrame(); break;
             case FramePhase::FixedStep: module.physicsStep(); break;
-            case FramePhase::Update: module.update(); break;
+            case FramePhase::Update: module.afterUpdate(); break;
             case FramePhase::Routines: break;
             case FramePhase::LateWork: module.lateWork(); break;
             case FramePhase::Draw: module.draw(); break;

@@ -51,7 +51,7 @@ public:
     virtual ~EngineModule() = default;
     virtual void beginFrame() {}   // input: write this frame's device input
     virtual void physicsStep() {}  // each fixed step, after FixedUpdate: simulate and deliver contacts
-    virtual void update() {}       // after Update
+    virtual void afterUpdate() {}  // after Update
     virtual void lateWork() {}     // after this frame's scene changes
     virtual void draw() {}         // draw
     virtual void endFrame() {}     // end of frame, after deferred destruction
