@@ -4,7 +4,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -182,6 +184,11 @@ Clip& decoded(Engine& engine, std::unordered_map<std::string, Clip>& clips, cons
     auto found = clips.find(clip.file());
     if (found != clips.end()) return found->second;
     Clip& entry = clips[clip.file()];
+    // Only WAV headers are read here; other formats play on a device only,
+    // with their length unknown (0) and the worst peak assumed.
+    std::string extension = std::filesystem::path(clip.file()).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (extension != ".wav") return entry;
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
@@ -280,7 +287,8 @@ void AudioSystem::play(AudioSource& source, const AudioClip& clip, float volumeS
         voice.oneShot = oneShot;
         voice.loop = loop;
         voice.startFrame = engine_.frame();
-        voice.remaining = info.length;
+        // Unknown length: a one-shot counts one frame, the source's own clip plays until stopped.
+        voice.remaining = info.length > 0 || oneShot ? info.length : std::numeric_limits<float>::infinity();
         bool placed = true;
         // Headless runs count their voices as heard: the run has no device by design.
         voice.audible = engine_.headless() && !paused_ && base * masterVolume_ > 0;
