@@ -103,9 +103,12 @@ Rect fittedWindow() {
 
 PresentationModule::PresentationModule(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
     Impl& m = *impl_;
-    if (engine.headless()) setenv("SDL_VIDEODRIVER", "dummy", 1);
-    m.videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!m.videoReady) m.log(std::string("No video: ") + SDL_GetError() + "; drawing offscreen only");
+    // Headless runs open no video device: the frame is a plain surface with
+    // SDL's software renderer, which needs none.
+    if (!engine.headless()) {
+        m.videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!m.videoReady) m.log(std::string("No video: ") + SDL_GetError() + "; drawing offscreen only");
+    }
     m.fontsReady = TTF_Init() == 0;
     if (!m.fontsReady) m.log(std::string("No text drawing: ") + TTF_GetError());
 
