@@ -322,7 +322,11 @@ void AudioSystem::play(AudioSource& source, const AudioClip& clip, float volumeS
             }
         }
         record.audible = voice.audible;
-        if (placed) voices.push_back(std::move(voice));
+        if (placed) {
+            voices.push_back(std::move(voice));
+            // One line a voice, so a headless run's sounds can be followed in its log.
+            engine_.log().write(Log::Level::Info, "Sound: " + record.clip + " on '" + record.source + "'");
+        }
     }
     refreshVolumes();
     // A long session plays thousands of effects; keep the recent ones only.
