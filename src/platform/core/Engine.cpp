@@ -134,6 +134,11 @@ void Engine::tick(float dt) {
 
 void BackKey::join(const void* owner, Handler handler) { handlers_.emplace_back(owner, std::move(handler)); }
 
+void BackKey::setFallback(std::function<void()> fallback) {
+    if (fallback_) throw std::logic_error("the back key already has a fallback");
+    fallback_ = std::move(fallback);
+}
+
 void BackKey::leave(const void* owner) {
     std::erase_if(handlers_, [owner](const auto& h) { return h.first == owner; });
 }

@@ -76,7 +76,9 @@ public:
     // Queues a press; it is handled in this frame's input phase (or the next
     // frame's, when pressed later in the frame).
     void press() { ++pending_; }
-    void setFallback(std::function<void()> fallback) { fallback_ = std::move(fallback); }
+    // What a press nobody takes does; set once (a second one throws, it
+    // never silently replaces the first).
+    void setFallback(std::function<void()> fallback);
     size_t handlerCount() const { return handlers_.size(); }
     // Runs the queued presses; the engine calls it after routing input.
     void dispatch(Engine& engine);
