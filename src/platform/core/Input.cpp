@@ -35,7 +35,6 @@ void InputRouter::press(Vector2 at) {
             worldOwns_ = false;
             owner_ = joined.target;
             takenFinger_ = device_.primaryFinger;
-            takenFingerEnded_ = false;
             return;
         }
     }
@@ -48,7 +47,6 @@ void InputRouter::press(Vector2 at) {
 void InputRouter::release(Vector2 at, bool cancelled) {
     if (PointerTarget* owner = owner_) {
         owner_ = nullptr;
-        takenFingerEnded_ = true;
         engine_.guardedCall(nullptr, "pointer release", [&] { owner->pointerReleased(at, cancelled); });
     } else if (worldOwns_) {
         worldOwns_ = false;
@@ -59,10 +57,13 @@ void InputRouter::release(Vector2 at, bool cancelled) {
 
 void InputRouter::route() {
     const PointerState& device = device_;
-    // The finger a target held ended last frame; its id may now be a new finger's.
-    if (takenFingerEnded_ && !owner_) {
-        takenFinger_.reset();
-        takenFingerEnded_ = false;
+    // The finger a target held stays hidden until it lifts, even when its
+    // target left meanwhile; a Began touch with its id is a new finger.
+    if (takenFinger_ && !owner_) {
+        bool stillDown = std::any_of(device.touches.begin(), device.touches.end(), [&](const Touch& t) {
+            return t.fingerId == *takenFinger_ && t.phase != TouchPhase::Began;
+        });
+        if (!stillDown) takenFinger_.reset();
     }
     const Vector2 worldBefore = world_.position;
     if (owner_ && device.held && device.position != lastPosition_) {

@@ -114,7 +114,6 @@ private:
     PointerTarget* owner_ = nullptr;
     bool worldOwns_ = false;
     std::optional<int> takenFinger_;
-    bool takenFingerEnded_ = false;
     Vector2 lastPosition_;
     // A press and release inside one frame: the world's touch ends next frame.
     bool touchEndsNextFrame_ = false;

@@ -125,5 +125,12 @@ TEST(InputRouter, TheFingerATargetHoldsIsHiddenFromTheWorldButOtherFingersAreNot
          {{fingers({{0, {100, 100}, P::Began}}, true), false, false, false, {}},
           {fingers({{0, {100, 100}, P::Stationary}, {1, {600, 600}, P::Began}}, false), false, false, false, {P::Began}}},
          "first finger on the panel, second in the world");
+    // The panel goes while the first finger is still down: it stays nobody's.
     context.engine->input().leave(panel);
+    play(context,
+         {{fingers({{0, {100, 100}, P::Moved}, {1, {600, 600}, P::Stationary}}, false), false, false, false, {P::Stationary}},
+          {fingers({{1, {600, 600}, P::Stationary}}, false), false, false, false, {P::Stationary}},
+          {fingers({{0, {300, 300}, P::Began}, {1, {600, 600}, P::Stationary}}, false), false, false, false,
+           {P::Began, P::Stationary}}},
+         "the held finger lifts, and a new finger takes its id");
 }
