@@ -389,9 +389,7 @@ void PresentationModule::Impl::collectRootCanvases() {
 
 void PresentationModule::Impl::drawCanvases(Painter& painter) {
     collectRootCanvases();
-    // A copy: a widget's draw never changes the canvases, but stay safe.
-    std::vector<Canvas*> order = roots;
-    for (Canvas* canvas : order) drawWidgets(canvas->gameObject(), painter);
+    for (Canvas* canvas : roots) drawWidgets(canvas->gameObject(), painter);
 }
 
 void PresentationModule::Impl::drawWidgets(GameObject& object, Painter& painter) {
