@@ -102,7 +102,7 @@ public:
 
     // Reads and checks a controller; throws FieldError naming what is wrong.
     static std::shared_ptr<const AnimatorController> parse(const Json& document, const std::string& name);
-    // Reads the file at `path` (a resolved file path); throws FieldError.
+    // Reads the file at `path` (a resolved file path); throws DataError.
     static std::shared_ptr<const AnimatorController> load(const std::string& path);
 
     const std::string& name() const { return name_; }
@@ -147,7 +147,7 @@ public:
     AnimatorControllerAsset controller;  // scene files: asset path, e.g. "animations/fade.json"
     float speed = 1;
 
-    // Replaces the controller by the file at an asset path (throws FieldError).
+    // Replaces the controller by the file at an asset path (throws DataError).
     void setController(const std::string& assetPath);
 
     void SetBool(const std::string& name, bool value);

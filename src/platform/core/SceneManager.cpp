@@ -2,8 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-
+#include "platform/core/AssetDescriptions.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -24,15 +23,17 @@ SceneManager::~SceneManager() {
 }
 
 void SceneManager::loadBuildList(const std::string& file) {
-    std::ifstream in(file);
-    nlohmann::json j;
+    Json j = readDataFile(file);
+    std::vector<std::string> scenes;
     try {
-        j = nlohmann::json::parse(in);
-        buildList_ = j.at("scenes").get<std::vector<std::string>>();
-        sceneNames_.clear();
-    } catch (const nlohmann::json::exception& error) {
-        throw std::runtime_error(file + ": 'scenes': expected a list of scene files (" + error.what() + ")");
+        RecordReader record(j);
+        record.require("scenes", scenes);
+        record.finish();
+    } catch (const FieldError& error) {
+        throw DataError({file}, error.what());
     }
+    buildList_ = std::move(scenes);
+    sceneNames_.clear();
 }
 
 std::string SceneManager::pathOf(int buildIndex) const {
@@ -48,10 +49,14 @@ int SceneManager::buildIndexOf(const std::string& nameOrPath) const {
     if (sceneNames_.size() != buildList_.size()) {
         sceneNames_.clear();
         for (const std::string& entry : buildList_) {
-            std::ifstream in(engine_.assetPath(entry));
-            auto j = nlohmann::json::parse(in, nullptr, false);
-            bool named = !j.is_discarded() && j.is_object() && j.contains("scene") && j["scene"].is_string();
-            sceneNames_.push_back(named ? j["scene"].get<std::string>() : std::string());
+            // A broken file has no name here; loading it reports why.
+            std::string name;
+            try {
+                Json j = readDataFile(engine_.assetPath(entry));
+                if (const Json* scene = findKey(j, "scene")) name = readText(*scene);
+            } catch (const std::exception&) {
+            }
+            sceneNames_.push_back(name);
         }
     }
     for (int i = 0; i < sceneCountInBuildSettings(); ++i) {

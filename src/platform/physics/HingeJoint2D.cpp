@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/DataFile.h"
 #include "platform/physics/PhysicsInternal.h"
 
 JointAngleLimits2D FieldCodec<JointAngleLimits2D>::read(const Json& v, FieldContext& context) {
