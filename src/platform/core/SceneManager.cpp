@@ -2,10 +2,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include "platform/core/AssetDescriptions.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+
+struct BackgroundParse {
+    std::future<std::shared_ptr<const SceneAsset>> result;
+};
 
 float AsyncOperation::progress() const {
     if (done_) return 1.0f;
@@ -18,7 +23,7 @@ SceneManager::SceneManager(Engine& engine)
 
 SceneManager::~SceneManager() {
     for (auto& operation : async_) {
-        if (operation->parse_.valid()) operation->parse_.wait();
+        if (operation->parse_ && operation->parse_->result.valid()) operation->parse_->result.wait();
     }
 }
 
@@ -109,7 +114,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     }
     AssetCache& cache = engine_.assets();
     std::string file = engine_.assetPath(operation->path);
-    operation->parse_ = std::async(std::launch::async, [&cache, file] { return cache.loadScene(file); });
+    operation->parse_ = std::make_shared<BackgroundParse>();
+    operation->parse_->result = std::async(std::launch::async, [&cache, file] { return cache.loadScene(file); });
     async_.push_back(operation);
     return operation;
 }
@@ -129,12 +135,12 @@ Scene& SceneManager::loadFileNow(const std::string& path, int buildIndex) {
 
 void SceneManager::applyPendingChanges() {
     for (auto& operation : async_) {
-        if (operation->parsed_ || operation->done_ || !operation->parse_.valid()) continue;
+        if (operation->parsed_ || operation->done_ || !operation->parse_ || !operation->parse_->result.valid()) continue;
         bool ready = waitForBackgroundParse ||
-                     operation->parse_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                     operation->parse_->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         if (!ready) continue;
         try {
-            operation->parsed_ = operation->parse_.get();
+            operation->parsed_ = operation->parse_->result.get();
         } catch (const std::exception& error) {
             operation->done_ = true;
             operation->error_ = error.what();
