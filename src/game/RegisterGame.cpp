@@ -43,6 +43,7 @@ void registerGameComponents(ComponentRegistry& registry) {
         .field("mesh", &PlayerController::mesh)
         .field("rope", &PlayerController::rope)
         .field("blood", &PlayerController::blood)
+        .shows("playerState", &PlayerController::playerState)
         .operation("Kill", &PlayerController::Kill);
     registry.add<MeshFacing>("MeshFacing");
     registry.add<Door>("Door");

@@ -127,6 +127,9 @@ private:
 
 using AnimatorControllerAsset = std::shared_ptr<const AnimatorController>;
 
+// Dumps name a controller by its file's name.
+void dumpValue(const AnimatorControllerAsset& controller, Json& out);
+
 template <>
 struct FieldCodec<AnimatorControllerAsset> {
     static const char* kind() { return "animation controller"; }

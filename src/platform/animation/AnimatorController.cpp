@@ -310,3 +310,8 @@ AnimatorControllerAsset FieldCodec<AnimatorControllerAsset>::read(const Json& v,
         throw FieldError(error.what());
     }
 }
+
+void dumpValue(const AnimatorControllerAsset& controller, Json& out) {
+    if (controller) out = controller->name();
+    else out = nullptr;
+}

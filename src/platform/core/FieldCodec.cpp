@@ -8,6 +8,7 @@
 #include "platform/core/DataFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 
 std::string describeJson(const Json& value) {
     std::string text = value.dump();
@@ -206,8 +207,15 @@ void dumpValue(LayerMask value, Json& out) {
     }
 }
 void dumpValue(const Prefab& value, Json& out) {
-    if (value) out = value.asset->file.path;
-    else out = nullptr;
+    if (!value) {
+        out = nullptr;
+        return;
+    }
+    // As scene files name it: relative to assets/ when it lies there.
+    std::string path = value.asset->file.path;
+    std::string root = Engine::exists() ? Engine::current().assetsDir() + "/" : std::string();
+    if (!root.empty() && path.rfind(root, 0) == 0) path = path.substr(root.size());
+    out = path;
 }
 
 void dumpTarget(const Object* target, Json& out) {
@@ -217,6 +225,10 @@ void dumpTarget(const Object* target, Json& out) {
     }
     if (const auto* object = dynamic_cast<const GameObject*>(target)) {
         out = object->path();
+        return;
+    }
+    if (const auto* transform = dynamic_cast<const Transform*>(target)) {
+        out = transform->gameObject().path();  // a transform stands for its object
         return;
     }
     if (const auto* component = dynamic_cast<const Component*>(target)) {

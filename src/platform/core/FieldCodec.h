@@ -323,6 +323,12 @@ void dumpValue(const Ref<T>& value, Json& out) {
 }
 
 template <class T>
+    requires std::is_base_of_v<Object, T>
+void dumpValue(const T* target, Json& out) {
+    dumpTarget(target, out);
+}
+
+template <class T>
 concept Dumpable = requires(const T& value, Json& out) { dumpValue(value, out); };
 
 template <class T>

@@ -14,6 +14,12 @@ JointAngleLimits2D FieldCodec<JointAngleLimits2D>::read(const Json& v, FieldCont
     return limits;
 }
 
+void dumpValue(JointAngleLimits2D limits, Json& out) {
+    out = Json::object();
+    dumpValue(limits.min, out["min"]);
+    dumpValue(limits.max, out["max"]);
+}
+
 HingeJoint2D::~HingeJoint2D() {
     if (!world_) return;
     world_->impl().destroyJoint(*this);

@@ -133,3 +133,8 @@ std::shared_ptr<Sprite> FieldCodec<std::shared_ptr<Sprite>>::read(const Json& v,
         throw FieldError(std::string("sprite: ") + error.what());
     }
 }
+
+void dumpValue(const std::shared_ptr<Sprite>& sprite, Json& out) {
+    if (sprite) out = sprite->name();
+    else out = nullptr;
+}

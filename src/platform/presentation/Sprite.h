@@ -55,6 +55,9 @@ private:
     std::string name_;
 };
 
+// Dumps name a sprite by its file's name.
+void dumpValue(const std::shared_ptr<Sprite>& sprite, Json& out);
+
 template <>
 struct FieldCodec<std::shared_ptr<Sprite>> {
     static const char* kind() { return "sprite"; }
