@@ -66,7 +66,6 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend struct PhysicsAccess;
     void configureConnectedAnchor();
     void rebuild();
 
