@@ -1,10 +1,11 @@
+#include "platform/animation/AnimatorController.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <initializer_list>
 #include <utility>
 
-#include "platform/animation/Animator.h"
 #include "platform/core/DataFile.h"
 
 namespace {
