@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "app/lib/Registration.h"
+#include "game/LevelsDATA.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ProjectConstants.h"
 #include "platform/core/ScriptedInput.h"
 #include "platform/core/StateDump.h"
 #include "platform/presentation/Presentation.h"
@@ -30,7 +32,6 @@ long parseNumber(const std::string& option, const std::string& text, long minimu
     return value;
 }
 
-constexpr int loaderBuildIndex = 2;
 
 // A start-up failure: a clear line on standard error, and the same text in
 // the --log file when there is one.
@@ -111,8 +112,8 @@ int runProgram(const ProgramOptions& options) {
         } else {
             int start = 0;
             if (options.stage) {
-                PlayerPrefs::SetInt("LastLevel", *options.stage);
-                start = loaderBuildIndex;
+                PlayerPrefs::SetInt(Tarnel::LevelsDATA::key, *options.stage);
+                start = BuildIndex::loader;
             }
             if (start >= engine->scenes().sceneCountInBuildSettings())
                 throw std::runtime_error("the build list has no scene at index " + std::to_string(start));

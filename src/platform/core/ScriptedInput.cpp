@@ -5,6 +5,7 @@
 
 #include "platform/core/DataFile.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ProjectConstants.h"
 
 namespace {
 Vector2 alongPolyline(const std::vector<Vector2>& points, float fraction) {
@@ -98,7 +99,7 @@ void ScriptedInput::attach(Engine& engine, bool startsAtRunStart) {
     engine.scenes().onSceneActivated.add(self.get(), [self, &engine](Scene& scene) {
         // The script's clock starts with the first stage; the frame after
         // activation is its first frame.
-        if (!self->origin_ && scene.buildIndex() >= 3) self->origin_ = engine.preciseTime();
+        if (!self->origin_ && scene.buildIndex() >= BuildIndex::firstStage) self->origin_ = engine.preciseTime();
     });
     engine.onInput = [self, &engine] { self->apply(engine); };
 }
