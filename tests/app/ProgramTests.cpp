@@ -174,7 +174,7 @@ TEST_F(ProgramRun, LogAndDumpFollowTheirFormats) {
     for (const auto& object : objects) paths.push_back(object["path"]);
     EXPECT_EQ(paths, (std::vector<std::string>{"Floor", "Rope 1", "Rope 1/Chain", "Rope 1/Chain", "Hidden"}));
     EXPECT_EQ(objects[2].dump(), R"({"path":"Rope 1/Chain","name":"Chain","tag":"Chain","layer":"Default",)"
-                                 R"("active":true,"position":[1.0,4.5,0.0],"components":[]})");
+                                 R"("active":true,"position":[1.0,4.5,0.0],"components":[],"fields":[]})");
     EXPECT_EQ(objects[0]["layer"], "Water");
     EXPECT_EQ(objects[4]["active"], false);
 }

@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "app/lib/Registration.h"
+#include "game/LevelsDATA.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ProjectConstants.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScriptedInput.h"
 #include "platform/core/StateDump.h"
@@ -32,9 +34,6 @@ long parseNumber(const std::string& option, const std::string& text, long minimu
                                     ", got '" + text + "'");
     return value;
 }
-
-constexpr int loaderBuildIndex = 2;
-constexpr int firstStageBuildIndex = 3;
 
 // A headless run without --data-dir keeps its store in a fresh folder that
 // goes at exit, so a replay never touches the player's saved progress.
@@ -61,7 +60,7 @@ private:
 void installBackKeyFallback(Engine& engine) {
     engine.backKey().setFallback([&engine] {
         Scene* active = engine.scenes().activeScene();
-        if (active && active->buildIndex() >= firstStageBuildIndex) {
+        if (active && active->buildIndex() >= BuildIndex::firstStage) {
             engine.scenes().LoadScene("Main Menu");
         } else {
             engine.quit();
@@ -155,8 +154,8 @@ int runProgram(const ProgramOptions& options) {
         } else {
             int start = 0;
             if (options.stage) {
-                PlayerPrefs::SetInt("LastLevel", *options.stage);
-                start = loaderBuildIndex;
+                PlayerPrefs::SetInt(Tarnel::LevelsDATA::key, *options.stage);
+                start = BuildIndex::loader;
             }
             if (start >= engine->scenes().sceneCountInBuildSettings())
                 throw std::runtime_error("the build list has no scene at index " + std::to_string(start));
