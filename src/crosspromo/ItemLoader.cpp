@@ -1,5 +1,7 @@
 #include "crosspromo/ItemLoader.h"
 
+#include <nlohmann/json.hpp>
+
 using Orvane::MoreAppsPage::ItemLoader;
 
 ItemLoader::ItemElement FieldCodec<ItemLoader::ItemElement>::read(const Json& v, FieldContext& context) {

@@ -114,15 +114,13 @@ Routine PromoHandler::updateDescriptor(std::string responseJson) {
             std::string icon = profile_.imagePath(i);
             if (Files::exists(icon)) std::filesystem::remove(icon, ignored);
         }
-        if (!Files::writeAtomically(cachePath, responseJson))
-            logError(prefix + "Could not write the descriptor cache " + cachePath);
+        writeCache(cachePath, responseJson);
         _currentDesc = downloaded;
         co_yield updateUI(true);
         co_return;
     }
     logInfoIfOn(prefix + "First time file load");
-    if (!Files::writeAtomically(cachePath, responseJson))
-        logError(prefix + "Could not write the descriptor cache " + cachePath);
+    writeCache(cachePath, responseJson);
     _currentDesc = downloaded;
     co_yield updateUI(false);
 }
@@ -155,12 +153,19 @@ Routine PromoHandler::downloadImage(int index) {
     }
     const std::string path = profile_.imagePath(index);
     const auto& bytes = request->bytes();
-    if (!Files::writeAtomically(path, std::string(bytes.begin(), bytes.end()))) {
-        logError(prefix + "Could not write the icon file " + path);
+    std::string why;
+    if (!Files::writeAtomically(path, bytes.data(), bytes.size(), &why)) {
+        logError(prefix + "Could not write the icon file " + path + ": " + why);
         co_yield false;
         co_return;
     }
     co_yield true;
+}
+
+void PromoHandler::writeCache(const std::string& path, const std::string& text) const {
+    std::string why;
+    if (!Files::writeAtomically(path, text, &why))
+        logError(std::string(profile_.prefix) + "Could not write the descriptor cache " + path + ": " + why);
 }
 
 bool PromoHandler::isOnline() { return Application::internetReachability() != NetworkReachability::NotReachable; }

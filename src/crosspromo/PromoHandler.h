@@ -76,6 +76,8 @@ protected:
     Routine updateDescriptor(std::string responseJson);
     Routine downloadImage(int index);
 
+    // A failed write is logged; the new descriptor stays in use for this run.
+    void writeCache(const std::string& path, const std::string& text) const;
     static bool isOnline();
     std::string descriptorAddress() const;
     WebRequestLimits limits(int maxBytes) const;

@@ -24,9 +24,9 @@ protected:
             auto* button = GameObject::Find("Entry " + std::to_string(i))->GetComponent<Button>();
             button->onClick.AddListener([this, i] { clicked.push_back(i); });
         }
-        context.engine->onInput = [this] {
+        context.engine->phase(FramePhase::Input).add(this, [this] {
             if (next < steps.size()) steps[next++](context.engine->pointer());
-        };
+        });
         context.run(1);
     }
     // One pointer step a frame: press at `from`, move to `to` in `frames`
