@@ -7,6 +7,7 @@
 #include "hazards/Destructable.h"
 #include "hazards/DestructableSpikes.h"
 #include "hazards/Guilhotina.h"
+#include "hazards/HarmlessTint.h"
 #include "hazards/Jumper.h"
 #include "hazards/MoveLoop.h"
 #include "hazards/Rotate.h"
@@ -68,6 +69,7 @@ void registerHazardsComponents(ComponentRegistry& registry) {
         .operation("Trigger", &MoveLoop::Trigger);
     registry.add<::Rotate>("Rotate").field("speed", &::Rotate::speed);
 
+    registry.add<HarmlessTint>("HarmlessTint").field("color", &HarmlessTint::color);
     registry.add<DestroyAfter>("DestroyAfter")
         .field("seconds", &DestroyAfter::seconds)
         .operation("Remove", &DestroyAfter::Remove);

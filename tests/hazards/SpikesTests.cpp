@@ -4,6 +4,7 @@
 #include "hazards/DestructableSpikes.h"
 #include "hazards/Spikes.h"
 #include "platform/core/Time.h"
+#include "platform/presentation/SpriteRenderer.h"
 
 using Tarnel::DestructableSpikes;
 using Tarnel::Spikes;
@@ -163,4 +164,16 @@ TEST(DestructableSpikes, KeepTheSpikesRulesAndAreRemovedByOtherSpikes) {
     drop.body->transform().setPosition({0.5f, 1.5f});
     scene.seconds(1);
     EXPECT_FALSE(handle) << "armed spikes landing on them remove them";
+}
+
+TEST(Spikes, TheShippedFallingSpikesTurnDullOnceHarmless) {
+    HazardScene scene;
+    scene.floor(0);
+    GameObject& spikes = scene.prefab("prefabs/falling_spikes.json", {0, 1});
+    SpriteRenderer& sprite = *spikes.GetComponent<SpriteRenderer>();
+    ASSERT_EQ(sprite.color, Color::white());
+    scene.seconds(1.6f);
+    ASSERT_FALSE(spikes.GetComponent<Spikes>()->isActive());
+    EXPECT_NE(sprite.color, Color::white()) << "scenery must not look deadly";
+    EXPECT_FALSE(spikes.GetComponent<BoxCollider2D>()->enabled()) << "and lets the character through";
 }
