@@ -117,26 +117,6 @@ TEST_P(Stage, IsWonWithItsSolutionAndNotWithoutInput) {
     EXPECT_EQ(idle.storedLevel, stage) << scene << " was won without input";
 }
 
-// The idea a stage teaches, shown by a play that ignores it and loses.
-struct Misplay {
-    int stage;
-    const char* script;
-};
-
-class StageIdea : public testing::TestWithParam<Misplay> {};
-
-TEST_P(StageIdea, IsNeededToWin) {
-    const Misplay& m = GetParam();
-    Played run = play(m.stage, TestContext::fixture(std::string("rope/") + m.script), framesBeforeStage + 12 * 60);
-    readProgress(run);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.storedLevel, m.stage) << m.script << " should not win stage " << m.stage;
-}
-
-INSTANTIATE_TEST_SUITE_P(Misplays, StageIdea,
-                         testing::Values(Misplay{2, "stage2_wrong_order.input.json"},
-                                         Misplay{3, "stage3_character_first.input.json"}));
-
 std::string loseScriptOf(const std::string& scene) {
     fs::path path = fs::path(assets()) / scene;
     return (path.parent_path() / (path.stem().string() + ".lose.json")).string();
@@ -165,6 +145,26 @@ TEST_P(HazardStage, IsLostByWalkingIntoItsHazardAndReloads) {
 
 // Spikes, falling spikes, the bomb, the cannon, the bear, the guillotine.
 INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage, testing::Values(5, 6, 7, 8, 9, 10));
+
+// The idea a stage teaches, shown by a play that ignores it and loses.
+struct Misplay {
+    int stage;
+    const char* script;
+};
+
+class StageIdea : public testing::TestWithParam<Misplay> {};
+
+TEST_P(StageIdea, IsNeededToWin) {
+    const Misplay& m = GetParam();
+    Played run = play(m.stage, TestContext::fixture(std::string("rope/") + m.script), framesBeforeStage + 12 * 60);
+    readProgress(run);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.storedLevel, m.stage) << m.script << " should not win stage " << m.stage;
+}
+
+INSTANTIATE_TEST_SUITE_P(Misplays, StageIdea,
+                         testing::Values(Misplay{2, "stage2_wrong_order.input.json"},
+                                         Misplay{3, "stage3_character_first.input.json"}));
 
 std::vector<int> stageNumbers() {
     std::vector<int> numbers;
