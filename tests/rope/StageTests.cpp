@@ -144,7 +144,8 @@ TEST_P(HazardStage, IsLostByWalkingIntoItsHazardAndReloads) {
 }
 
 // Spikes, falling spikes, the bomb, the cannon, the bear, the guillotine.
-INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage, testing::Values(5, 6, 7, 8, 9, 10));
+INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage, testing::Values(5, 6, 7, 8, 9, 10),
+                         [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
 // The idea a stage teaches, shown by a play that ignores it and loses.
 struct Misplay {
