@@ -2,6 +2,10 @@
 
 #include "platform/core/Registry.h"
 #include "shell/AdsValues.h"
+#include "shell/InternetConnectivity.h"
+#include "shell/MainPageFunctions.h"
+#include "shell/MenuScript.h"
+#include "shell/homeButton.h"
 #include "shell/SOUNDBTN.h"
 
 void registerShellComponents(ComponentRegistry& registry) {
@@ -20,4 +24,35 @@ void registerShellComponents(ComponentRegistry& registry) {
         .field("soundOnBtn", &SOUNDBTN::soundOnBtn)
         .operation("SoundOff", &SOUNDBTN::SoundOff)
         .operation("SoundOn", &SOUNDBTN::SoundOn);
+
+    registry.add<MainPageFunctions>("MainPageFunctions")
+        .field("ExistPanel", &MainPageFunctions::ExistPanel)
+        .field("RateUs", &MainPageFunctions::RateUs)
+        .field("GDPRPanel", &MainPageFunctions::GDPRPanel)
+        .field("paneltrue", &MainPageFunctions::paneltrue)
+        .operation("ClosePanel", &MainPageFunctions::ClosePanel)
+        .operation("ExitApplication", &MainPageFunctions::ExitApplication)
+        .operation("CloseGDPRPanel", &MainPageFunctions::CloseGDPRPanel)
+        .operation("MoreGames", &MainPageFunctions::MoreGames)
+        .operation("RateUsLink", &MainPageFunctions::RateUsLink)
+        .operation("PrivacyPolicyLink", &MainPageFunctions::PrivacyPolicyLink)
+        .operation("OpenRateUs", &MainPageFunctions::OpenRateUs)
+        .operation("OpenExitPanel", &MainPageFunctions::OpenExitPanel)
+        .operation("BackdropTapped", &MainPageFunctions::BackdropTapped);
+
+    registry.add<MenuScript>("MenuScript")
+        .field("rate", &MenuScript::rate)
+        .field("privacy", &MenuScript::privacy)
+        .operation("playOnClick", &MenuScript::playOnClick)
+        .operation("rateOnClick", &MenuScript::rateOnClick)
+        .operation("moreGamesOnClick", &MenuScript::moreGamesOnClick)
+        .operation("privacyOnClick", &MenuScript::privacyOnClick)
+        .operation("openRate", &MenuScript::openRate)
+        .operation("openPrivacy", &MenuScript::openPrivacy)
+        .operation("soundOFF", &MenuScript::soundOFF)
+        .operation("soundOn", &MenuScript::soundOn);
+
+    registry.add<homeButton>("homeButton").operation("HomeClick", &homeButton::HomeClick);
+
+    registry.add<InternetConnectivity>("InternetConnectivity").field("timeOut", &InternetConnectivity::timeOut);
 }
