@@ -112,5 +112,5 @@ TEST(LevelFlowAds, WithoutACoordinatorTheOperationStopsAtItsAdStep) {
     ASSERT_FALSE(Admob_Initialization::_instance);
     EXPECT_THROW(flow.manager().Win(), ConfigurationError);
     EXPECT_FALSE(flow.manager().isGameOver()) << "the win bookkeeping comes after the ad step";
-    EXPECT_EQ(plays(flow.ads.context, "win.wav"), 0u);
+    EXPECT_EQ(plays(flow.ads.context, "win"), 0u);
 }
