@@ -9,6 +9,7 @@
 
 #include "TestContext.h"
 #include "platform/core/GameObject.h"
+#include "platform/presentation/RectTransform.h"
 #include "platform/services/Application.h"
 #include "shell/AdsValues.h"
 #include "shell/SOUNDBTN.h"
@@ -41,7 +42,7 @@ inline void freshLaunch() {
 // A test context that starts as a new launch.
 class ShellContext : public TestContext {
 public:
-    ShellContext() { freshLaunch(); }
+    explicit ShellContext(EngineOptions options = headlessOptions()) : TestContext(options) { freshLaunch(); }
     ~ShellContext() { freshLaunch(); }
 };
 
@@ -55,5 +56,33 @@ struct LinkRecorder {
     }
     std::vector<std::string> links;
 };
+
+// A finger down and up again at a screen point (logical pixels, origin
+// bottom-left), through the run time's input routing, then one frame more:
+// widgets take the release while drawing, so a scene load the click asked
+// for lands on the next frame.
+inline void tapAt(Engine& engine, Vector2 at) {
+    engine.onInput = [&engine, at] { engine.pointer().press(at); };
+    engine.tick(Engine::headlessFrameTime);
+    engine.onInput = [&engine, at] { engine.pointer().release(at); };
+    engine.tick(Engine::headlessFrameTime);
+    engine.onInput = nullptr;
+    engine.tick(Engine::headlessFrameTime);
+}
+
+// A tap on the middle of a widget, found by name.
+inline void tap(Engine& engine, const std::string& name) {
+    GameObject* found = object(name);
+    ASSERT_NE(found, nullptr) << name;
+    ASSERT_TRUE(found->activeInHierarchy()) << name << " is hidden";
+    tapAt(engine, found->GetComponent<RectTransform>()->screenRect().center());
+}
+
+// The shipped menu over a holder with known links.
+inline void openMenu(TestContext& context) {
+    context.engine->scenes().loadFileNow(TestContext::fixture("shell/holder.json"));
+    context.engine->scenes().loadFileNow(context.engine->assetPath("scenes/main_menu.json"), 1);
+    context.run(1);
+}
 
 }  // namespace ShellTest

@@ -119,13 +119,16 @@ int runProgram(const ProgramOptions& options) {
             if (!std::filesystem::exists(path)) path = engine->assetPath(options.scene);
             engine->scenes().loadFileNow(std::filesystem::absolute(path).string());
         } else {
-            int start = 0;
-            if (options.stage) {
-                PlayerPrefs::SetInt("LastLevel", *options.stage);
-                start = loaderBuildIndex;
-            }
+            const int start = options.stage ? loaderBuildIndex : 0;
             if (start >= engine->scenes().sceneCountInBuildSettings())
                 throw std::runtime_error("the build list has no scene at index " + std::to_string(start));
+            if (options.stage) {
+                // A stage launch meets what a player's launch has by then: the
+                // splash makes the app-wide objects it keeps (and may wipe the
+                // store) before the stage is stored and the loader runs.
+                engine->scenes().loadFileNow(engine->scenes().buildList()[0], 0);
+                PlayerPrefs::SetInt("LastLevel", *options.stage);
+            }
             engine->scenes().loadFileNow(engine->scenes().buildList()[start], start);
         }
     } catch (const std::exception& error) {
