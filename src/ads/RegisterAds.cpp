@@ -64,8 +64,10 @@ void registerAdsComponents(ComponentRegistry& registry) {
         .field("wardrobe", &WardrobeItem::wardrobe)
         .field("outfit", &WardrobeItem::outfit)
         .field("highlight", &WardrobeItem::highlight)
+        .field("mannequin", &WardrobeItem::mannequin)
         .operation("Choose", &WardrobeItem::Choose);
     registry.add<WardrobeMenu>("WardrobeMenu")
+        .field("wardrobeScene", &WardrobeMenu::wardrobeScene)
         .operation("OpenWardrobe", &WardrobeMenu::OpenWardrobe)
         .operation("BackToMenu", &WardrobeMenu::BackToMenu);
     registry.add<OutfitWearer>("OutfitWearer")

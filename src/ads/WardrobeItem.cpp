@@ -4,10 +4,23 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/presentation/SpriteRenderer.h"
 
 Wardrobe& WardrobeItem::outfits() const {
     if (!wardrobe) throw ConfigurationError("WardrobeItem: the field 'wardrobe' is empty");
     return *wardrobe;
+}
+
+void WardrobeItem::Start() {
+    const Outfit& shown = outfits().outfits.at(outfit);
+    if (!mannequin || !shown.sprite) return;
+    GameObject& figure = mannequin->gameObject();
+    // Just above the figure's own drawing, as on the character.
+    auto* body = figure.GetComponent<SpriteRenderer>();
+    int order = body ? body->sortingOrder + 1 : shown.sortingOrder;
+    auto& drawing = figure.AddComponent<SpriteRenderer>();
+    drawing.sprite = shown.sprite;
+    drawing.sortingOrder = order;
 }
 
 void WardrobeItem::Update() {

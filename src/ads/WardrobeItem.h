@@ -10,6 +10,7 @@
 #include "platform/core/Ref.h"
 
 class GameObject;
+class Transform;
 
 class WardrobeItem : public Behaviour {
 public:
@@ -17,7 +18,10 @@ public:
     int outfit = 0;
     // Shown while this outfit is the one worn; may be left empty.
     Ref<GameObject> highlight;
+    // Where the outfit is tried on; may be left empty.
+    Ref<Transform> mannequin;
 
+    void Start() override;
     void Update() override;
     // Wears this outfit, if its box is on (the item is usable).
     void Choose();

@@ -2,6 +2,6 @@
 
 #include "platform/core/Engine.h"
 
-void WardrobeMenu::OpenWardrobe() { Engine::current().scenes().LoadScene(wardrobeScene); }
+void WardrobeMenu::OpenWardrobe() { Engine::current().scenes().LoadSceneFile(wardrobeScene); }
 
 void WardrobeMenu::BackToMenu() { Engine::current().scenes().LoadScene(menuScene); }
