@@ -1,0 +1,120 @@
+// The whole unlock path as a player takes it, on the shipped scenes and the
+// desktop stand-ins, by taps only: splash, menu, wardrobe, a locked outfit,
+// the offer, the video, the outfit chosen, then stage 1 wearing it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "AdsTestSupport.h"
+#include "ads/OutfitWearer.h"
+#include "game/GameTestSupport.h"
+#include "platform/core/StateDump.h"
+#include "platform/presentation/Presentation.h"
+#include "platform/services/AdOverlay.h"
+#include "platform/services/AdOverlayLayer.h"
+#include "platform/services/DesktopAds.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/ServicesTestSupport.h"
+
+using namespace AdsTest;
+using namespace GameTest;
+
+namespace {
+// Screen points (logical pixels, origin bottom-left) of what the player taps.
+constexpr Vector2 adClose{660, 1220};
+constexpr Vector2 consentGotIt{360, 280};
+constexpr Vector2 outfitsButton{360, 180};
+constexpr Vector2 crownCard{194, 659};
+constexpr Vector2 watchButton{360, 570};
+constexpr Vector2 backButton{85, 1195};
+constexpr Vector2 playButton{360, 600};
+
+struct Player {
+    TestContext& context;
+
+    bool sceneIs(const std::string& name) {
+        Scene* active = context.engine->scenes().activeScene();
+        return active && active->name() == name;
+    }
+    bool waitFor(const std::string& scene, float seconds = 5) {
+        for (int frame = 0; frame < seconds * 60; ++frame) {
+            if (sceneIs(scene)) return true;
+            context.run(1);
+        }
+        return sceneIs(scene);
+    }
+    // Closes every full-screen ad that is up, as a player would: with its X.
+    int closeAds() {
+        int closed = 0;
+        for (int i = 0; i < 5 && adOverlayBlocksInput(*context.engine); ++i) {
+            tap(context, adClose);
+            ++closed;
+        }
+        return closed;
+    }
+    GameObject* find(const std::string& name) { return GameObject::Find(name); }
+};
+}  // namespace
+
+TEST(UnlockPath, ALockedOutfitIsUnlockedByAVideoAndWornInStageOne) {
+    TemporaryDirectory data;
+    TestContext context(headlessIn(data.path()));
+    PresentationModule::of(*context.engine);
+    AdOverlayLayer overlays(*context.engine);
+    setOnline(context, true);
+    Player player{context};
+    SceneManager& scenes = context.engine->scenes();
+    scenes.loadFileNow(scenes.buildList()[0], 0);
+
+    ASSERT_TRUE(player.waitFor("Main Menu"));
+    context.run(2);
+    EXPECT_EQ(player.closeAds(), 1) << "the menu opens with an interstitial";
+    tap(context, consentGotIt);
+    tap(context, outfitsButton);
+    ASSERT_TRUE(player.waitFor("Wardrobe"));
+    context.run(2);
+    ASSERT_NE(player.find("Crown")->transform().childCount(), 0);
+
+    tap(context, crownCard);
+    ASSERT_TRUE(player.find("Watch Video") && player.find("Watch Video")->activeSelf()) << "the offer comes first";
+    tap(context, watchButton);
+    DesktopPrimaryAds& primary = AdServices::of(*context.engine).primaryStandIn();
+    ASSERT_TRUE(primary.fullScreenShown()) << "the rewarded video plays";
+    context.runSeconds(primary.settings().rewardedSeconds + 0.2f);
+    EXPECT_EQ(player.closeAds(), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Crown"), 1);
+
+    tap(context, crownCard);
+    EXPECT_EQ(PlayerPrefs::GetInt("Outfit"), 2) << "the unlocked crown can be worn";
+    tap(context, backButton);
+    ASSERT_TRUE(player.waitFor("Main Menu"));
+    context.run(2);
+    player.closeAds();
+    tap(context, playButton);
+    ASSERT_TRUE(player.waitFor("Loader"));
+    context.run(2);
+    player.closeAds();
+    ASSERT_TRUE(player.waitFor("Stage 1"));
+    context.runSeconds(1);
+    player.closeAds();
+
+    auto* wearer = GameObject::FindWithTag("Player")->GetComponent<OutfitWearer>();
+    ASSERT_NE(wearer, nullptr);
+    EXPECT_EQ(wearer->worn(), 2);
+
+    std::string dumpFile = data.file("stage1.dump.json");
+    ASSERT_TRUE(writeStateDump(*context.engine, dumpFile));
+    nlohmann::json dump = nlohmann::json::parse(std::ifstream(dumpFile));
+    int drawings = -1;
+    for (const auto& object : dump.at("objects")) {
+        if (object.at("path") != "Character/Visual") continue;
+        drawings = 0;
+        for (const auto& component : object.at("components")) drawings += component == "SpriteRenderer";
+    }
+    EXPECT_EQ(drawings, 2) << "the body and the crown";
+    ASSERT_TRUE(PresentationModule::of(*context.engine).writeScreenshot(data.file("stage1.png")));
+    if (const char* keep = std::getenv("TARNEL_KEEP_SCREENSHOT"))
+        std::filesystem::copy_file(data.file("stage1.png"), keep, std::filesystem::copy_options::overwrite_existing);
+}
