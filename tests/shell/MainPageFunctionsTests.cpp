@@ -134,3 +134,13 @@ TEST(MainPageFunctions, LinksComeFromTheHolderAndTheRateKeyIsStoredFirst) {
     EXPECT_EQ(PlayerPrefs::GetInt("rateus", 0), 1);
     EXPECT_FALSE(anyPanelShown()) << "the rate panel closes after its link";
 }
+
+TEST(MainPageFunctions, AHolderThatWipesTheStoreBringsTheNoticeBack) {
+    ShellContext context;
+    PlayerPrefs::SetInt("privacy", 1);
+    context.engine->scenes().loadFileNow(TestContext::fixture("shell/holder_second.json"));  // Playerref
+    context.engine->scenes().loadFileNow(context.engine->assetPath("scenes/main_menu.json"), 1);
+    context.run(1);
+    EXPECT_TRUE(shown("Consent Notice"));
+    EXPECT_TRUE(shown("Backdrop"));
+}

@@ -15,10 +15,9 @@
 #include <cctype>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <map>
-#include <thread>
 
 #include "platform/core/Files.h"
 #include "platform/services/Random.h"
@@ -115,7 +114,7 @@ bool isPackageIdentifier(const std::string& text) {
 
 bool isOpenableLink(const std::string& url) {
     for (unsigned char c : url) {
-        if (c <= 0x20 || c >= 0x7f) return false;
+        if (c <= 0x20 || c == 0x7f) return false;
     }
     std::string lower = lowerCase(url);
     if (startsWith(lower, "market://")) {
