@@ -26,11 +26,6 @@ using Tarnel::GameManager;
 namespace {
 constexpr Vector2 adClose{660, 1220};
 
-Vector2 centreOf(const std::string& widget) {
-    Rect rect = GameObject::Find(widget)->GetComponent<RectTransform>()->screenRect();
-    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
-}
-
 // Runs frames; every full-screen ad that comes up is closed with its X, and
 // its kind is noted.
 struct AdWatcher {

@@ -11,7 +11,9 @@
 
 #include "TestContext.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
+#include "platform/presentation/RectTransform.h"
 #include "platform/services/Application.h"
 #include "platform/services/PrimaryAds.h"
 #include "platform/services/SecondAds.h"
@@ -143,6 +145,17 @@ inline void tap(TestContext& context, Vector2 at) {
     engine.onInput = [&engine] { engine.pointer().touches.clear(); };
     context.run(1);
     engine.onInput = nullptr;
+}
+
+// Where a player taps a widget: the middle of its rectangle on the screen.
+inline Vector2 centreOf(const std::string& widget) {
+    GameObject* object = GameObject::Find(widget);
+    if (!object) {
+        ADD_FAILURE() << "no widget named " << widget;
+        return {};
+    }
+    Rect rect = object->GetComponent<RectTransform>()->screenRect();
+    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
 }
 
 }  // namespace AdsTest

@@ -23,13 +23,9 @@ using namespace GameTest;
 
 namespace {
 // Screen points (logical pixels, origin bottom-left) of what the player taps.
+// The ads' close control and the crown's card are not widgets.
 constexpr Vector2 adClose{660, 1220};
-constexpr Vector2 consentGotIt{360, 280};
-constexpr Vector2 outfitsButton{360, 180};
 constexpr Vector2 crownCard{194, 659};
-constexpr Vector2 watchButton{360, 570};
-constexpr Vector2 backButton{85, 1195};
-constexpr Vector2 playButton{360, 600};
 
 struct Player {
     TestContext& context;
@@ -71,15 +67,15 @@ TEST(UnlockPath, ALockedOutfitIsUnlockedByAVideoAndWornInStageOne) {
     ASSERT_TRUE(player.waitFor("Main Menu"));
     context.run(2);
     EXPECT_EQ(player.closeAds(), 1) << "the menu opens with an interstitial";
-    tap(context, consentGotIt);
-    tap(context, outfitsButton);
+    tap(context, centreOf("Got It Button"));
+    tap(context, centreOf("Wardrobe Button"));
     ASSERT_TRUE(player.waitFor("Wardrobe"));
     context.run(2);
     ASSERT_NE(player.find("Crown")->transform().childCount(), 0);
 
     tap(context, crownCard);
     ASSERT_TRUE(player.find("Watch Video") && player.find("Watch Video")->activeSelf()) << "the offer comes first";
-    tap(context, watchButton);
+    tap(context, centreOf("Watch Button"));
     DesktopPrimaryAds& primary = AdServices::of(*context.engine).primaryStandIn();
     ASSERT_TRUE(primary.fullScreenShown()) << "the rewarded video plays";
     context.runSeconds(primary.settings().rewardedSeconds + 0.2f);
@@ -88,11 +84,11 @@ TEST(UnlockPath, ALockedOutfitIsUnlockedByAVideoAndWornInStageOne) {
 
     tap(context, crownCard);
     EXPECT_EQ(PlayerPrefs::GetInt("Outfit"), 2) << "the unlocked crown can be worn";
-    tap(context, backButton);
+    tap(context, centreOf("Back Button"));
     ASSERT_TRUE(player.waitFor("Main Menu"));
     context.run(2);
     player.closeAds();
-    tap(context, playButton);
+    tap(context, centreOf("Play Button"));
     ASSERT_TRUE(player.waitFor("Loader"));
     context.run(2);
     player.closeAds();
