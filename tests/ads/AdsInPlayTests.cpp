@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "AdsTestSupport.h"
+#include "app/lib/Program.h"
+#include "platform/core/Files.h"
+#include "platform/services/ServicesTestSupport.h"
 #include "game/GameManager.h"
 #include "game/GameTestSupport.h"
 #include "game/PlayerController.h"
@@ -104,5 +107,22 @@ TEST(AdsInPlay, TheBannerLeavesEveryStageAndItsButtonsUncovered) {
             float top = camera.WorldToScreenPoint(collider->bounds().max()).y;
             EXPECT_GT(top, bannerTop + 8) << collider->gameObject().path() << " would sit under the banner";
         }
+    }
+}
+
+TEST(AdsInPlay, HeadlessRunsGetAdsOnlyWhenAskedAndStillRequestThem) {
+    for (bool fill : {false, true}) {
+        SCOPED_TRACE(fill ? "--ad-fill" : "no fill");
+        TemporaryDirectory data;
+        std::vector<std::string> arguments{"--headless", "--stage", "1", "--frames", "60",
+                                           "--data-dir", data.path(), "--log", data.file("run.log")};
+        if (fill) arguments.push_back("--ad-fill");
+        ASSERT_EQ(runProgram(parseCommandLine(arguments)), 0);
+        std::string log = Files::read(data.file("run.log")).value_or("");
+        auto has = [&](const std::string& line) { return log.find(line) != std::string::npos; };
+        EXPECT_EQ(has("HandleFailedToReceiveAd event received with message: No fill"), !fill);
+        EXPECT_EQ(has("HandleRewardBasedVideoFailedToLoad event received with message: No fill"), !fill);
+        EXPECT_EQ(has("HandleAdLoaded event received"), fill);
+        EXPECT_EQ(has("HandleRewardBasedVideoLoaded event received"), fill);
     }
 }
