@@ -12,6 +12,7 @@ Wardrobe& WardrobeItem::outfits() const {
 }
 
 void WardrobeItem::Start() {
+    showWhetherWorn();
     const Outfit& shown = outfits().outfits.at(outfit);
     if (!mannequin || !shown.sprite) return;
     GameObject& figure = mannequin->gameObject();
@@ -24,10 +25,6 @@ void WardrobeItem::Start() {
 }
 
 void WardrobeItem::Update() {
-    if (highlight) {
-        bool worn = outfits().chosen() == outfit;
-        if (highlight->activeSelf() != worn) highlight->SetActive(worn);
-    }
     if (!Input::GetMouseButtonDown(0)) return;
     BoxCollider* box = GetComponent<BoxCollider>();
     if (box && PickBoxCollider(Input::mousePosition().xy()) == box) Choose();
@@ -36,5 +33,11 @@ void WardrobeItem::Update() {
 void WardrobeItem::Choose() {
     BoxCollider* box = GetComponent<BoxCollider>();
     if (!box || !box->isActiveAndEnabled()) return;
-    if (outfits().choose(outfit)) Debug::Log("Outfit chosen: " + gameObject().name());
+    if (!outfits().choose(outfit)) return;
+    Debug::Log("Outfit chosen: " + gameObject().name());
+    for (WardrobeItem* item : FindObjectsOfType<WardrobeItem>()) item->showWhetherWorn();
+}
+
+void WardrobeItem::showWhetherWorn() {
+    if (highlight) highlight->SetActive(outfits().chosen() == outfit);
 }

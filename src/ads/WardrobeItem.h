@@ -28,4 +28,5 @@ public:
 
 private:
     Wardrobe& outfits() const;
+    void showWhetherWorn();
 };
