@@ -11,10 +11,12 @@
 #include "ads/OutfitWearer.h"
 #include "game/GameTestSupport.h"
 #include "platform/core/StateDump.h"
+#include "platform/presentation/Camera.h"
 #include "platform/presentation/Presentation.h"
 #include "platform/services/AdOverlay.h"
 #include "platform/services/AdOverlayLayer.h"
 #include "platform/services/DesktopAds.h"
+#include "platform/services/ImageDecoder.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/ServicesTestSupport.h"
 
@@ -111,6 +113,18 @@ TEST(UnlockPath, ALockedOutfitIsUnlockedByAVideoAndWornInStageOne) {
     }
     EXPECT_EQ(drawings, 2) << "the body and the crown";
     ASSERT_TRUE(PresentationModule::of(*context.engine).writeScreenshot(data.file("stage1.png")));
-    if (const char* keep = std::getenv("TARNEL_KEEP_SCREENSHOT"))
-        std::filesystem::copy_file(data.file("stage1.png"), keep, std::filesystem::copy_options::overwrite_existing);
+    auto picture = decodeImageFile(data.file("stage1.png"));
+    ASSERT_TRUE(picture);
+    // The crown's gold just above the character's head, where the screen shows it.
+    Vector2 head = Camera::main()->WorldToScreenPoint(wearer->mesh->TransformPoint({0, 0.6f, 0}).xy());
+    int gold = 0;
+    for (int dy = -12; dy <= 12; ++dy) {
+        for (int dx = -20; dx <= 20; ++dx) {
+            int x = static_cast<int>(head.x) + dx, row = picture->height - 1 - (static_cast<int>(head.y) + dy);
+            if (x < 0 || row < 0 || x >= picture->width || row >= picture->height) continue;
+            const uint8_t* pixel = &picture->rgba[(static_cast<size_t>(row) * picture->width + x) * 4];
+            gold += pixel[0] > 230 && pixel[1] > 180 && pixel[1] < 230 && pixel[2] < 100;
+        }
+    }
+    EXPECT_GT(gold, 40) << "the crown shows on the character";
 }
