@@ -182,7 +182,11 @@ TEST_F(ProgramRun, LogAndDumpFollowTheirFormats) {
 TEST_F(ProgramRun, StageStartsOnTheLoaderScene) {
     Outcome outcome = run({"--headless", "--assets", assets(), "--stage", "1", "--frames", "2", "--log", file("log.txt")});
     ASSERT_EQ(outcome.status, 0) << outcome.errors;
-    EXPECT_EQ(linesOf(Files::read(file("log.txt")).value_or("")).front(), "0\tI\tScene activated: 2 \"Loader\"");
+    // The splash comes first, so what it keeps is there before the loader runs.
+    std::vector<std::string> lines = linesOf(Files::read(file("log.txt")).value_or(""));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "0\tI\tScene activated: 0 \"Splash\"");
+    EXPECT_EQ(lines[1], "0\tI\tScene activated: 2 \"Loader\"");
 }
 
 // Scripted input, run in this process so test components can watch the
