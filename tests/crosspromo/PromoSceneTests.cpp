@@ -45,7 +45,7 @@ TEST(PromoScene, TheViewsOpenAndCloseAndThePageStartsWithItsBuiltInEntries) {
     promo.run(1);
     EXPECT_EQ(GameObject::Find("More Apps Page"), nullptr);
 
-    buttonNamed("Promo Button").Click();
+    buttonNamed("Featured Button").Click();
     promo.run(1);
     ASSERT_NE(GameObject::Find("Promo Window"), nullptr);
     buttonNamed("Close Button").Click();
