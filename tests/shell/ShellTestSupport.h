@@ -63,13 +63,12 @@ struct LinkRecorder {
 // for lands on the next frame.
 inline void tapAt(Engine& engine, Vector2 at) {
     Event<>& input = engine.phase(FramePhase::Input);
-    const int owner = 0;
-    input.add(&owner, [&engine, at] { engine.pointer().press(at); });
+    input.add(&engine, [&engine, at] { engine.pointer().press(at); });
     engine.tick(Engine::headlessFrameTime);
-    input.removeAll(&owner);
-    input.add(&owner, [&engine, at] { engine.pointer().release(at); });
+    input.removeAll(&engine);
+    input.add(&engine, [&engine, at] { engine.pointer().release(at); });
     engine.tick(Engine::headlessFrameTime);
-    input.removeAll(&owner);
+    input.removeAll(&engine);
     engine.tick(Engine::headlessFrameTime);
 }
 
