@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "game/ITrigerable.h"
 #include "game/PlayerController.h"
@@ -66,11 +67,12 @@ void Rope::GenerateChainPositions() {
     float d = (a - b).magnitude();
     // Checked as a float first: the cast of an infinite or huge count is undefined.
     float links = d / dencity;
-    if (!std::isfinite(links) || links > static_cast<float>(RopeManager::maxLinksPerRope))
-        throw ConfigurationError("RopeManager: 'dencity' " + std::to_string(dencity) + " would make " +
-                                 (std::isfinite(links) ? std::to_string(static_cast<long long>(links)) : "endless") +
-                                 " links for a rope of length " + std::to_string(d) + "; at most " +
-                                 std::to_string(RopeManager::maxLinksPerRope) + " are allowed");
+    if (!std::isfinite(links) || links > static_cast<float>(RopeManager::maxLinksPerRope)) {
+        std::ostringstream why;
+        why << "RopeManager: a 'dencity' of " << dencity << " makes " << links << " links of a rope " << d
+            << " long; at most " << RopeManager::maxLinksPerRope << " are allowed";
+        throw ConfigurationError(why.str());
+    }
     int n = static_cast<int>(links);
     std::vector<Vector3> positions(static_cast<size_t>(n) + 1);
     for (int i = 0; i < n; ++i) positions[static_cast<size_t>(i)] = Vector3::Lerp(a, b, static_cast<float>(i) / static_cast<float>(n));

@@ -15,7 +15,8 @@ constexpr const char* anyState = "Any State";
 
 void onlyKeys(const Json& object, std::initializer_list<const char*> allowed, const std::string& what) {
     if (!object.is_object()) throw FieldError(what + ": expected an object, got " + describeJson(object));
-    for (const auto& [key, unused] : object.items()) {
+    for (const auto& entry : object.items()) {
+        const std::string& key = entry.key();  // a plain name: clang 14 cannot capture a structured binding
         bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* name) { return key == name; });
         if (!known) throw FieldError(what + ": unknown field '" + key + "'");
     }
