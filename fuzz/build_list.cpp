@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string path = Fuzz::writeScratch(data, size, "build.json");
     Fuzz::tolerate([&] {
         engine.scenes().loadBuildList(path);
-        for (int i = 0; i < engine.scenes().sceneCountInBuildSettings(); ++i) engine.scenes().pathOf(i);
+        for (const std::string& scene : engine.scenes().buildList()) engine.scenes().buildIndexOf(scene);
     });
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,22 @@ std::string ropeWithSpacing(const std::string& spacing) {
                       "ropeChainPrefab": ")" + sourceAssets + R"(/prefabs/chain_link.json",
                       "ropeRendererPrefab": ")" + sourceAssets + R"(/prefabs/rope_renderer.json",
                       "ropes": [{"pointA": "#pin", "pointB": "#weight"}]}]})");
+}
+
+// A ball drawn with a sprite given in place.
+std::string spriteScene(const std::string& sprite) {
+    return scene(R"({"name": "Ball", "components": [{"type": "SpriteRenderer", "sprite": )" + sprite + "}]}");
+}
+
+// A polygon of `count` points on a circle of `radius` units.
+std::string roundPolygon(int count, float radius) {
+    std::string points;
+    for (int i = 0; i < count; ++i) {
+        float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+        points += (i ? ", [" : "[") + std::to_string(radius * std::cos(angle)) + ", " +
+                  std::to_string(radius * std::sin(angle)) + "]";
+    }
+    return R"({"pixelsPerUnit": 128, "shapes": [{"type": "polygon", "fill": "#ffffff", "points": [)" + points + "]}]}";
 }
 
 const char* const namedPipe = "<named pipe>";
@@ -145,6 +162,13 @@ TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
          {"--stage", "1", "--input", "@in.json", "--frames", "120"}, 0, ""},
         {"rope spacing", {{"s.json", ropeWithSpacing("0.0001")}}, {"--scene", "@s.json", "--frames", frames}, 0,
          "RopeManager: a 'dencity' of 0.0001 makes 40000 links of a rope 4 long"},
+        // Sprites that would take minutes to draw, or whose size is infinite.
+        {"sprite of 2,000 points at 4,000 pixels", {{"s.json", spriteScene(roundPolygon(2000, 15))}},
+         {"--scene", "@s.json", "--frames", frames}, 1, "the sprite is too costly to draw"},
+        {"sprite point at infinity",
+         {{"s.json", spriteScene(R"({"shapes": [{"type": "polygon", "fill": "#ffffff",
+                                                  "points": [[0, 1e39], [1, 0], [-1, 0]]}]})")}},
+         {"--scene", "@s.json", "--frames", frames}, 1, "field 'sprite': sprite: the sprite would be 258 x inf texels"},
         // Command lines.
         {"stage beyond int", {}, {"--stage", "2147483648"}, 2,
          "--stage expects a whole number of at most 2147483647, got '2147483648'"},
