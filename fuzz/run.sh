@@ -17,9 +17,7 @@ seeds_of() {
         settings) ls "$assets"/settings/*.json ;;
         input_script) ls "$assets"/scenes/*.solution.json "$assets"/scenes/*.lose.json "$root"/tests/fixtures/rope/*.input.json 2>/dev/null ;;
         build_list) echo "$assets/build.json" ;;
-        remote_settings) ls "$root"/fuzz/seeds/remote_settings/* ;;
-        image) ls "$root"/fuzz/seeds/image/* "$root"/tests/fixtures/services/*.jpg 2>/dev/null ;;
-        *) ls "$root"/fuzz/seeds/"$1"/* 2>/dev/null ;;
+        image) ls "$root"/tests/fixtures/services/*.jpg 2>/dev/null ;;
     esac
 }
 
@@ -30,7 +28,10 @@ for target in $targets; do
     corpus=$build/corpus/$target
     findings=$build/findings/$target
     mkdir -p "$corpus" "$findings"
-    for seed in $(seeds_of "$target"); do cp "$seed" "$corpus/seed-$(basename "$seed")"; done
+    # Past findings, once fixed, stay in fuzz/seeds/<target>/ as regressions.
+    for seed in $(seeds_of "$target") $(ls "$root"/fuzz/seeds/"$target"/* 2>/dev/null); do
+        cp "$seed" "$corpus/seed-$(basename "$seed")"
+    done
     dictionary=""
     [ "$target" != image ] && dictionary="-dict=$root/fuzz/json.dict"
     parallel=""
