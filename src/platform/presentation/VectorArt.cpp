@@ -318,10 +318,12 @@ VectorArt rasteriseShapes(const json& description) {
         double area = std::min<double>(r.width * ppu + 3, width) * std::min<double>(r.height * ppu + 3, height);
         work += area * static_cast<double>(shape.points.size() + 1);
     }
-    if (!(work <= maximumWork))
-        throw std::runtime_error("the sprite is too costly to draw (" + std::to_string(static_cast<long long>(std::min(work, 1e18))) +
-                                 " texel tests, at most " + std::to_string(static_cast<long long>(maximumWork)) +
-                                 "); use fewer points or a lower 'pixelsPerUnit'");
+    if (!(work <= maximumWork)) {
+        std::ostringstream why;
+        why << "the sprite is too costly to draw (" << work << " texel tests, at most " << maximumWork
+            << "); use fewer points or a lower 'pixelsPerUnit'";
+        throw std::runtime_error(why.str());
+    }
 
     std::vector<Premultiplied> canvas(static_cast<size_t>(width) * height);
     auto worldX = [&](int column) { return bounds.xMin() + (column + 0.5f) / ppu; };
