@@ -173,6 +173,15 @@ TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
          {{"s.json", spriteScene(R"({"bounds": [[-1, -1], [1, 1]], "shapes": [{"type": "line", "color": "#ffffff",
                                                   "points": [[0, 0], [0, -1e11]], "width": 0.1}]})")}},
          {"--scene", "@s.json", "--frames", frames}, 0, ""},
+        // Counts that reach an allocation: a burst of two billion particles, a line cap of as many steps.
+        {"huge counts",
+         {{"s.json", scene(R"({"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],
+                               "components": [{"type": "Camera", "orthographicSize": 5}]},
+                              {"name": "Burst", "components": [{"type": "ParticleSystem", "count": 2000000000,
+                                                                "playOnAwake": true}]},
+                              {"name": "Line", "components": [{"type": "LineRenderer", "numCapVertices": 2000000000,
+                                                               "positions": [[0, 0, 0], [1, 1, 0]]}]})")}},
+         {"--scene", "@s.json", "--frames", "3", "--screenshot", "@shot.png"}, 0, ""},
         // Command lines.
         {"stage beyond int", {}, {"--stage", "2147483648"}, 2,
          "--stage expects a whole number of at most 2147483647, got '2147483648'"},

@@ -205,7 +205,7 @@ void LineRenderer::render(Painter& painter) {
             Vector2 centre = points[at];
             Vector2 side = from - centre;
             Vector2 outward = away.normalized() * side.magnitude();
-            int steps = numCapVertices + 1;
+            int steps = std::min(numCapVertices, maxCapVertices) + 1;  // a round cap needs no more
             int begin = static_cast<int>(polygons.corners.size());
             polygons.corners.push_back(from);
             for (int s = 1; s < steps; ++s) {
