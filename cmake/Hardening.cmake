@@ -25,6 +25,17 @@ elseif(TARNEL_SANITIZE)
   add_link_options(${TARNEL_SANITIZER_FLAGS})
 endif()
 
+# At the end of the configuration: the bad-input tests run the program, so
+# they build after it; the fuzz targets when asked for.
+function(tarnel_hardening_targets)
+  if(TARGET test_hardening AND TARGET tarnel)
+    add_dependencies(test_hardening tarnel)
+  endif()
+  if(TARNEL_FUZZ)
+    tarnel_add_fuzz_targets()
+  endif()
+endfunction()
+
 function(tarnel_add_fuzz_targets)
   file(GLOB fuzz_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/fuzz/*.cpp")
   set(all_targets)
@@ -40,6 +51,4 @@ function(tarnel_add_fuzz_targets)
   add_custom_target(fuzz_all DEPENDS ${all_targets})
 endfunction()
 
-if(TARNEL_FUZZ)
-  cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL tarnel_add_fuzz_targets)
-endif()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL tarnel_hardening_targets)
