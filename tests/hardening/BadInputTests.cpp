@@ -152,7 +152,7 @@ TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
          {"--assets", "@assets", "--scene", "@s.json", "--frames", frames}, 0,
          "Physics does not step: project settings: 'fixedDeltaTime' is 1e-07"},
         {"endless solver",
-         {{"assets/settings/project.json", R"({"velocityIterations": 2e9})"}, {"s.json", scene(box(""))}},
+         {{"assets/settings/project.json", R"({"velocityIterations": 2000000000})"}, {"s.json", scene(box(""))}},
          {"--assets", "@assets", "--scene", "@s.json", "--frames", frames}, 0,
          "'velocityIterations' is 2000000000; expected 1 to 100"},
         // Input far off the screen, and a rope spacing that asks for a million links.
