@@ -191,6 +191,8 @@ TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
         {"scene is a pipe", {{"pipe.json", namedPipe}}, {"--scene", "@pipe.json", "--frames", frames}, 1,
          "pipe.json: is not a plain file"},
         {"endless input", {}, {"--input", "/dev/zero", "--frames", frames}, 1, "/dev/zero: is not a plain file"},
+        {"log is a pipe", {{"log.pipe", namedPipe}}, {"--log", "@log.pipe", "--frames", frames}, 1,
+         "log.pipe: is a pipe that no one reads"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

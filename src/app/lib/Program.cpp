@@ -1,5 +1,8 @@
 #include "app/lib/Program.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -67,6 +70,17 @@ void requirePlainFile(const std::string& path, const std::string& what, std::uin
         throw std::runtime_error(path + ": is larger than " + std::to_string(maxBytes) + " bytes");
 }
 
+// Opening a pipe for writing waits for a reader; one without a reader
+// would hold the start for ever.
+bool logIsWritableWithoutWaiting(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_fifo(path, error)) return true;
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 constexpr int loaderBuildIndex = 2;
 
 // A start-up failure: a clear line on standard error, and the same text in
@@ -131,6 +145,8 @@ int runProgram(const ProgramOptions& options) {
     } catch (const std::exception& error) {
         return startFailure(nullptr, error.what());
     }
+    if (!options.log.empty() && !logIsWritableWithoutWaiting(options.log))
+        return startFailure(nullptr, options.log + ": is a pipe that no one reads");
     if (!options.log.empty() && !engine->log().openFile(options.log))
         return startFailure(nullptr, "cannot write the log file '" + options.log + "'");
     startServices(*engine);
