@@ -2,6 +2,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/presentation/LinePattern.h"
 #include "platform/presentation/LineRenderer.h"
 #include "rope/Cutter.h"
 #include "rope/CutterController.h"
@@ -20,7 +21,8 @@ void registerRopeComponents(ComponentRegistry& registry) {
         .field("ropes", &RopeManager::ropes);
     registry.add<RopeRenderer>("RopeRenderer")
         .field("details", &RopeRenderer::details)
-        .field("lineRenderer", &RopeRenderer::lineRenderer);
+        .field("lineRenderer", &RopeRenderer::lineRenderer)
+        .field("pattern", &RopeRenderer::pattern);
     registry.add<CutterController>("CutterController").field("cutterRB", &CutterController::cutterRB);
     registry.add<Cutter>("Cutter");
     registry.add<SwipeTrail>("SwipeTrail")

@@ -5,6 +5,7 @@
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Canvas.h"
 #include "platform/presentation/Image.h"
+#include "platform/presentation/LinePattern.h"
 #include "platform/presentation/LineRenderer.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/RectTransform.h"
@@ -34,6 +35,16 @@ void registerPresentationComponents(ComponentRegistry& registry) {
         .field("useWorldSpace", &LineRenderer::useWorldSpace)
         .field("numCapVertices", &LineRenderer::numCapVertices)
         .property("positions", &LineRenderer::SetPositions);
+
+    registry.add<LinePattern>("LinePattern")
+        .field("sprites", &LinePattern::sprites)
+        .field("spacing", &LinePattern::spacing)
+        .field("color", &LinePattern::color)
+        .field("capSprite", &LinePattern::capSprite)
+        .field("capStart", &LinePattern::capStart)
+        .field("capEnd", &LinePattern::capEnd)
+        .field("sortingOrder", &LinePattern::sortingOrder)
+        .field("sortingLayerName", &LinePattern::sortingLayerName);
 
     registry.add<ParticleSystem>("ParticleSystem")
         .field("count", &ParticleSystem::count)
