@@ -1,6 +1,7 @@
 #include "game/RegisterGame.h"
 
 #include "game/Door.h"
+#include "game/Drift.h"
 #include "game/GameManager.h"
 #include "game/KeepAcrossScenes.h"
 #include "game/LevelsDATA.h"
@@ -46,6 +47,10 @@ void registerGameComponents(ComponentRegistry& registry) {
         .operation("Kill", &PlayerController::Kill);
     registry.add<MeshFacing>("MeshFacing");
     registry.add<Door>("Door");
+    registry.add<Drift>("Drift")
+        .field("speed", &Drift::speed)
+        .field("wrapMin", &Drift::wrapMin)
+        .field("wrapMax", &Drift::wrapMax);
 
     registry.add<SoundManager>("SoundManager")
         .field("sfxSource", &SoundManager::sfxSource)
