@@ -1,5 +1,6 @@
 #include "game/RegisterGame.h"
 
+#include "game/CharacterLooks.h"
 #include "game/Door.h"
 #include "game/Drift.h"
 #include "game/GameManager.h"
@@ -46,6 +47,20 @@ void registerGameComponents(ComponentRegistry& registry) {
         .field("blood", &PlayerController::blood)
         .operation("Kill", &PlayerController::Kill);
     registry.add<MeshFacing>("MeshFacing");
+    registry.add<CharacterLooks>("CharacterLooks")
+        .field("player", &CharacterLooks::player)
+        .field("hangingFace", &CharacterLooks::hangingFace)
+        .field("fallingFace", &CharacterLooks::fallingFace)
+        .field("runningFace", &CharacterLooks::runningFace)
+        .field("dyingFace", &CharacterLooks::dyingFace)
+        .field("winningFace", &CharacterLooks::winningFace)
+        .field("holdingArms", &CharacterLooks::holdingArms)
+        .field("runningArms", &CharacterLooks::runningArms)
+        .field("cheeringArms", &CharacterLooks::cheeringArms)
+        .field("limpArms", &CharacterLooks::limpArms)
+        .field("fallSpeed", &CharacterLooks::fallSpeed)
+        .field("enterDoorDelay", &CharacterLooks::enterDoorDelay)
+        .field("enterDoorDuration", &CharacterLooks::enterDoorDuration);
     registry.add<Door>("Door");
     registry.add<Drift>("Drift")
         .field("speed", &Drift::speed)
