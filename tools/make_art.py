@@ -10,6 +10,7 @@ beside these as plain JSON and are not touched.
 """
 
 import json
+import math
 import os
 import random
 import sys
@@ -137,6 +138,80 @@ def ground(width, depth, seed):
     return {"pixelsPerUnit": 64, "bounds": [[-half, bottom], [half, top + 0.2]], "shapes": shapes}
 
 
+def round_button(face, rim, lip, glyph):
+    """A round push button, 1 unit across: a lit face standing on a darker
+    lip, with a white glyph that casts a soft shadow."""
+    base = [
+        {"type": "circle", "center": [0, -0.04], "radius": 0.48, "fill": lip},
+        {"type": "circle", "center": [0, 0.03], "radius": 0.46, "fill": face, "outline": rim, "outlineWidth": 0.04},
+        {"type": "ellipse", "center": [0, 0.2], "radii": [0.3, 0.15], "fill": "#ffffff48"},
+        {"type": "ellipse", "center": [-0.14, 0.26], "radii": [0.08, 0.04], "rotation": 20, "fill": "#ffffff70"},
+    ]
+    return {"pixelsPerUnit": 128, "bounds": [[-0.52, -0.52], [0.52, 0.52]], "shapes": base + glyph["shapes"]}
+
+
+def arc(cx, cy, radius, start, end, steps=18):
+    points = []
+    for k in range(steps + 1):
+        a = math.radians(start + (end - start) * k / steps)
+        points.append([r3(cx + radius * math.cos(a)), r3(cy + radius * math.sin(a))])
+    return points
+
+
+def icon(shapes):
+    """White icon shapes with a soft dark drop shadow, 1 unit across."""
+    shadowed = []
+    for shape in shapes:
+        shadow = json.loads(json.dumps(shape))
+        for key in ("center",):
+            if key in shadow:
+                shadow[key] = [shadow[key][0] + 0.02, shadow[key][1] - 0.03]
+        if "points" in shadow:
+            shadow["points"] = [[x + 0.02, y - 0.03] for x, y in shadow["points"]]
+        for key in ("fill", "color"):
+            if key in shadow:
+                shadow[key] = "#00000040"
+        shadowed.append(shadow)
+    return {"pixelsPerUnit": 128, "bounds": [[-0.5, -0.5], [0.5, 0.5]], "shapes": shadowed + shapes}
+
+
+def home_icon():
+    return icon([
+        {"type": "polygon", "points": [[-0.27, 0.02], [0, 0.27], [0.27, 0.02]], "fill": "#ffffff"},
+        {"type": "box", "center": [0, -0.1], "size": [0.36, 0.26], "cornerRadius": 0.03, "fill": "#ffffff"},
+        {"type": "box", "center": [0.15, 0.17], "size": [0.06, 0.12], "fill": "#ffffff"},
+    ])
+
+
+def restart_icon():
+    return icon([
+        {"type": "line", "points": arc(0, 0, 0.2, 100, 380), "width": 0.08, "color": "#ffffff"},
+        # The head sits where the arc ends and points on round it.
+        {"type": "polygon", "points": [[0.28, 0.16], [0.07, 0.04], [0.1, 0.26]], "fill": "#ffffff"},
+    ])
+
+
+def next_icon():
+    return icon([{"type": "polygon", "points": [[-0.13, -0.22], [0.22, 0], [-0.13, 0.22]], "fill": "#ffffff"}])
+
+
+def panel():
+    return {"pixelsPerUnit": 100, "bounds": [[-2.9, -2.7], [2.9, 2.7]], "shapes": [
+        {"type": "box", "center": [0.04, -0.08], "size": [5.6, 5.2], "cornerRadius": 0.5, "fill": "#00000040"},
+        {"type": "box", "size": [5.6, 5.2], "cornerRadius": 0.5, "fill": "#fff4d6", "outline": "#c08a3a", "outlineWidth": 0.1},
+        {"type": "box", "center": [0, -0.35], "size": [5.0, 3.9], "cornerRadius": 0.35, "fill": "#fbe7b8"},
+    ]}
+
+
+def ribbon():
+    return {"pixelsPerUnit": 100, "bounds": [[-3.3, -0.7], [3.3, 0.7]], "shapes": [
+        {"type": "polygon", "points": [[-3.2, -0.45], [-2.5, -0.45], [-2.5, 0.35], [-3.2, 0.35], [-2.9, -0.05]], "fill": "#b83a2e"},
+        {"type": "polygon", "points": [[3.2, -0.45], [2.5, -0.45], [2.5, 0.35], [3.2, 0.35], [2.9, -0.05]], "fill": "#b83a2e"},
+        {"type": "box", "center": [0, 0.05], "size": [5.2, 0.95], "cornerRadius": 0.12, "fill": "#e8503f", "outline": "#9a2a20", "outlineWidth": 0.06},
+        {"type": "box", "center": [0, 0.34], "size": [4.9, 0.16], "cornerRadius": 0.06, "fill": "#ff8a70"},
+    ]}
+
+
 def write(folder, name, sprite):
     path = os.path.join(folder, name)
     with open(path, "w") as out:
@@ -155,6 +230,14 @@ def main():
     write(folder, "hills_near.json", hills([("#8cc47a", "#6aa65c", [(-1.6, -0.3, 2.0, 0.9), (2.4, -0.45, 2.2, 0.8)])], 4))
     write(folder, "ground_6.json", ground(6, 3, 5))
     write(folder, "ground_3.json", ground(3, 3, 6))
+    write(folder, "round_next.json", round_button("#46b35a", "#1d5a26", "#1d6b2a", next_icon()))
+    write(folder, "round_restart.json", round_button("#f59f2a", "#8a4a10", "#b8621a", restart_icon()))
+    write(folder, "round_replay.json", round_button("#3b9be0", "#1a4f80", "#1f5f99", restart_icon()))
+    write(folder, "round_home.json", round_button("#f59f2a", "#8a4a10", "#b8621a", home_icon()))
+    write(folder, "pill.json", {"pixelsPerUnit": 100, "shapes": [
+        {"type": "box", "size": [3.6, 1.0], "cornerRadius": 0.5, "fill": "#ffffff"}]})
+    write(folder, "panel.json", panel())
+    write(folder, "ribbon.json", ribbon())
 
 
 if __name__ == "__main__":

@@ -3,7 +3,10 @@
 #include "game/CharacterLooks.h"
 #include "game/Door.h"
 #include "game/Drift.h"
+#include "game/FollowTag.h"
+#include "game/GameAudio.h"
 #include "game/GameManager.h"
+#include "game/IdleHint.h"
 #include "game/KeepAcrossScenes.h"
 #include "game/LevelsDATA.h"
 #include "game/Loader.h"
@@ -12,6 +15,7 @@
 #include "game/PlayerController.h"
 #include "game/SceneLink.h"
 #include "game/SoundManager.h"
+#include "game/WinPanel.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
@@ -35,6 +39,18 @@ void registerGameComponents(ComponentRegistry& registry) {
         .operation("Restart", &GameManager::Restart)
         .operation("DelayWin", &GameManager::DelayWin);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
+    registry.add<WinPanel>("WinPanel")
+        .field("stageText", &WinPanel::stageText)
+        .field("popFrom", &WinPanel::popFrom)
+        .field("popSeconds", &WinPanel::popSeconds);
+    registry.add<IdleHint>("IdleHint")
+        .field("pulse", &IdleHint::pulse)
+        .field("idleSeconds", &IdleHint::idleSeconds)
+        .field("stillSpeed", &IdleHint::stillSpeed)
+        .field("doorDistance", &IdleHint::doorDistance)
+        .field("pulseAmount", &IdleHint::pulseAmount)
+        .field("pulsePeriod", &IdleHint::pulsePeriod);
+    registry.add<FollowTag>("FollowTag").field("tag", &FollowTag::tag).field("offset", &FollowTag::offset);
     registry.add<Loader>("Loader").field("levelsDATA", &Loader::levelsDATA);
 
     registry.add<PlayerController>("PlayerController")
@@ -78,6 +94,10 @@ void registerGameComponents(ComponentRegistry& registry) {
         .operation("Cut", &SoundManager::Cut)
         .operation("Hit", &SoundManager::Hit);
     registry.add<PlayOnHit>("PlayOnHit");
+    registry.add<GameAudio>("GameAudio")
+        .field("musicSource", &GameAudio::musicSource)
+        .field("clickSource", &GameAudio::clickSource)
+        .field("clickSound", &GameAudio::clickSound);
 
     registry.add<SceneLink>("SceneLink")
         .field("sceneName", &SceneLink::sceneName)

@@ -13,9 +13,11 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/presentation/Rect.h"
 
+class Button;
 class ScreenOverlay;
 
 namespace Screen {
@@ -32,6 +34,9 @@ public:
 
     void beginFrame() override;
     void draw() override;
+
+    // Raised by every button click, before the button's own bindings run.
+    Event<Button&> buttonClicked;
 
     void addOverlay(ScreenOverlay& overlay);
     void removeOverlay(ScreenOverlay& overlay);

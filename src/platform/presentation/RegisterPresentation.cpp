@@ -95,5 +95,7 @@ void registerPresentationComponents(ComponentRegistry& registry) {
     registry.add<Button>("Button")
         .field("onClick", &Button::onClick)
         .field("interactable", &Button::interactable)
+        .field("pressedScale", &Button::pressedScale)
+        .field("pressedColor", &Button::pressedColor)
         .operation("Click", &Button::Click);
 }
