@@ -57,9 +57,10 @@ void Button::Update() {
     if (wanted != lookPressed_) showPressed(wanted);
 }
 
-// A button switched off while held (its click hid its panel) must not come
-// back looking pressed.
+// A button switched off while held (its click hid its panel) lets go of the
+// press, so it does not come back looking pressed.
 void Button::OnDisable() {
+    pressed_ = false;
     if (lookPressed_) showPressed(false);
 }
 
