@@ -138,6 +138,38 @@ def ground(width, depth, seed):
     return {"pixelsPerUnit": 64, "bounds": [[-half, bottom], [half, top + 0.2]], "shapes": shapes}
 
 
+def pit_wall(width, height, seed):
+    """The back of a hole in the ground: dark earth, darkest under the rim."""
+    rng = random.Random(seed)
+    shapes = []
+    bands = 8
+    for i in range(bands):
+        y0 = height / 2 - height * i / bands
+        colour = blend("#1a110a", "#3a2616", i / (bands - 1))
+        shapes.append({"type": "box", "center": [0, r3(y0 - height / bands / 2)], "size": [width, r3(height / bands + 0.02)],
+                       "fill": hex_colour(colour)})
+    for _ in range(int(width * height * 3)):
+        x = (rng.random() - 0.5) * (width - 0.2)
+        y = (rng.random() - 0.5) * (height - 0.3) - 0.1
+        rx = 0.04 + rng.random() * 0.06
+        shapes.append({"type": "ellipse", "center": [r3(x), r3(y)], "radii": [r3(rx), r3(rx * 0.6)], "fill": "#4a3420"})
+    return {"pixelsPerUnit": 64, "bounds": [[-width / 2, -height / 2], [width / 2, height / 2]], "shapes": shapes}
+
+
+def pit_floor(width, height, centre, seed):
+    """The bottom of a hole: packed earth with a crumbly lit top."""
+    rng = random.Random(seed)
+    top = centre + height / 2
+    shapes = [{"type": "box", "center": [0, centre], "size": [width, height], "fill": "#4a3320"},
+              {"type": "box", "center": [0, r3(top - 0.04)], "size": [width, 0.08], "fill": "#6e4c2c"}]
+    for _ in range(int(width * 5)):
+        x = (rng.random() - 0.5) * (width - 0.1)
+        y = top - 0.1 - rng.random() * (height - 0.15)
+        shapes.append({"type": "circle", "center": [r3(x), r3(y)], "radius": r3(0.025 + rng.random() * 0.04),
+                       "fill": hex_colour(blend("#7a5a3a", "#3a2616", rng.random()))})
+    return {"pixelsPerUnit": 64, "shapes": shapes}
+
+
 def round_button(face, rim, lip, glyph):
     """A round push button, 1 unit across: a lit face standing on a darker
     lip, with a white glyph that casts a soft shadow."""
@@ -230,6 +262,10 @@ def main():
     write(folder, "hills_near.json", hills([("#8cc47a", "#6aa65c", [(-1.6, -0.3, 2.0, 0.9), (2.4, -0.45, 2.2, 0.8)])], 4))
     write(folder, "ground_6.json", ground(6, 3, 5))
     write(folder, "ground_3.json", ground(3, 3, 6))
+    write(folder, "pit_wall_2.json", pit_wall(2, 1.7, 7))
+    write(folder, "pit_wall_1.5.json", pit_wall(1.5, 1.0, 8))
+    write(folder, "pit_floor_2.json", pit_floor(2, 0.5, 0, 9))
+    write(folder, "pit_floor_1.5.json", pit_floor(1.5, 1.1, -0.3, 10))
     write(folder, "round_next.json", round_button("#46b35a", "#1d5a26", "#1d6b2a", next_icon()))
     write(folder, "round_restart.json", round_button("#f59f2a", "#8a4a10", "#b8621a", restart_icon()))
     write(folder, "round_replay.json", round_button("#3b9be0", "#1a4f80", "#1f5f99", restart_icon()))
