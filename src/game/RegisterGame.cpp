@@ -42,7 +42,8 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<WinPanel>("WinPanel")
         .field("stageText", &WinPanel::stageText)
         .field("popFrom", &WinPanel::popFrom)
-        .field("popSeconds", &WinPanel::popSeconds);
+        .field("popSeconds", &WinPanel::popSeconds)
+        .operation("Home", &WinPanel::Home);
     registry.add<IdleHint>("IdleHint")
         .field("pulse", &IdleHint::pulse)
         .field("idleSeconds", &IdleHint::idleSeconds)

@@ -20,6 +20,8 @@ void WinPanel::OnEnable() {
     if (stageText && active) stageText->text = "STAGE " + std::to_string(active->buildIndex() - GameManager::stageBuildOffset);
 }
 
+void WinPanel::Home() { Engine::current().scenes().LoadScene("Main Menu"); }
+
 void WinPanel::Update() {
     if (shownFor_ >= popSeconds) return;
     shownFor_ += Time::deltaTime();

@@ -35,9 +35,6 @@ public:
     void beginFrame() override;
     void draw() override;
 
-    // Raised by every button click, before the button's own bindings run.
-    Event<Button&> buttonClicked;
-
     void addOverlay(ScreenOverlay& overlay);
     void removeOverlay(ScreenOverlay& overlay);
 
@@ -68,6 +65,9 @@ public:
     void remove(class Camera& camera);
     // The first enabled camera tagged "MainCamera", in activation order.
     Camera* mainCamera() const;
+
+    // Raised by every button click, before the button's own bindings run.
+    Event<Button&> buttonClicked;
 
     struct Impl;
 
