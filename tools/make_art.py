@@ -264,7 +264,6 @@ def main():
     write(folder, "ground_3.json", ground(3, 3, 6))
     write(folder, "pit_wall_2.json", pit_wall(2, 1.7, 7))
     write(folder, "pit_wall_1.5.json", pit_wall(1.5, 1.0, 8))
-    write(folder, "pit_floor_2.json", pit_floor(2, 0.5, 0, 9))
     write(folder, "pit_floor_1.5.json", pit_floor(1.5, 1.1, -0.3, 10))
     write(folder, "round_next.json", round_button("#46b35a", "#1d5a26", "#1d6b2a", next_icon()))
     write(folder, "round_restart.json", round_button("#f59f2a", "#8a4a10", "#b8621a", restart_icon()))
