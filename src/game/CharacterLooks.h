@@ -6,12 +6,10 @@
 // arm sprites copy.
 #pragma once
 
-#include "game/RegisterGame.h"
 #include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Ref.h"
 
-class ComponentRegistry;
 class GameObject;
 
 namespace Tarnel {
@@ -44,8 +42,6 @@ public:
     float intoDoor() const { return intoDoor_; }
 
 private:
-    friend void ::registerGameComponents(ComponentRegistry& registry);
-
     Look choose() const;
     void show(Look look);
     void mirrorParts();

@@ -1,12 +1,7 @@
 #include "game/RegisterGame.h"
 
-#include "game/CharacterLooks.h"
 #include "game/Door.h"
-#include "game/Drift.h"
-#include "game/FollowTag.h"
-#include "game/GameAudio.h"
 #include "game/GameManager.h"
-#include "game/IdleHint.h"
 #include "game/KeepAcrossScenes.h"
 #include "game/LevelsDATA.h"
 #include "game/Loader.h"
@@ -15,7 +10,6 @@
 #include "game/PlayerController.h"
 #include "game/SceneLink.h"
 #include "game/SoundManager.h"
-#include "game/WinPanel.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
@@ -25,6 +19,7 @@
 using namespace Tarnel;
 
 void registerGameComponents(ComponentRegistry& registry) {
+    registerLookComponents(registry);
     registry.add<LevelsDATA>("LevelsDATA").field("levelAmount", &LevelsDATA::levelAmount);
 
     registry.add<GameManager>("GameManager")
@@ -39,19 +34,6 @@ void registerGameComponents(ComponentRegistry& registry) {
         .operation("Restart", &GameManager::Restart)
         .operation("DelayWin", &GameManager::DelayWin);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
-    registry.add<WinPanel>("WinPanel")
-        .field("stageText", &WinPanel::stageText)
-        .field("popFrom", &WinPanel::popFrom)
-        .field("popSeconds", &WinPanel::popSeconds)
-        .operation("Home", &WinPanel::Home);
-    registry.add<IdleHint>("IdleHint")
-        .field("pulse", &IdleHint::pulse)
-        .field("idleSeconds", &IdleHint::idleSeconds)
-        .field("stillSpeed", &IdleHint::stillSpeed)
-        .field("doorDistance", &IdleHint::doorDistance)
-        .field("pulseAmount", &IdleHint::pulseAmount)
-        .field("pulsePeriod", &IdleHint::pulsePeriod);
-    registry.add<FollowTag>("FollowTag").field("tag", &FollowTag::tag).field("offset", &FollowTag::offset);
     registry.add<Loader>("Loader").field("levelsDATA", &Loader::levelsDATA);
 
     registry.add<PlayerController>("PlayerController")
@@ -64,25 +46,7 @@ void registerGameComponents(ComponentRegistry& registry) {
         .field("blood", &PlayerController::blood)
         .operation("Kill", &PlayerController::Kill);
     registry.add<MeshFacing>("MeshFacing");
-    registry.add<CharacterLooks>("CharacterLooks")
-        .field("player", &CharacterLooks::player)
-        .field("hangingFace", &CharacterLooks::hangingFace)
-        .field("fallingFace", &CharacterLooks::fallingFace)
-        .field("runningFace", &CharacterLooks::runningFace)
-        .field("dyingFace", &CharacterLooks::dyingFace)
-        .field("winningFace", &CharacterLooks::winningFace)
-        .field("holdingArms", &CharacterLooks::holdingArms)
-        .field("runningArms", &CharacterLooks::runningArms)
-        .field("cheeringArms", &CharacterLooks::cheeringArms)
-        .field("limpArms", &CharacterLooks::limpArms)
-        .field("fallSpeed", &CharacterLooks::fallSpeed)
-        .field("enterDoorDelay", &CharacterLooks::enterDoorDelay)
-        .field("enterDoorDuration", &CharacterLooks::enterDoorDuration);
     registry.add<Door>("Door");
-    registry.add<Drift>("Drift")
-        .field("speed", &Drift::speed)
-        .field("wrapMin", &Drift::wrapMin)
-        .field("wrapMax", &Drift::wrapMax);
 
     registry.add<SoundManager>("SoundManager")
         .field("sfxSource", &SoundManager::sfxSource)
@@ -95,10 +59,6 @@ void registerGameComponents(ComponentRegistry& registry) {
         .operation("Cut", &SoundManager::Cut)
         .operation("Hit", &SoundManager::Hit);
     registry.add<PlayOnHit>("PlayOnHit");
-    registry.add<GameAudio>("GameAudio")
-        .field("musicSource", &GameAudio::musicSource)
-        .field("clickSource", &GameAudio::clickSource)
-        .field("clickSound", &GameAudio::clickSound);
 
     registry.add<SceneLink>("SceneLink")
         .field("sceneName", &SceneLink::sceneName)
