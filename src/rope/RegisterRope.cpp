@@ -21,8 +21,8 @@ void registerRopeComponents(ComponentRegistry& registry) {
         .field("ropes", &RopeManager::ropes);
     registry.add<RopeRenderer>("RopeRenderer")
         .field("details", &RopeRenderer::details)
-        .field("lineRenderer", &RopeRenderer::lineRenderer)
-        .field("pattern", &RopeRenderer::pattern);
+        .field("pattern", &RopeRenderer::pattern)
+        .field("lineRenderer", &RopeRenderer::lineRenderer);
     registry.add<CutterController>("CutterController").field("cutterRB", &CutterController::cutterRB);
     registry.add<Cutter>("Cutter");
     registry.add<SwipeTrail>("SwipeTrail")
