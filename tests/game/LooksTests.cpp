@@ -10,6 +10,7 @@
 #include "game/PlayerController.h"
 #include "game/WinPanel.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/core/ScriptedInput.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Presentation.h"
@@ -146,6 +147,31 @@ TEST(WinPanel, NamesTheStageOnScreenWhenShown) {
     EXPECT_EQ(stage.text, "STAGE 3");
     context.runSeconds(0.5f);
     EXPECT_FLOAT_EQ(panel.transform().localScale().x, 1.0f) << "it has popped in";
+}
+
+TEST(WinPanel, AfterStageOneItNamesItAndItsReplayAndHomeControlsWork) {
+    struct Case {
+        const char* button;
+        int activeAfter;  // build index
+    };
+    const Case cases[] = {{"Replay Button", GameTest::firstStageIndex}, {"Win Home Button", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        TestContext context;
+        ScriptedInput::load(context.engine->assetPath("scenes/stage1.solution.json")).attach(*context.engine, false);
+        GameTest::openLoader(context);
+        ASSERT_TRUE(GameTest::runUntil(context, [&] {
+            return Tarnel::GameManager::Instance && Tarnel::GameManager::Instance->winScreen->activeSelf();
+        }, 900));
+        EXPECT_EQ(GameObject::Find("Stage")->GetComponent<Text>()->text, "STAGE 1") << "the stage won, not the next";
+        GameObject::Find(c.button)->GetComponent<Button>()->Click();
+        size_t before = GameTest::activations(context, c.activeAfter);
+        ASSERT_TRUE(GameTest::runUntil(context, [&] { return GameTest::activations(context, c.activeAfter) > before; }, 120));
+        EXPECT_EQ(GameTest::activeIndex(context), c.activeAfter);
+        EXPECT_GE(GameTest::plays(context, "click"), 1u) << "the control clicks";
+        context.run(2);
+        EXPECT_EQ(GameTest::managerCount(), c.activeAfter == 1 ? 0 : 1);
+    }
 }
 
 TEST(GameAudio, OneMusicLoopAcrossScenesAndAClickForEveryButtonThroughTheMasterVolume) {
