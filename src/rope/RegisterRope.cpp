@@ -23,7 +23,9 @@ void registerRopeComponents(ComponentRegistry& registry) {
         .field("details", &RopeRenderer::details)
         .field("pattern", &RopeRenderer::pattern)
         .field("lineRenderer", &RopeRenderer::lineRenderer);
-    registry.add<CutterController>("CutterController").field("cutterRB", &CutterController::cutterRB);
+    registry.add<CutterController>("CutterController")
+        .field("cutterRB", &CutterController::cutterRB)
+        .shows("isCutting", &CutterController::IsCutting);
     registry.add<Cutter>("Cutter");
     registry.add<SwipeTrail>("SwipeTrail")
         .field("target", &SwipeTrail::target)

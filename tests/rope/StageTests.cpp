@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TestNames.h"
 #include "TestContext.h"
 #include "platform/services/PlayerPrefs.h"
 
@@ -135,7 +136,10 @@ TEST_P(StageIdea, IsNeededToWin) {
 
 INSTANTIATE_TEST_SUITE_P(Misplays, StageIdea,
                          testing::Values(Misplay{2, "stage2_wrong_order.input.json"},
-                                         Misplay{3, "stage3_character_first.input.json"}));
+                                         Misplay{3, "stage3_character_first.input.json"}),
+                         [](const testing::TestParamInfo<Misplay>& info) {
+                             return testNameOf(std::string(info.param.script).substr(0, std::string(info.param.script).find('.')));
+                         });
 
 std::vector<int> stageNumbers() {
     std::vector<int> numbers;
@@ -143,6 +147,7 @@ std::vector<int> stageNumbers() {
     return numbers;
 }
 
-INSTANTIATE_TEST_SUITE_P(BuildList, Stage, testing::ValuesIn(stageNumbers()));
+INSTANTIATE_TEST_SUITE_P(BuildList, Stage, testing::ValuesIn(stageNumbers()),
+                         [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
 }  // namespace

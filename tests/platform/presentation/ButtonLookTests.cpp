@@ -31,12 +31,14 @@ protected:
     // One pointer step at the input step of the next frame, then one more frame.
     void step(bool down) {
         Vector2 at = rest.center();
-        context.engine->onInput = [this, down, at, done = false]() mutable {
+        auto& input = context.engine->phase(FramePhase::Input);
+        input.removeAll(this);
+        input.add(this, [this, down, at, done = false]() mutable {
             if (done) return;
             done = true;
             if (down) context.engine->pointer().press(at);
             else context.engine->pointer().release(at);
-        };
+        });
         context.run(2);
     }
 
