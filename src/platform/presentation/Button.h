@@ -8,6 +8,12 @@
 //   "onClick": [ {"target": "#menu", "component": "MenuScript", "method": "Play"} ]
 // and `"component": "GameObject", "method": "SetActive", "argument": false`
 // shows or hides the target itself. Code adds listeners with `AddListener`.
+//
+// While held, a button looks pressed: it shrinks to `pressedScale` about
+// its centre and its widgets (its own and its children's) take on
+// `pressedColor` times their colour. Every click is announced on the
+// presentation module's `buttonClicked` first, so one listener can give
+// all buttons their click sound.
 #pragma once
 
 #include <functional>
@@ -17,9 +23,11 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 class GameObject;
+class Graphic;
 
 struct ButtonBinding {
     Ref<GameObject> target;
@@ -47,15 +55,26 @@ class Button : public Behaviour {
 public:
     bool interactable = true;
     ButtonClickedEvent onClick;
+    float pressedScale = 0.92f;
+    Color pressedColor{0.8f, 0.8f, 0.8f, 1.0f};
 
     // True while a press that started on this button is held.
     bool isPressed() const { return pressed_; }
     // Clicks as if tapped (tests, keyboard paths).
     void Click();
 
+    void Update() override;
+    void OnDisable() override;
+
 private:
     friend class PresentationModule;
+    void showPressed(bool pressed);
+
     bool pressed_ = false;
+    bool lookPressed_ = false;
+    Vector3 restScale_;
+    Vector3 restPosition_;
+    std::vector<std::pair<Ref<Graphic>, Color>> restColors_;
 };
 
 template <>
