@@ -159,7 +159,7 @@ TEST(WinPanel, AfterStageOneItNamesItAndItsReplayAndHomeControlsWork) {
         SCOPED_TRACE(c.button);
         TestContext context;
         ScriptedInput::load(context.engine->assetPath("scenes/stage1.solution.json")).attach(*context.engine, false);
-        GameTest::openLoader(context);
+        GameTest::launchToLoader(context);
         ASSERT_TRUE(GameTest::runUntil(context, [&] {
             return Tarnel::GameManager::Instance && Tarnel::GameManager::Instance->winScreen->activeSelf();
         }, 900));

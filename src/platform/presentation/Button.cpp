@@ -4,9 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
-#include "platform/presentation/Graphic.h"
 #include "platform/presentation/Presentation.h"
-#include "platform/presentation/RectTransform.h"
 
 namespace {
 const char* const objectTarget = "GameObject";
@@ -53,46 +51,9 @@ void Button::Click() {
     onClick.Invoke(this);
 }
 
-void Button::Update() {
-    bool wanted = pressed_ && interactable;
-    if (wanted != lookPressed_) showPressed(wanted);
-}
-
 // A button switched off while held (its click hid its panel) lets go of the
 // press, so it does not come back looking pressed.
-void Button::OnDisable() {
-    pressed_ = false;
-    if (lookPressed_) showPressed(false);
-}
-
-void Button::showPressed(bool pressed) {
-    lookPressed_ = pressed;
-    Transform& place = transform();
-    if (!pressed) {
-        place.setLocalScale(restScale_);
-        place.setLocalPosition(restPosition_);
-        for (auto& [graphic, colour] : restColors_) {
-            if (Graphic* widget = graphic.get()) widget->color = colour;
-        }
-        restColors_.clear();
-        return;
-    }
-    restScale_ = place.localScale();
-    restPosition_ = place.localPosition();
-    // Scaling works about the pivot; move back so the button shrinks about its centre.
-    Vector2 centre;
-    if (const RectTransform* layout = GetComponent<RectTransform>()) centre = layout->rect().center();
-    float s = pressedScale;
-    place.setLocalScale({restScale_.x * s, restScale_.y * s, restScale_.z});
-    place.setLocalPosition({restPosition_.x + restScale_.x * (1 - s) * centre.x,
-                            restPosition_.y + restScale_.y * (1 - s) * centre.y, restPosition_.z});
-    restColors_.clear();
-    for (Graphic* widget : gameObject().GetComponentsInChildren<Graphic>()) {
-        restColors_.emplace_back(Ref<Graphic>(widget), widget->color);
-        Color c = widget->color;
-        widget->color = {c.r * pressedColor.r, c.g * pressedColor.g, c.b * pressedColor.b, c.a * pressedColor.a};
-    }
-}
+void Button::OnDisable() { pressed_ = false; }
 
 namespace {
 template <class T>

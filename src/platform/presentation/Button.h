@@ -9,11 +9,12 @@
 // and `"component": "GameObject", "method": "SetActive", "argument": false`
 // shows or hides the target itself. Code adds listeners with `AddListener`.
 //
-// While held, a button looks pressed: it shrinks to `pressedScale` about
-// its centre and its widgets (its own and its children's) take on
-// `pressedColor` times their colour. Every click is announced on the
-// presentation module's `buttonClicked` first, so one listener can give
-// all buttons their click sound.
+// While held, a button looks pressed: its widgets (its own and its
+// children's) are drawn shrunk to `pressedScale` about its centre and
+// tinted by `pressedColor`. Only the drawing changes, never the layout, so
+// a release near the edge still lands on the button. Every click is
+// announced on the presentation module's `buttonClicked` first, so one
+// listener can give all buttons their click sound.
 #pragma once
 
 #include <functional>
@@ -27,7 +28,6 @@
 #include "platform/core/Ref.h"
 
 class GameObject;
-class Graphic;
 
 struct ButtonBinding {
     Ref<GameObject> target;
@@ -60,21 +60,16 @@ public:
 
     // True while a press that started on this button is held.
     bool isPressed() const { return pressed_; }
+    // Whether it is drawn pressed now.
+    bool looksPressed() const { return pressed_ && interactable && isActiveAndEnabled(); }
     // Clicks as if tapped (tests, keyboard paths).
     void Click();
 
-    void Update() override;
     void OnDisable() override;
 
 private:
     friend class PresentationModule;
-    void showPressed(bool pressed);
-
     bool pressed_ = false;
-    bool lookPressed_ = false;
-    Vector3 restScale_;
-    Vector3 restPosition_;
-    std::vector<std::pair<Ref<Graphic>, Color>> restColors_;
 };
 
 template <>
