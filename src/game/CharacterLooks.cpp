@@ -72,8 +72,9 @@ void CharacterLooks::stepIntoDoor() {
     // Into the dark of the doorway: darker, then gone.
     float light = 1.0f - 0.6f * into;
     Color tint{light, light, light, 1.0f - into};
+    // Every drawing on it goes, a worn outfit included.
     auto paint = [&](GameObject& object) {
-        if (auto* sprite = object.GetComponent<SpriteRenderer>()) sprite->color = tint;
+        for (SpriteRenderer* sprite : object.GetComponents<SpriteRenderer>()) sprite->color = tint;
     };
     paint(gameObject());
     for (const auto& child : gameObject().children()) paint(*child);

@@ -82,6 +82,8 @@ TEST(CharacterLooks, FaceAndArmsFollowWhatHappensToTheCharacter) {
 
 TEST(CharacterLooks, AfterAWinItStepsIntoTheDoorwayAndVanishes) {
     HeldCharacter held;
+    // A worn outfit is one more drawing on the visual; it goes in with him.
+    SpriteRenderer& hat = held.looks->gameObject().AddComponent<SpriteRenderer>();
     held.put(PlayerState::Finished, {0, 0});
     const SpriteRenderer& body = *held.looks->GetComponent<SpriteRenderer>();
     held.context.runSeconds(held.looks->enterDoorDelay - 0.1f);
@@ -89,6 +91,7 @@ TEST(CharacterLooks, AfterAWinItStepsIntoTheDoorwayAndVanishes) {
     held.context.runSeconds(0.1f + held.looks->enterDoorDuration + 0.05f);
     EXPECT_FLOAT_EQ(held.looks->intoDoor(), 1.0f);
     EXPECT_FLOAT_EQ(body.color.a, 0.0f);
+    EXPECT_FLOAT_EQ(hat.color.a, 0.0f);
     EXPECT_FLOAT_EQ(GameObject::Find("Face Happy")->GetComponent<SpriteRenderer>()->color.a, 0.0f);
 }
 
