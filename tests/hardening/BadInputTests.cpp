@@ -168,7 +168,7 @@ TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
         {"sprite point at infinity",
          {{"s.json", spriteScene(R"({"shapes": [{"type": "polygon", "fill": "#ffffff",
                                                   "points": [[0, 1e39], [1, 0], [-1, 0]]}]})")}},
-         {"--scene", "@s.json", "--frames", frames}, 1, "field 'sprite': sprite: the sprite would be 258 x inf texels"},
+         {"--scene", "@s.json", "--frames", frames}, 1, "field 'sprite': the sprite would be 258 x inf texels"},
         {"sprite shape far outside its bounds",
          {{"s.json", spriteScene(R"({"bounds": [[-1, -1], [1, 1]], "shapes": [{"type": "line", "color": "#ffffff",
                                                   "points": [[0, 0], [0, -1e11]], "width": 0.1}]})")}},
