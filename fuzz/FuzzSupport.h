@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/lib/Registration.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/Engine.h"
 
 namespace Fuzz {

@@ -5,7 +5,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine& engine = Fuzz::engine();
     Fuzz::tolerate([&] {
-        Json description = Json::parse(Fuzz::text(data, size));
+        Json description = parseDataText(Fuzz::text(data, size), "fuzz sprite");  // as the sprite reader parses
         Sprite::FromJson(description, Fuzz::scratchFolder(), engine.assetsDir(), "fuzz");
     });
     return 0;

@@ -61,7 +61,17 @@ std::string roundPolygon(int count, float radius) {
     return R"({"pixelsPerUnit": 128, "shapes": [{"type": "polygon", "fill": "#ffffff", "points": [)" + points + "]}]}";
 }
 
+// A scene whose objects sit inside each other `depth` times.
+std::string deeplyNested(int depth) {
+    std::string text = R"({"scene": "Deep", "objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "a", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+
 const char* const namedPipe = "<named pipe>";
+// A file of 65 MiB that takes no room on disk.
+const char* const sparseFile = "<sparse 65 MiB>";
 
 struct Case {
     const char* what;
@@ -93,6 +103,11 @@ protected:
         fs::create_directories(fs::path(path(name)).parent_path());
         if (contents == namedPipe) {
             ASSERT_EQ(::mkfifo(path(name).c_str(), 0600), 0);
+            return;
+        }
+        if (contents == sparseFile) {
+            std::ofstream(path(name)) << "{";
+            fs::resize_file(path(name), 65u << 20);
             return;
         }
         std::ofstream(path(name)) << contents;
@@ -144,9 +159,9 @@ TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
          "CircleCollider2D on 'Ball': 'radius' is 1e+20; expected 0 to 100000; the collider stays out of the world"},
         // Project settings that once aborted or hung every step.
         {"huge gravity",
-         {{"assets/settings/project.json", R"({"gravity": [0, 1e39]})"}, {"s.json", scene(box(""))}},
+         {{"assets/settings/project.json", R"({"gravity": [0, 1e20]})"}, {"s.json", scene(box(""))}},
          {"--assets", "@assets", "--scene", "@s.json", "--frames", frames}, 0,
-         "Physics does not step: project settings: 'gravity' is [0, inf]"},
+         "Physics does not step: project settings: 'gravity' is [0, 1e+20]"},
         {"tiny physics step",
          {{"assets/settings/project.json", R"({"fixedDeltaTime": 1e-7})"}, {"s.json", scene(box(""))}},
          {"--assets", "@assets", "--scene", "@s.json", "--frames", frames}, 0,
@@ -157,8 +172,8 @@ TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
          "'velocityIterations' is 2000000000; expected 1 to 100"},
         // Input far off the screen, and a rope spacing that asks for a million links.
         {"pointer far away",
-         {{"in.json", R"({"events": [{"t": 0.1, "down": [1e39, 0]}, {"t": 0.2, "move": [1e39, -1e39]},
-                                     {"t": 0.3, "up": [-1e39, 0]}, {"t": 0.4, "swipe": [[-1e39, 1], [1e39, 1]]}]})"}},
+         {{"in.json", R"({"events": [{"t": 0.1, "down": [1e30, 0]}, {"t": 0.2, "move": [1e30, -1e30]},
+                                     {"t": 0.3, "up": [-1e30, 0]}, {"t": 0.4, "swipe": [[-1e30, 1], [1e30, 1]]}]})"}},
          {"--stage", "1", "--input", "@in.json", "--frames", "120"}, 0, ""},
         {"rope spacing", {{"s.json", ropeWithSpacing("0.0001")}}, {"--scene", "@s.json", "--frames", frames}, 0,
          "RopeManager: a 'dencity' of 0.0001 makes 40000 links of a rope 4 long"},
@@ -167,8 +182,8 @@ TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
          {"--scene", "@s.json", "--frames", frames}, 1, "the sprite is too costly to draw"},
         {"sprite point at infinity",
          {{"s.json", spriteScene(R"({"shapes": [{"type": "polygon", "fill": "#ffffff",
-                                                  "points": [[0, 1e39], [1, 0], [-1, 0]]}]})")}},
-         {"--scene", "@s.json", "--frames", frames}, 1, "field 'sprite': sprite: the sprite would be 258 x inf texels"},
+                                                  "points": [[0, 1e30], [1, 0], [-1, 0]]}]})")}},
+         {"--scene", "@s.json", "--frames", frames}, 1, "field 'sprite': the sprite would be 258 x 1.28e+32 texels"},
         {"sprite shape far outside its bounds",
          {{"s.json", spriteScene(R"({"bounds": [[-1, -1], [1, 1]], "shapes": [{"type": "line", "color": "#ffffff",
                                                   "points": [[0, 0], [0, -1e11]], "width": 0.1}]})")}},
@@ -182,6 +197,25 @@ TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
                               {"name": "Line", "components": [{"type": "LineRenderer", "numCapVertices": 2000000000,
                                                                "positions": [[0, 0, 0], [1, 1, 0]]}]})")}},
          {"--scene", "@s.json", "--frames", "3", "--screenshot", "@shot.png"}, 0, ""},
+        // Files that the shared reader refuses before anything is built.
+        {"number beyond float", {{"s.json", scene(box("", R"("position": [1e39, 0, 0], )"))}},
+         {"--scene", "@s.json", "--frames", frames}, 1, "'position': expected a list of 2 or 3 numbers of finite size"},
+        {"nesting 100,000 deep", {{"s.json", deeplyNested(100000)}}, {"--scene", "@s.json", "--frames", frames}, 1,
+         "s.json: lists and objects nested deeper than 200 levels"},
+        {"prefab is a folder",
+         {{"parts/x.json", "{}"}, {"s.json", scene(R"({"name": "Part", "prefab": "./parts"})")}},
+         {"--scene", "@s.json", "--frames", frames}, 1, "parts: is a folder, not a file"},
+        {"build-list entry is a folder",
+         {{"assets/build.json", R"({"scenes": ["scenes"]})"}, {"assets/scenes/splash.json", scene("")}},
+         {"--assets", "@assets", "--frames", frames}, 1, "scenes: is a folder, not a file"},
+        {"data file too large", {{"s.json", sparseFile}}, {"--scene", "@s.json", "--frames", frames}, 1,
+         "s.json: is larger than 67108864 bytes"},
+        {"input script type error", {{"in.json", R"({"events": [{"t": "soon", "down": [0, 0]}]})"}},
+         {"--input", "@in.json", "--frames", frames}, 1, "in.json: event 0: 't': expected a number"},
+        {"settings type error", {{"assets/settings/project.json", R"({"gravity": "down"})"}},
+         {"--assets", "@assets", "--frames", frames}, 1, "project.json: 'gravity': expected a list of 2 numbers"},
+        {"whole number out of range", {{"assets/settings/project.json", R"({"velocityIterations": 10000000000})"}},
+         {"--assets", "@assets", "--frames", frames}, 1, "'velocityIterations': expected an int, got 10000000000"},
         // Command lines.
         {"stage beyond int", {}, {"--stage", "2147483648"}, 2,
          "--stage expects a whole number of at most 2147483647, got '2147483648'"},
