@@ -174,7 +174,7 @@ TEST_F(ProgramRun, LogAndDumpFollowTheirFormats) {
     for (const auto& object : objects) paths.push_back(object["path"]);
     EXPECT_EQ(paths, (std::vector<std::string>{"Floor", "Rope 1", "Rope 1/Chain", "Rope 1/Chain", "Hidden"}));
     EXPECT_EQ(objects[2].dump(), R"({"path":"Rope 1/Chain","name":"Chain","tag":"Chain","layer":"Default",)"
-                                 R"("active":true,"position":[1.0,4.5,0.0],"components":[]})");
+                                 R"("active":true,"position":[1.0,4.5,0.0],"components":[],"fields":[]})");
     EXPECT_EQ(objects[0]["layer"], "Water");
     EXPECT_EQ(objects[4]["active"], false);
 }
@@ -182,7 +182,11 @@ TEST_F(ProgramRun, LogAndDumpFollowTheirFormats) {
 TEST_F(ProgramRun, StageStartsOnTheLoaderScene) {
     Outcome outcome = run({"--headless", "--assets", assets(), "--stage", "1", "--frames", "2", "--log", file("log.txt")});
     ASSERT_EQ(outcome.status, 0) << outcome.errors;
-    EXPECT_EQ(linesOf(Files::read(file("log.txt")).value_or("")).front(), "0\tI\tScene activated: 2 \"Loader\"");
+    // The splash comes first, so what it keeps is there before the loader runs.
+    std::vector<std::string> lines = linesOf(Files::read(file("log.txt")).value_or(""));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "0\tI\tScene activated: 0 \"Splash\"");
+    EXPECT_EQ(lines[1], "0\tI\tScene activated: 2 \"Loader\"");
 }
 
 // Scripted input, run in this process so test components can watch the

@@ -38,9 +38,10 @@ Collider2D& target(RopeLab& lab, const char* name, Vector3 at, const char* layer
 
 TEST(Utility, CountsAndPlacesASingleTouch) {
     RopeLab lab;
+    const Vector2 before = Utility::vector2D_getPositonVector2;
     touch(lab, {});
     EXPECT_FALSE(Utility::isTouched());
-    EXPECT_EQ(Utility::getPositionVector2(), Utility::vector2D_getPositonVector2);
+    EXPECT_EQ(Utility::getPositionVector2(), before) << "no touch leaves the position where it was";
 
     touch(lab, {{{1.5f, -2}, TouchPhase::Moved}});
     EXPECT_TRUE(Utility::isTouched());

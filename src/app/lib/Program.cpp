@@ -8,14 +8,17 @@
 #include <thread>
 
 #include "app/lib/Registration.h"
+#include "game/LevelsDATA.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ProjectConstants.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScriptedInput.h"
 #include "platform/core/StateDump.h"
 #include "platform/presentation/Presentation.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/AdOverlayLayer.h"
+#include "platform/services/DesktopAds.h"
 #include "platform/services/RegisterServices.h"
 
 namespace {
@@ -32,9 +35,6 @@ long parseNumber(const std::string& option, const std::string& text, long minimu
                                     ", got '" + text + "'");
     return value;
 }
-
-constexpr int loaderBuildIndex = 2;
-constexpr int firstStageBuildIndex = 3;
 
 // A headless run without --data-dir keeps its store in a fresh folder that
 // goes at exit, so a replay never touches the player's saved progress.
@@ -61,7 +61,7 @@ private:
 void installBackKeyFallback(Engine& engine) {
     engine.backKey().setFallback([&engine] {
         Scene* active = engine.scenes().activeScene();
-        if (active && active->buildIndex() >= firstStageBuildIndex) {
+        if (active && active->buildIndex() >= BuildIndex::firstStage) {
             engine.scenes().LoadScene("Main Menu");
         } else {
             engine.quit();
@@ -85,7 +85,9 @@ int startFailure(Engine* engine, const std::string& message) {
 
 std::string usage() {
     return "usage: tarnel [--headless] [--scene FILE | --stage N] [--frames N] [--input FILE]\n"
-           "              [--screenshot FILE] [--log FILE] [--dump FILE] [--data-dir DIR] [--assets DIR]\n";
+           "              [--screenshot FILE] [--log FILE] [--dump FILE] [--data-dir DIR] [--assets DIR]\n"
+           "              [--ad-fill]\n"
+           "Headless runs get no ads (every request fails to load) unless --ad-fill is given.\n";
 }
 
 ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
@@ -107,6 +109,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
         else if (option == "--dump") options.dump = value();
         else if (option == "--data-dir") options.dataDir = value();
         else if (option == "--assets") options.assetsDir = value();
+        else if (option == "--ad-fill") options.adFill = true;
         else if (option == "--help" || option == "-h") options.help = true;
         else throw std::invalid_argument("unknown option '" + option + "'");
     }
@@ -137,6 +140,12 @@ int runProgram(const ProgramOptions& options) {
         return startFailure(nullptr, "cannot write the log file '" + options.log + "'");
     startServices(*engine);
     installBackKeyFallback(*engine);
+    // A full-screen ad takes the pointer, so a replay would swipe at it:
+    // headless, the ad stand-ins fill nothing unless asked to.
+    if (options.headless && !options.adFill) {
+        AdServices::of(*engine).primaryStandIn().settings().fillRate = 0;
+        AdServices::of(*engine).secondStandIn().settings().fillRate = 0;
+    }
     AdOverlayLayer adOverlays(*engine);  // ends before the engine
 
     if (!options.input.empty()) {
@@ -153,13 +162,16 @@ int runProgram(const ProgramOptions& options) {
             if (!std::filesystem::exists(path)) path = engine->assetPath(options.scene);
             engine->scenes().loadFileNow(std::filesystem::absolute(path).string());
         } else {
-            int start = 0;
-            if (options.stage) {
-                PlayerPrefs::SetInt("LastLevel", *options.stage);
-                start = loaderBuildIndex;
-            }
+            const int start = options.stage ? BuildIndex::loader : 0;
             if (start >= engine->scenes().sceneCountInBuildSettings())
                 throw std::runtime_error("the build list has no scene at index " + std::to_string(start));
+            if (options.stage) {
+                // A stage launch meets what a player's launch has by then: the
+                // splash makes the app-wide objects it keeps (and may wipe the
+                // store) before the stage is stored and the loader runs.
+                engine->scenes().loadFileNow(engine->scenes().buildList()[0], 0);
+                PlayerPrefs::SetInt(Tarnel::LevelsDATA::key, *options.stage);
+            }
             engine->scenes().loadFileNow(engine->scenes().buildList()[start], start);
         }
     } catch (const std::exception& error) {

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 class Engine;
 class GameObject;
 struct SceneAsset;
+struct BackgroundParse;  // the parse's future, kept out of this header
 
 class AsyncOperation {
 public:
@@ -27,7 +27,7 @@ public:
 
 private:
     friend class SceneManager;
-    std::future<std::shared_ptr<const SceneAsset>> parse_;
+    std::shared_ptr<BackgroundParse> parse_;
     std::shared_ptr<const SceneAsset> parsed_;
     int buildIndex = -1;
     std::string path;
@@ -51,6 +51,9 @@ public:
 
     void LoadScene(int buildIndex);
     void LoadScene(const std::string& name);
+    // A scene file outside the build list (a screen that is not part of the
+    // stage sequence), by asset path; takes effect at step 6 like LoadScene.
+    void LoadSceneFile(const std::string& assetPath);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
 

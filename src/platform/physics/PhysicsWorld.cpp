@@ -40,7 +40,6 @@ int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount(); }
 int PhysicsWorld::jointCount() const { return impl_->world.GetJointCount(); }
 int PhysicsWorld::contactCount() const { return impl_->world.GetContactCount(); }
 void PhysicsWorld::flushPending() { impl_->flush(); }
-b2World& PhysicsWorld::box2d() { return impl_->world; }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owningWorld)
     : owner(owningWorld), engine(owningWorld.engine()), world(gravityOf(owningWorld.engine())) {

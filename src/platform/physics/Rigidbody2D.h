@@ -101,7 +101,6 @@ private:
     friend class PhysicsWorld;
     friend class HingeJoint2D;
     friend class Collider2D;
-    friend struct PhysicsAccess;
 
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     float mass_ = 1.0f;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct ButtonBinding {
     Ref<GameObject> target;
     std::string component;
     std::string method;
-    Json argument;  // null unless the method takes one (GameObject.SetActive)
+    std::optional<bool> argument;  // unset unless the method takes one (GameObject.SetActive)
 };
 
 class ButtonClickedEvent {

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/core/DataFile.h"
+#include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Camera.h"
@@ -21,6 +23,7 @@
 #include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Renderer.h"
 #include "platform/presentation/ScreenPainter.h"
+#include "platform/services/ImageDecoder.h"
 
 struct PresentationModule::Impl {
     explicit Impl(Engine& e) : engine(e), tracker(e.pointer()), overlayTarget(*this), canvasTarget(*this) {}
@@ -503,19 +506,18 @@ bool PresentationModule::writeScreenshot(const std::string& path) {
         m.log("Cannot write the screenshot " + path + ": no frame picture");
         return false;
     }
-    // Written beside the target, then renamed, so a failed write leaves no torn file.
-    std::string temporary = path + ".part";
-    if (IMG_SavePNG(m.frame, temporary.c_str()) != 0) {
-        m.log("Cannot write the screenshot " + path + ": " + IMG_GetError());
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        m.log("Cannot write the screenshot " + path + ": " + error.message());
-        std::filesystem::remove(temporary, error);
+    // Encoded in memory, then written through the one atomic file write.
+    DecodedImage picture;
+    picture.width = m.frame->w;
+    picture.height = m.frame->h;
+    picture.rgba.resize(static_cast<size_t>(picture.width) * picture.height * 4);
+    std::string error;
+    if (SDL_ConvertPixels(picture.width, picture.height, m.frame->format->format, m.frame->pixels, m.frame->pitch,
+                          SDL_PIXELFORMAT_RGBA32, picture.rgba.data(), picture.width * 4) != 0)
+        error = SDL_GetError();
+    std::string png = error.empty() ? encodePng(picture, &error) : std::string();
+    if (!error.empty() || !Files::writeAtomically(path, png, &error)) {
+        m.log("Cannot write the screenshot " + path + ": " + error);
         return false;
     }
     return true;

@@ -20,10 +20,7 @@
 
 class ScreenOverlay;
 
-namespace Screen {
-inline constexpr int width = 720;
-inline constexpr int height = 1280;
-}  // namespace Screen
+#include "platform/core/ProjectConstants.h"  // Screen::width, Screen::height
 
 class PresentationModule : public EngineModule, public ScreenMapping {
 public:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/ProjectConstants.h"
 #include "platform/presentation/Rect.h"
 
 class Engine;
@@ -23,8 +24,8 @@ struct AdOverlay {
     std::string caption;
 };
 
-inline constexpr float adScreenWidth = 720;
-inline constexpr float adScreenHeight = 1280;
+inline constexpr float adScreenWidth = Screen::width;
+inline constexpr float adScreenHeight = Screen::height;
 
 // Every overlay of both stand-ins, banners first, the full-screen ad last
 // (drawn on top).

@@ -3,8 +3,7 @@
 #include <filesystem>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/core/DataFile.h"
 #include "platform/core/Files.h"
 #include "platform/services/Application.h"
 #include "platform/services/WebRequest.h"
@@ -13,8 +12,11 @@ namespace {
 constexpr size_t maxDocumentBytes = 1024 * 1024;
 
 std::optional<std::map<std::string, bool>> parseDocument(const std::string& text, std::string& problem) {
-    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
+    // Through the shared data reader, so its limits hold for downloads too.
+    Json document;
+    try {
+        document = parseDataText(text, "remote settings");
+    } catch (const DataError&) {
         problem = "not valid JSON";
         return std::nullopt;
     }
@@ -35,10 +37,20 @@ RemoteSettingsService::RemoteSettingsService(Engine& engine) : engine_(engine) {
 void RemoteSettingsService::start() {
     if (started_) return;
     started_ = true;
-    loadCache();
     const nlohmann::json& raw = std::as_const(engine_.settings()).raw;
     std::string url;
     auto services = raw.find("services");
+    // What the stand-in answers until a fetched document (or its cache)
+    // replaces every value.
+    if (services != raw.end() && services->is_object()) {
+        auto defaults = services->find("remoteSettingsDefaults");
+        if (defaults != services->end() && defaults->is_object()) {
+            for (auto& [key, value] : defaults->items()) {
+                if (value.is_boolean()) values_[key] = value.get<bool>();
+            }
+        }
+    }
+    loadCache();
     if (services != raw.end() && services->is_object()) {
         auto address = services->find("remoteSettingsUrl");
         if (address != services->end() && address->is_string()) url = address->get<std::string>();

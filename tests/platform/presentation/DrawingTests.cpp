@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/core/DataFile.h"
 #include "PresentationTestSupport.h"
 #include "platform/core/GameObject.h"
 #include "platform/presentation/Camera.h"
