@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/DataFile.h"
 #include "app/lib/Registration.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"

@@ -9,9 +9,19 @@
 #include <string>
 #include <system_error>
 
-#include "app/lib/Registration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+
+// The run time's tests link the run time alone and register its types; the
+// others register every library's.
+#ifdef TARNEL_TESTS_PLATFORM_ONLY
+#include "platform/RegisterPlatform.h"
+#include "platform/core/Registry.h"
+inline void registerTestComponents() { registerPlatformComponents(ComponentRegistry::instance()); }
+#else
+#include "app/lib/Registration.h"
+inline void registerTestComponents() { registerAllComponents(); }
+#endif
 
 class TestContext {
 public:
@@ -22,7 +32,7 @@ public:
             std::string pattern = (std::filesystem::temp_directory_path() / "tarnel-test-XXXXXX").string();
             if (::mkdtemp(pattern.data())) ownedDataDir_ = options.dataDir = pattern;
         }
-        registerAllComponents();
+        registerTestComponents();
         engine = std::make_unique<Engine>(options);
         engine->log().setEcho(false);
         engine->log().setCapture(true);

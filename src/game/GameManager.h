@@ -15,6 +15,7 @@
 #include "game/LevelsDATA.h"
 #include "game/RegisterGame.h"
 #include "platform/core/Component.h"
+#include "platform/core/ProjectConstants.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 
@@ -30,7 +31,7 @@ namespace Tarnel {
 class GameManager : public Behaviour {
 public:
     // Stage n is the scene with build index n + stageBuildOffset.
-    static constexpr int stageBuildOffset = 2;
+    static constexpr int stageBuildOffset = BuildIndex::stageOffset;
 
     static Ref<GameManager> Instance;
 

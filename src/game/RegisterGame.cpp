@@ -5,7 +5,7 @@
 #include "game/KeepAcrossScenes.h"
 #include "game/LevelsDATA.h"
 #include "game/Loader.h"
-#include "game/MeshFacing.h"
+#include "game/FacingFlip.h"
 #include "game/PlayOnHit.h"
 #include "game/PlayerController.h"
 #include "game/SoundManager.h"
@@ -44,8 +44,9 @@ void registerGameComponents(ComponentRegistry& registry) {
         .field("mesh", &PlayerController::mesh)
         .field("rope", &PlayerController::rope)
         .field("blood", &PlayerController::blood)
+        .shows("playerState", &PlayerController::playerState)
         .operation("Kill", &PlayerController::Kill);
-    registry.add<MeshFacing>("MeshFacing");
+    registry.add<FacingFlip>("FacingFlip");
     registry.add<Door>("Door");
 
     registry.add<SoundManager>("SoundManager")

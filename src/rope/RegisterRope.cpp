@@ -21,7 +21,9 @@ void registerRopeComponents(ComponentRegistry& registry) {
     registry.add<RopeRenderer>("RopeRenderer")
         .field("details", &RopeRenderer::details)
         .field("lineRenderer", &RopeRenderer::lineRenderer);
-    registry.add<CutterController>("CutterController").field("cutterRB", &CutterController::cutterRB);
+    registry.add<CutterController>("CutterController")
+        .field("cutterRB", &CutterController::cutterRB)
+        .shows("isCutting", &CutterController::IsCutting);
     registry.add<Cutter>("Cutter");
     registry.add<SwipeTrail>("SwipeTrail")
         .field("target", &SwipeTrail::target)

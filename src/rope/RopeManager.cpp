@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/Registry.h"  // reference fields of the preset record
 #include "rope/Rope.h"
 

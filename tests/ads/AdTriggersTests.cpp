@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AdsTestSupport.h"
+#include "platform/core/DataFile.h"
 #include "ads/InterstialAdCaller.h"
 #include "ads/admobShow.h"
 #include "platform/core/GameObject.h"

@@ -128,23 +128,19 @@ inline void setOnline(TestContext& context, bool online) {
                                      : NetworkReachability::NotReachable);
 }
 
-// A tap with the first finger: it begins in one frame (press and touch)
-// and ends in the next.
+// A tap as the window reports a mouse click: the press in one frame, the
+// release in the next. The input router turns it into the first finger's
+// touch for whoever takes it (an ad, a widget, or the world).
 inline void tap(TestContext& context, Vector2 at) {
     Engine& engine = *context.engine;
-    engine.onInput = [&engine, at] {
-        engine.pointer().press(at);
-        engine.pointer().touches = {Touch{0, at, TouchPhase::Began}};
-    };
+    Event<>& input = engine.phase(FramePhase::Input);
+    input.add(&context, [&engine, at] { engine.pointer().press(at); });
     context.run(1);
-    engine.onInput = [&engine, at] {
-        engine.pointer().release(at);
-        engine.pointer().touches = {Touch{0, at, TouchPhase::Ended}};
-    };
+    input.removeAll(&context);
+    input.add(&context, [&engine, at] { engine.pointer().release(at); });
     context.run(1);
-    engine.onInput = [&engine] { engine.pointer().touches.clear(); };
+    input.removeAll(&context);
     context.run(1);
-    engine.onInput = nullptr;
 }
 
 // Where a player taps a widget: the middle of its rectangle on the screen.

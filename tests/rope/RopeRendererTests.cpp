@@ -7,7 +7,6 @@
 
 #include "RopeTestSupport.h"
 #include "platform/presentation/LineRenderer.h"
-#include "rope/LineSmoother.h"
 
 using Tarnel::Rope;
 using Tarnel::RopeRenderer;
@@ -24,12 +23,21 @@ TEST(RopeRenderer, DrawsTheSmoothedLineFromAnchorAToAnchorB) {
     Rope& rope = lab.rope(pin, weight);
     lab.context.run(30);
 
-    std::vector<Vector3> points;
-    for (const auto& entry : rope.ChainList()) points.push_back(entry->transform().position());
-    std::vector<Vector3> expected = Tarnel::LineSmoother::SmoothLine(points, rope.Renderer()->details);
+    std::vector<Vector3> links;
+    for (const auto& entry : rope.ChainList()) links.push_back(entry->transform().position());
     const LineRenderer& line = lineOf(rope);
-    ASSERT_EQ(line.positions().size(), expected.size());
-    EXPECT_GT(expected.size(), points.size());  // the template's details add points between links
+    const std::vector<Vector3>& drawn = line.positions();
+    EXPECT_GT(drawn.size(), links.size()) << "the template's details add points between links";
+    // The line passes through every link in order, and the points it adds
+    // are spaced by about the segment size: never more than twice that.
+    size_t passed = 0;
+    for (const Vector3& point : drawn) {
+        if (passed < links.size() && Vector3::Distance(point, links[passed]) < 1e-4f) ++passed;
+    }
+    EXPECT_EQ(passed, links.size()) << "links the line went through";
+    const float segment = rope.Renderer()->details;
+    for (size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_LE(Vector3::Distance(drawn[i - 1], drawn[i]), 2 * segment + 1e-3f) << "after point " << i - 1;
     EXPECT_EQ(line.positions().front(), pin.transform().position());
     EXPECT_EQ(line.positions().back(), weight.transform().position());
     // The renderer lives under the rope's object and has not touched the colours.

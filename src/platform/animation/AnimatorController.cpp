@@ -1,11 +1,12 @@
+#include "platform/animation/AnimatorController.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <utility>
 
-#include "platform/animation/Animator.h"
+#include "platform/core/DataFile.h"
 
 namespace {
 
@@ -13,43 +14,25 @@ using Channel = AnimatorController::Channel;
 using Mode = AnimatorController::Condition::Mode;
 constexpr const char* anyState = "Any State";
 
-void onlyKeys(const Json& object, std::initializer_list<const char*> allowed, const std::string& what) {
-    if (!object.is_object()) throw FieldError(what + ": expected an object, got " + describeJson(object));
-    for (const auto& [key, unused] : object.items()) {
-        bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* name) { return key == name; });
-        if (!known) throw FieldError(what + ": unknown field '" + key + "'");
+// Reads one record of the controller through the core record reader;
+// failures carry `what` (the record's place in the file) in front.
+template <class Read>
+auto inRecord(const Json& j, const std::string& what, Read read) {
+    try {
+        RecordReader record(j);
+        auto result = read(record);
+        record.finish();
+        return result;
+    } catch (const FieldError& error) {
+        throw FieldError(what + ": " + error.what());
     }
 }
 
-std::string text(const Json& object, const char* key, const std::string& what, bool required = true) {
-    auto found = object.find(key);
-    if (found == object.end()) {
-        if (required) throw FieldError(what + ": needs '" + key + "'");
-        return {};
-    }
-    if (!found->is_string()) throw FieldError(what + ": '" + key + "': expected a string, got " + describeJson(*found));
-    return found->get<std::string>();
-}
-
-float number(const Json& object, const char* key, const std::string& what, float fallback) {
-    auto found = object.find(key);
-    if (found == object.end()) return fallback;
-    if (!found->is_number()) throw FieldError(what + ": '" + key + "': expected a number, got " + describeJson(*found));
-    return found->get<float>();
-}
-
-bool flag(const Json& object, const char* key, const std::string& what, bool fallback) {
-    auto found = object.find(key);
-    if (found == object.end()) return fallback;
-    if (!found->is_boolean()) throw FieldError(what + ": '" + key + "': expected a bool, got " + describeJson(*found));
-    return found->get<bool>();
-}
-
-const Json& list(const Json& object, const char* key, const std::string& what) {
+const Json& listOf(RecordReader& record, const char* key) {
     static const Json empty = Json::array();
-    auto found = object.find(key);
-    if (found == object.end()) return empty;
-    if (!found->is_array()) throw FieldError(what + ": '" + key + "': expected a list, got " + describeJson(*found));
+    const Json* found = record.take(key);
+    if (!found) return empty;
+    if (!found->is_array()) throw FieldError(std::string("'") + key + "': expected a list, got " + describeJson(*found));
     return *found;
 }
 
@@ -90,32 +73,46 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const Json& 
     auto controller = std::make_shared<AnimatorController>();
     AnimatorController& c = *controller;
     c.name_ = name;
-    onlyKeys(document, {"parameters", "clips", "states", "defaultState", "transitions"}, "controller");
+    const Json* parameters = nullptr;
+    const Json* clips = nullptr;
+    const Json* states = nullptr;
+    const Json* transitions = nullptr;
+    std::string defaultState;
+    inRecord(document, "controller", [&](RecordReader& record) {
+        parameters = &listOf(record, "parameters");
+        clips = record.take("clips");
+        states = &listOf(record, "states");
+        record.field("defaultState", defaultState);
+        transitions = &listOf(record, "transitions");
+        return 0;
+    });
 
-    const Json& parameters = list(document, "parameters", "controller");
-    for (size_t i = 0; i < parameters.size(); ++i) {
+    for (size_t i = 0; i < parameters->size(); ++i) {
         std::string what = "parameter " + std::to_string(i);
-        const Json& p = parameters[i];
-        onlyKeys(p, {"name", "type", "default"}, what);
-        Parameter parameter;
-        parameter.name = text(p, "name", what);
-        std::string type = text(p, "type", what);
-        if (c.parameterIndex(parameter.name) >= 0) throw FieldError(what + ": '" + parameter.name + "' is declared twice");
-        if (type == "bool") {
-            parameter.type = AnimatorParameterType::Bool;
-            parameter.defaultValue = flag(p, "default", what, false) ? 1.0f : 0.0f;
-        } else if (type == "float") {
-            parameter.type = AnimatorParameterType::Float;
-            parameter.defaultValue = number(p, "default", what, 0);
-        } else if (type == "int") {
-            parameter.type = AnimatorParameterType::Int;
-            parameter.defaultValue = std::round(number(p, "default", what, 0));
-        } else if (type == "trigger") {
-            parameter.type = AnimatorParameterType::Trigger;
-            if (p.contains("default")) throw FieldError(what + ": a trigger has no default");
-        } else {
-            throw FieldError(what + ": 'type': expected bool, float, int or trigger, got \"" + type + "\"");
-        }
+        Parameter parameter = inRecord((*parameters)[i], what, [&](RecordReader& p) {
+            Parameter parameter;
+            p.require("name", parameter.name);
+            std::string type;
+            p.require("type", type);
+            if (c.parameterIndex(parameter.name) >= 0) throw FieldError("'" + parameter.name + "' is declared twice");
+            if (type == "bool") {
+                parameter.type = AnimatorParameterType::Bool;
+                parameter.defaultValue = p.get("default", false) ? 1.0f : 0.0f;
+            } else if (type == "float") {
+                parameter.type = AnimatorParameterType::Float;
+                parameter.defaultValue = p.get("default", 0.0f);
+            } else if (type == "int") {
+                parameter.type = AnimatorParameterType::Int;
+                parameter.defaultValue = std::round(p.get("default", 0.0f));
+            } else if (type == "trigger") {
+                parameter.type = AnimatorParameterType::Trigger;
+                if (p.has("default")) throw FieldError("a trigger has no default");
+                p.take("default");
+            } else {
+                throw FieldError("'type': expected bool, float, int or trigger, got \"" + type + "\"");
+            }
+            return parameter;
+        });
         c.parameters_.push_back(std::move(parameter));
     }
 
@@ -126,48 +123,49 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const Json& 
         c.bindings_.push_back({path, channel});
         return static_cast<int>(c.bindings_.size() - 1);
     };
-    auto readClip = [&](const Json& j, const std::string& clipName, const std::string& what) {
-        onlyKeys(j, {"loop", "length", "curves"}, what);
-        Clip clip;
-        clip.name = clipName;
-        clip.loop = flag(j, "loop", what, false);
-        const Json& curves = list(j, "curves", what);
-        float longest = 0;
-        for (size_t i = 0; i < curves.size(); ++i) {
-            std::string curveWhat = what + ": curve " + std::to_string(i);
-            const Json& entry = curves[i];
-            onlyKeys(entry, {"path", "property", "keys", "tangents"}, curveWhat);
-            std::string path = text(entry, "path", curveWhat, false);
-            std::vector<Channel> channels;
-            Curve curve;
-            try {
-                channels = channelsOf(text(entry, "property", curveWhat));
-                Json shape = Json::object();
-                shape["keys"] = entry.contains("keys") ? entry["keys"] : Json();
-                if (entry.contains("tangents")) shape["tangents"] = entry["tangents"];
-                curve = parseCurve(shape);
-            } catch (const FieldError& error) {
-                throw FieldError(curveWhat + ": " + error.what());
-            }
-            if (curve.length() == 0) throw FieldError(curveWhat + ": a curve needs at least one key");
-            if (curve[0].time < 0) throw FieldError(curveWhat + ": key times start at 0 or later");
-            longest = std::max(longest, curve.duration());
+    auto readCurve = [&](Clip& clip, const Json& entry, const std::string& curveWhat) {
+        return inRecord(entry, curveWhat, [&](RecordReader& record) {
+            std::string path;
+            record.field("path", path);
+            std::string property;
+            record.require("property", property);
+            std::vector<Channel> channels = channelsOf(property);
+            Json shape = Json::object();
+            const Json* keys = record.take("keys");
+            shape["keys"] = keys ? *keys : Json();
+            if (const Json* tangents = record.take("tangents")) shape["tangents"] = *tangents;
+            Curve curve = parseCurve(shape);
+            if (curve.length() == 0) throw FieldError("a curve needs at least one key");
+            if (curve[0].time < 0) throw FieldError("key times start at 0 or later");
             for (Channel channel : channels) {
                 int binding = bindingFor(path, channel);
                 bool twice = std::any_of(clip.curves.begin(), clip.curves.end(),
                                          [&](const ClipCurve& other) { return other.binding == binding; });
-                if (twice) throw FieldError(curveWhat + ": the clip animates this property twice");
+                if (twice) throw FieldError("the clip animates this property twice");
                 clip.curves.push_back({binding, curve});
             }
-        }
-        clip.length = number(j, "length", what, longest);
-        if (clip.length < 0) throw FieldError(what + ": 'length' must not be negative");
+            return curve.duration();
+        });
+    };
+    auto readClip = [&](const Json& j, const std::string& clipName, const std::string& what) {
+        Clip clip = inRecord(j, what, [&](RecordReader& record) {
+            Clip clip;
+            clip.name = clipName;
+            record.field("loop", clip.loop);
+            const Json& curves = listOf(record, "curves");
+            float longest = 0;
+            for (size_t i = 0; i < curves.size(); ++i)
+                longest = std::max(longest, readCurve(clip, curves[i], "curve " + std::to_string(i)));
+            clip.length = record.get("length", longest);
+            if (clip.length < 0) throw FieldError("'length' must not be negative");
+            return clip;
+        });
         c.clips_.push_back(std::move(clip));
         return static_cast<int>(c.clips_.size() - 1);
     };
 
     std::vector<std::string> clipNames;
-    if (auto clips = document.find("clips"); clips != document.end()) {
+    if (clips) {
         if (!clips->is_object()) throw FieldError("'clips': expected an object of named clips");
         for (const auto& [clipName, clip] : clips->items()) {
             readClip(clip, clipName, "clip '" + clipName + "'");
@@ -175,136 +173,146 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const Json& 
         }
     }
 
-    const Json& states = list(document, "states", "controller");
-    if (states.empty()) throw FieldError("controller: needs at least one state");
-    for (size_t i = 0; i < states.size(); ++i) {
+    if (states->empty()) throw FieldError("controller: needs at least one state");
+    for (size_t i = 0; i < states->size(); ++i) {
         std::string what = "state " + std::to_string(i);
-        const Json& s = states[i];
-        onlyKeys(s, {"name", "clip", "speed", "speedParameter"}, what);
-        State state;
-        state.name = text(s, "name", what);
-        what = "state '" + state.name + "'";
-        if (state.name == anyState) throw FieldError(what + ": the name is reserved");
-        if (c.stateIndex(state.name) >= 0) throw FieldError(what + ": declared twice");
-        if (auto clip = s.find("clip"); clip != s.end()) {
-            if (clip->is_string()) {
-                auto named = std::find(clipNames.begin(), clipNames.end(), clip->get<std::string>());
-                if (named == clipNames.end()) throw FieldError(what + ": no clip named '" + clip->get<std::string>() + "'");
-                state.clip = static_cast<int>(named - clipNames.begin());
-            } else {
-                state.clip = readClip(*clip, state.name, what + ": clip");
+        State state = inRecord((*states)[i], what, [&](RecordReader& s) {
+            State state;
+            s.require("name", state.name);
+            if (state.name == anyState) throw FieldError("'" + state.name + "': the name is reserved");
+            if (c.stateIndex(state.name) >= 0) throw FieldError("'" + state.name + "': declared twice");
+            if (const Json* clip = s.take("clip")) {
+                if (clip->is_string()) {
+                    auto named = std::find(clipNames.begin(), clipNames.end(), clip->get<std::string>());
+                    if (named == clipNames.end()) throw FieldError("no clip named '" + clip->get<std::string>() + "'");
+                    state.clip = static_cast<int>(named - clipNames.begin());
+                } else {
+                    state.clip = readClip(*clip, state.name, "clip");
+                }
             }
-        }
-        state.speed = number(s, "speed", what, 1);
-        std::string speedParameter = text(s, "speedParameter", what, false);
-        if (!speedParameter.empty()) {
-            state.speedParameter = c.parameterIndex(speedParameter);
-            if (state.speedParameter < 0 ||
-                c.parameters_[static_cast<size_t>(state.speedParameter)].type != AnimatorParameterType::Float)
-                throw FieldError(what + ": 'speedParameter': no float parameter '" + speedParameter + "'");
-        }
+            s.field("speed", state.speed);
+            std::string speedParameter;
+            s.field("speedParameter", speedParameter);
+            if (!speedParameter.empty()) {
+                state.speedParameter = c.parameterIndex(speedParameter);
+                if (state.speedParameter < 0 ||
+                    c.parameters_[static_cast<size_t>(state.speedParameter)].type != AnimatorParameterType::Float)
+                    throw FieldError("'speedParameter': no float parameter '" + speedParameter + "'");
+            }
+            return state;
+        });
         c.states_.push_back(std::move(state));
     }
 
-    std::string defaultState = text(document, "defaultState", "controller", false);
     if (!defaultState.empty()) {
         c.defaultState_ = c.stateIndex(defaultState);
         if (c.defaultState_ < 0) throw FieldError("'defaultState': no state named '" + defaultState + "'");
     }
 
-    const Json& transitions = list(document, "transitions", "controller");
-    for (size_t i = 0; i < transitions.size(); ++i) {
-        std::string what = "transition " + std::to_string(i);
-        const Json& t = transitions[i];
-        onlyKeys(t, {"from", "to", "conditions", "exitTime", "duration", "canTransitionToSelf"}, what);
-        Transition transition;
-        std::string from = text(t, "from", what);
-        std::string to = text(t, "to", what);
-        if (from != anyState) {
-            transition.from = c.stateIndex(from);
-            if (transition.from < 0) throw FieldError(what + ": 'from': no state named '" + from + "'");
-        }
-        transition.to = c.stateIndex(to);
-        if (transition.to < 0) throw FieldError(what + ": 'to': no state named '" + to + "'");
-        transition.hasExitTime = t.contains("exitTime");
-        transition.exitTime = number(t, "exitTime", what, 0);
-        transition.duration = std::max(0.0f, number(t, "duration", what, 0));
-        transition.canTransitionToSelf = flag(t, "canTransitionToSelf", what, false);
-
-        const Json& conditions = list(t, "conditions", what);
-        for (size_t k = 0; k < conditions.size(); ++k) {
-            std::string conditionWhat = what + ": condition " + std::to_string(k);
-            const Json& j = conditions[k];
-            onlyKeys(j, {"parameter", "equals", "notEquals", "greater", "less"}, conditionWhat);
-            std::string parameterName = text(j, "parameter", conditionWhat);
+    auto readCondition = [&](const Json& j, const std::string& what) {
+        return inRecord(j, what, [&](RecordReader& record) {
+            std::string parameterName;
+            record.require("parameter", parameterName);
             Condition condition;
             condition.parameter = c.parameterIndex(parameterName);
-            if (condition.parameter < 0) throw FieldError(conditionWhat + ": no parameter '" + parameterName + "'");
+            if (condition.parameter < 0) throw FieldError("no parameter '" + parameterName + "'");
             AnimatorParameterType type = c.parameters_[static_cast<size_t>(condition.parameter)].type;
-            std::vector<std::string> operators;
-            for (const char* op : {"equals", "notEquals", "greater", "less"}) {
-                if (j.contains(op)) operators.emplace_back(op);
+            std::string op;
+            const Json* operand = nullptr;
+            for (const char* name : {"equals", "notEquals", "greater", "less"}) {
+                const Json* found = record.take(name);
+                if (!found) continue;
+                if (operand) throw FieldError("one operator per condition");
+                op = name;
+                operand = found;
             }
-            if (operators.size() > 1) throw FieldError(conditionWhat + ": one operator per condition");
-            std::string op = operators.empty() ? "" : operators.front();
             auto threshold = [&] {
-                if (!j[op].is_number())
-                    throw FieldError(conditionWhat + ": '" + op + "': expected a number, got " + describeJson(j[op]));
-                return j[op].get<float>();
+                try {
+                    return readNumber(*operand);
+                } catch (const FieldError& error) {
+                    throw FieldError("'" + op + "': " + error.what());
+                }
             };
             switch (type) {
             case AnimatorParameterType::Trigger:
-                if (!op.empty()) throw FieldError(conditionWhat + ": a trigger takes no operator");
+                if (!op.empty()) throw FieldError("a trigger takes no operator");
                 condition.mode = Mode::Trigger;
                 break;
             case AnimatorParameterType::Bool:
                 if (op.empty()) {
                     condition.mode = Mode::If;
-                } else if (op == "equals" && j[op].is_boolean()) {
-                    condition.mode = j[op].get<bool>() ? Mode::If : Mode::IfNot;
+                } else if (op == "equals" && operand->is_boolean()) {
+                    condition.mode = operand->get<bool>() ? Mode::If : Mode::IfNot;
                 } else {
-                    throw FieldError(conditionWhat + ": a bool takes 'equals': true or false");
+                    throw FieldError("a bool takes 'equals': true or false");
                 }
                 break;
             case AnimatorParameterType::Float:
-                if (op != "greater" && op != "less") throw FieldError(conditionWhat + ": a float takes 'greater' or 'less'");
+                if (op != "greater" && op != "less") throw FieldError("a float takes 'greater' or 'less'");
                 condition.mode = op == "greater" ? Mode::Greater : Mode::Less;
                 condition.threshold = threshold();
                 break;
             case AnimatorParameterType::Int:
-                if (op.empty()) throw FieldError(conditionWhat + ": an int takes equals, notEquals, greater or less");
+                if (op.empty()) throw FieldError("an int takes equals, notEquals, greater or less");
                 condition.mode = op == "greater" ? Mode::Greater : op == "less" ? Mode::Less
                                  : op == "equals" ? Mode::Equals : Mode::NotEquals;
                 condition.threshold = threshold();
                 break;
             }
-            transition.conditions.push_back(condition);
-        }
-        if (transition.conditions.empty() && !transition.hasExitTime)
-            throw FieldError(what + ": needs conditions, an exit time, or both");
+            return condition;
+        });
+    };
+
+    for (size_t i = 0; i < transitions->size(); ++i) {
+        std::string what = "transition " + std::to_string(i);
+        Transition transition = inRecord((*transitions)[i], what, [&](RecordReader& t) {
+            Transition transition;
+            std::string from;
+            std::string to;
+            t.require("from", from);
+            t.require("to", to);
+            if (from != anyState) {
+                transition.from = c.stateIndex(from);
+                if (transition.from < 0) throw FieldError("'from': no state named '" + from + "'");
+            }
+            transition.to = c.stateIndex(to);
+            if (transition.to < 0) throw FieldError("'to': no state named '" + to + "'");
+            transition.hasExitTime = t.field("exitTime", transition.exitTime);
+            transition.duration = std::max(0.0f, t.get("duration", 0.0f));
+            t.field("canTransitionToSelf", transition.canTransitionToSelf);
+            const Json& conditions = listOf(t, "conditions");
+            for (size_t k = 0; k < conditions.size(); ++k)
+                transition.conditions.push_back(readCondition(conditions[k], "condition " + std::to_string(k)));
+            if (transition.conditions.empty() && !transition.hasExitTime)
+                throw FieldError("needs conditions, an exit time, or both");
+            return transition;
+        });
         c.transitions_.push_back(std::move(transition));
     }
     return controller;
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw FieldError("cannot read animation controller " + path);
-    Json document;
-    try {
-        document = Json::parse(in);
-    } catch (const Json::exception& error) {
-        throw FieldError(path + ": malformed JSON: " + error.what());
-    }
+    Json document = readDataFile(path);
     try {
         return parse(document, std::filesystem::path(path).stem().string());
     } catch (const FieldError& error) {
-        throw FieldError(path + ": " + error.what());
+        throw DataError({path}, error.what());
     }
 }
 
 AnimatorControllerAsset FieldCodec<AnimatorControllerAsset>::read(const Json& v, FieldContext& context) {
     if (v.is_null()) return {};
     if (!v.is_string()) throw FieldError("expected an animation controller path, got " + describeJson(v));
-    return AnimatorController::load(context.assetPath(v.get<std::string>()));
+    try {
+        return AnimatorController::load(context.assetPath(v.get<std::string>()));
+    } catch (const DataError& error) {
+        // The scene's reader adds the scene file, object and field in front.
+        throw FieldError(error.what());
+    }
+}
+
+void dumpValue(const AnimatorControllerAsset& controller, Json& out) {
+    if (controller) out = controller->name();
+    else out = nullptr;
 }

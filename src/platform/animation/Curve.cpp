@@ -1,5 +1,7 @@
 #include "platform/animation/Curve.h"
 
+#include "platform/core/DataFile.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/core/DataFile.h"
 #include "platform/audio/AudioSystem.h"
 
 AudioClip AudioClip::Load(const std::string& file) {

@@ -1,10 +1,10 @@
 #include "platform/core/Assets.h"
 
+#include "platform/core/AssetDescriptions.h"
+
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -67,21 +67,6 @@ std::string objectLabel(const Json& j, const std::string& fallback) {
     return fallback;
 }
 
-Json readJsonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw AssetError(path + ": cannot be read");
-    // Parsing from memory is several times faster than from the stream.
-    std::string text(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
-    in.seekg(0);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!in) throw AssetError(path + ": cannot be read");
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        throw AssetError(path + ": malformed JSON: " + error.what());
-    }
-}
-
 // The component types an object of a file will have when it is built: its
 // own and, for a template instance, those of the template root.
 void forEachDeclared(const ObjectDescription& d, const std::function<void(const TypeInfo&)>& visit) {
@@ -131,14 +116,14 @@ public:
     ObjectDescription readObject(Json& j, const std::string& parentLabel, const std::string& fallback) {
         std::string own = objectLabel(j, fallback);
         std::string label = parentLabel.empty() ? own : parentLabel + "/" + own;
-        auto fail = [&](const std::string& why) -> AssetError {
-            return AssetError(file_.path + ": object '" + label + "': " + why);
+        auto fail = [&](const std::string& why, const std::string& key = "") {
+            return DataError({file_.path, label, "object", "", key}, why);
         };
         if (!j.is_object()) throw fail("expected an object, got " + describeJson(j));
         ObjectDescription d;
         d.label = label;
         auto text = [&](const std::string& key, const Json& value) {
-            if (!value.is_string()) throw fail("'" + key + "': expected a string, got " + describeJson(value));
+            if (!value.is_string()) throw fail("expected a string, got " + describeJson(value), key);
             return value.get<std::string>();
         };
         auto vector = [&](const std::string& key, const Json& value) {
@@ -148,7 +133,7 @@ public:
                 float z = n.size() > 2 ? n[2] : (key == "scale" ? 1.0f : 0.0f);
                 return Vector3{n[0], n[1], z};
             } catch (const FieldError& error) {
-                throw fail("'" + key + "': " + error.what());
+                throw fail(error.what(), key);
             }
         };
         Json* components = nullptr;
@@ -167,17 +152,17 @@ public:
             else if (key == "layer") {
                 std::string layer = text(key, value);
                 int index = LayerMask::NameToLayer(layer);
-                if (index < 0) throw fail("'layer': unknown layer '" + layer + "'");
+                if (index < 0) throw fail("unknown layer '" + layer + "'", key);
                 d.layer = index;
             } else if (key == "active") {
-                if (!value.is_boolean()) throw fail("'active': expected a bool, got " + describeJson(value));
+                if (!value.is_boolean()) throw fail("expected a bool, got " + describeJson(value), key);
                 d.active = value.get<bool>();
             } else if (key == "prefab") {
                 std::string prefab = text(key, value);
                 try {
                     d.prefab = cache_.loadTemplate(cache_.resolve(prefab, file_.folder));
-                } catch (const AssetError& error) {
-                    throw fail("'prefab': " + std::string(error.what()));
+                } catch (const DataError& error) {
+                    throw fail(error.what(), key);
                 }
             } else {
                 throw fail("unknown key '" + key + "'");
@@ -185,16 +170,16 @@ public:
         }
         if (overrides) {
             if (!d.prefab) throw fail("'overrides' needs a 'prefab'");
-            if (!overrides->is_object()) throw fail("'overrides': expected an object of component types");
+            if (!overrides->is_object()) throw fail("expected an object of component types", "overrides");
             d.overrides = std::move(*overrides);
         }
         if (components) {
-            if (!components->is_array()) throw fail("'components': expected a list");
+            if (!components->is_array()) throw fail("expected a list", "components");
             d.components.reserve(components->size());
             for (auto& c : *components) d.components.push_back(readComponent(c, label));
         }
         if (children) {
-            if (!children->is_array()) throw fail("'children': expected a list");
+            if (!children->is_array()) throw fail("expected a list", "children");
             d.children.reserve(children->size());
             for (auto& child : *children)
                 d.children.push_back(readObject(child, label, "(child " + std::to_string(d.children.size()) + ")"));
@@ -205,7 +190,7 @@ public:
     void index(const ObjectDescription& d) {
         if (!d.id.empty()) {
             if (!file_.ids.emplace(d.id, &d).second)
-                throw AssetError(file_.path + ": object '" + d.label + "': duplicate id '" + d.id + "'");
+                throw DataError({file_.path, d.label}, "duplicate id '" + d.id + "'");
         }
         for (const auto& child : d.children) index(child);
     }
@@ -218,10 +203,10 @@ public:
         for (auto& [typeName, fields] : d.overrides.items()) {
             const TypeInfo* type = ComponentRegistry::instance().find(typeName);
             if (!type || !declares(*d.prefab, d, typeName))
-                throw AssetError(file_.path + ": object '" + label + "': override for component " + typeName +
-                                 " that the template root does not have");
+                throw DataError({file_.path, label},
+                                "override for component " + typeName + " that the template root does not have");
             if (!fields.is_object())
-                throw AssetError(file_.path + ": object '" + label + "': override " + typeName + ": expected an object");
+                throw DataError({file_.path, label}, "override " + typeName + ": expected an object");
             checkFields(*type, fields, context, label);
         }
         for (const auto& child : d.children) check(child);
@@ -239,9 +224,7 @@ private:
     }
 
     ComponentDescription readComponent(Json& c, const std::string& label) {
-        auto fail = [&](const std::string& why) -> AssetError {
-            return AssetError(file_.path + ": object '" + label + "': " + why);
-        };
+        auto fail = [&](const std::string& why) { return DataError({file_.path, label}, why); };
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
             throw fail("component without a \"type\": " + describeJson(c));
         std::string typeName = c["type"].get<std::string>();
@@ -257,9 +240,8 @@ private:
     void checkFields(const TypeInfo& type, const Json& fields, FieldContext& context, const std::string& label) {
         Object scratch;
         for (auto& [key, value] : fields.items()) {
-            auto fail = [&](const std::string& why) -> AssetError {
-                return AssetError(file_.path + ": object '" + label + "': component " + type.name + ": field '" +
-                                  key + "': " + why);
+            auto fail = [&](const std::string& why) {
+                return DataError({file_.path, label, "object", type.name, key}, why);
             };
             const FieldInfo* field = type.field(key);
             if (!field) {
@@ -345,9 +327,9 @@ public:
                         static_cast<Behaviour*>(p.component)->setEnabled(value.get<bool>());
                     }
                 } catch (const std::exception& error) {
-                    throw AssetError(p.scope->file->path + ": object '" + p.component->gameObject().path() +
-                                     "': component " + p.component->typeName() + ": field '" + key + "': " +
-                                     error.what());
+                    throw DataError({p.scope->file->path, p.component->gameObject().path(), "object",
+                                     p.component->typeName(), key},
+                                    error.what());
                 }
             }
         }
@@ -403,16 +385,16 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
     // Cycles are found per thread: the main thread and the background parse
     // may read the same template at once, which is no cycle.
     thread_local std::set<std::string> beingRead;
-    if (!beingRead.insert(resolved).second) throw AssetError(resolved + ": template includes itself");
+    if (!beingRead.insert(resolved).second) throw DataError({resolved}, "template includes itself");
     struct Done {
         const std::string& file;
         ~Done() { beingRead.erase(file); }
     } done{resolved};
 
-    Json j = readJsonFile(resolved);
+    Json j = readDataFile(resolved);
     auto asset = std::make_shared<TemplateAsset>();
     describeFile(asset->file, resolved);
-    if (!j.is_object() || !j.contains("object")) throw AssetError(resolved + ": a template needs one \"object\"");
+    if (!j.is_object() || !j.contains("object")) throw DataError({resolved}, "a template needs one \"object\"");
     FileReader reader(*this, asset->file);
     asset->root = reader.readObject(j["object"], "", "(root)");
     reader.index(asset->root);
@@ -424,13 +406,13 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
 
 std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path) {
     std::string resolved = resolve(path);
-    Json j = readJsonFile(resolved);
+    Json j = readDataFile(resolved);
     auto asset = std::make_shared<SceneAsset>();
     describeFile(asset->file, resolved);
-    if (!j.is_object()) throw AssetError(resolved + ": expected a scene object");
-    if (!j.contains("scene") || !j["scene"].is_string()) throw AssetError(resolved + ": 'scene': expected the scene's name");
+    if (!j.is_object()) throw DataError({resolved}, "expected a scene object");
+    if (!j.contains("scene") || !j["scene"].is_string()) throw DataError({resolved, "", "object", "", "scene"}, "expected the scene's name");
     asset->name = j["scene"].get<std::string>();
-    if (!j.contains("objects") || !j["objects"].is_array()) throw AssetError(resolved + ": 'objects': expected a list");
+    if (!j.contains("objects") || !j["objects"].is_array()) throw DataError({resolved, "", "object", "", "objects"}, "expected a list");
     FileReader reader(*this, asset->file);
     asset->objects.reserve(j["objects"].size());
     for (auto& o : j["objects"])
@@ -447,12 +429,12 @@ std::shared_ptr<ScriptableObject> AssetCache::loadData(const std::string& path) 
         auto found = data_.find(resolved);
         if (found != data_.end()) return found->second;
     }
-    Json j = readJsonFile(resolved);
+    Json j = readDataFile(resolved);
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
-        throw AssetError(resolved + ": a data asset needs a \"type\"");
+        throw DataError({resolved}, "a data asset needs a \"type\"");
     const TypeInfo* type = ComponentRegistry::instance().find(j["type"].get<std::string>());
     if (!type || type->isComponent || !type->create)
-        throw AssetError(resolved + ": unknown data asset type '" + j["type"].get<std::string>() + "'");
+        throw DataError({resolved, "", "object", "", "type"}, "unknown data asset type '" + j["type"].get<std::string>() + "'");
     FileDescription file;
     describeFile(file, resolved);
     CheckContext context(file, *this);
@@ -471,11 +453,35 @@ std::shared_ptr<ScriptableObject> AssetCache::loadData(const std::string& path) 
             if (!field) throw FieldError("unknown field");
             field->read(*asset, value, values);
         } catch (const std::exception& error) {
-            throw AssetError(resolved + ": field '" + key + "': " + error.what());
+            throw DataError({resolved, "", "object", "", key}, error.what());
         }
     }
     std::lock_guard lock(mutex_);
     return data_.emplace(resolved, asset).first->second;
+}
+
+std::shared_ptr<void> AssetCache::findShared(const std::string& slot) {
+    std::lock_guard lock(mutex_);
+    auto found = shared_.find(slot);
+    return found == shared_.end() ? nullptr : found->second.lock();
+}
+
+std::shared_ptr<void> AssetCache::keepShared(const std::string& slot, std::shared_ptr<void> loaded) {
+    std::lock_guard lock(mutex_);
+    std::weak_ptr<void>& kept = shared_[slot];
+    if (auto alive = kept.lock()) return alive;
+    kept = loaded;
+    return loaded;
+}
+
+std::shared_ptr<ScriptableObject> readDataAsset(const Json& v, FieldContext& context) {
+    if (v.is_null()) return {};
+    if (!v.is_string()) throw FieldError("expected a data asset path, got " + describeJson(v));
+    try {
+        return context.assets().loadData(context.assetPath(v.get<std::string>()));
+    } catch (const std::exception& error) {
+        throw FieldError(error.what());
+    }
 }
 
 namespace {

@@ -3,18 +3,19 @@
 // Reading produces a description in which every component type and field
 // value has been checked and every reference points at an id of the same
 // file; building then turns a description into objects. A file that fails
-// its check throws `AssetError` naming the file, object and field, and never
-// half-builds anything.
+// its check throws `AssetError` (the data-file error, DataError) naming the
+// file, object and field, and never half-builds anything.
 #pragma once
 
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/DataError.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -24,48 +25,12 @@ class GameObject;
 class Transform;
 class Scene;
 
-class AssetError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// Scene, template and data-asset files fail with the one data-file error.
+using AssetError = DataError;
 
-struct ComponentDescription {
-    const TypeInfo* type = nullptr;
-    Json fields = Json::object();
-};
-
-struct ObjectDescription {
-    std::string label;  // path of names (or "#id") in its file, for messages
-    std::string id;
-    std::optional<std::string> name;
-    std::optional<std::string> tag;
-    std::optional<int> layer;
-    std::optional<bool> active;
-    std::optional<Vector3> position;
-    std::optional<Vector3> rotation;
-    std::optional<Vector3> scale;
-    std::vector<ComponentDescription> components;
-    std::vector<ObjectDescription> children;
-    std::shared_ptr<const struct TemplateAsset> prefab;  // set for template instances
-    Json overrides = Json::object();                     // type name -> fields
-};
-
-struct FileDescription {
-    std::string path;    // as given to the cache, for messages
-    std::string folder;  // for "./" paths
-    std::unordered_map<std::string, const ObjectDescription*> ids;
-};
-
-struct TemplateAsset {
-    FileDescription file;
-    ObjectDescription root;
-};
-
-struct SceneAsset {
-    FileDescription file;
-    std::string name;
-    std::vector<ObjectDescription> objects;
-};
+// The checked descriptions of files (platform/core/AssetDescriptions.h).
+struct TemplateAsset;
+struct SceneAsset;
 
 // Data assets shared by reference (the level progress asset and the like):
 // a JSON file {"type": "LevelsDATA", ...fields}.
@@ -87,27 +52,40 @@ public:
     std::shared_ptr<ScriptableObject> loadData(const std::string& path);
     const std::string& assetsDir() const { return assetsDir_; }
 
+    // Other files loaded once and shared while anything holds them
+    // (sprites): `load` runs when nothing alive is cached under `key`.
+    template <class T, class Load>
+    std::shared_ptr<T> shared(const std::string& key, Load load) {
+        const std::string slot = std::string(typeid(T).name()) + "|" + key;
+        if (auto found = findShared(slot)) return std::static_pointer_cast<T>(found);
+        // Loaded outside the lock: a load may read other shared files.
+        std::shared_ptr<T> loaded = load();
+        return std::static_pointer_cast<T>(keepShared(slot, loaded));
+    }
+
 private:
+    std::shared_ptr<void> findShared(const std::string& slot);
+    // The first copy kept wins, so every user shares one.
+    std::shared_ptr<void> keepShared(const std::string& slot, std::shared_ptr<void> loaded);
+
     std::string assetsDir_;
     std::mutex mutex_;
     std::unordered_map<std::string, std::shared_ptr<const TemplateAsset>> templates_;
     std::unordered_map<std::string, std::shared_ptr<ScriptableObject>> data_;
+    std::unordered_map<std::string, std::weak_ptr<void>> shared_;
 };
+
+// A data-asset field: the shared asset a path names, or null for none.
+std::shared_ptr<ScriptableObject> readDataAsset(const Json& v, FieldContext& context);
 
 template <class T>
 struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<ScriptableObject, T>>> {
     static const char* kind() { return "data asset"; }
     static std::shared_ptr<T> read(const Json& v, FieldContext& context) {
-        if (v.is_null()) return {};
-        if (!v.is_string()) throw FieldError("expected a data asset path, got " + describeJson(v));
-        std::shared_ptr<ScriptableObject> loaded;
-        try {
-            loaded = context.assets().loadData(context.assetPath(v.get<std::string>()));
-        } catch (const std::exception& error) {
-            throw FieldError(error.what());
-        }
+        std::shared_ptr<ScriptableObject> loaded = readDataAsset(v, context);
+        if (!loaded) return {};
         auto typed = std::dynamic_pointer_cast<T>(loaded);
-        if (!typed) throw FieldError("data asset " + v.get<std::string>() + " has the wrong type");
+        if (!typed) throw FieldError("data asset " + readText(v) + " has the wrong type");
         return typed;
     }
 };

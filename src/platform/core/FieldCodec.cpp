@@ -1,11 +1,14 @@
 #include "platform/core/FieldCodec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
-#include "platform/core/Assets.h"
+#include "platform/core/AssetDescriptions.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 
 std::string describeJson(const Json& value) {
     std::string text = value.dump();
@@ -13,13 +16,21 @@ std::string describeJson(const Json& value) {
     return text;
 }
 
+float readNumber(const Json& v) {
+    if (!v.is_number()) throw FieldError("expected a number, got " + describeJson(v));
+    return v.get<float>();
+}
+
 std::vector<float> readNumbers(const Json& v, size_t minimum, size_t maximum, const char* what) {
     if (!v.is_array() || v.size() < minimum || v.size() > maximum)
         throw FieldError(std::string("expected ") + what + ", got " + describeJson(v));
     std::vector<float> numbers;
     for (const auto& item : v) {
-        if (!item.is_number()) throw FieldError(std::string("expected ") + what + ", got " + describeJson(v));
-        numbers.push_back(item.get<float>());
+        try {
+            numbers.push_back(readNumber(item));
+        } catch (const FieldError&) {
+            throw FieldError(std::string("expected ") + what + ", got " + describeJson(v));
+        }
     }
     return numbers;
 }
@@ -40,12 +51,69 @@ Color parseColor(const Json& v) {
     throw FieldError("expected a colour as [r, g, b, a] or \"#rrggbb\", got " + describeJson(v));
 }
 
+bool isNull(const Json& v) { return v.is_null(); }
+
+size_t listSize(const Json& v) {
+    if (!v.is_array()) throw FieldError("expected a list, got " + describeJson(v));
+    return v.size();
+}
+
+const Json& listItem(const Json& v, size_t index) { return v.at(index); }
+
+const Json* findKey(const Json& record, const std::string& key) {
+    if (!record.is_object()) return nullptr;
+    auto found = record.find(key);
+    return found == record.end() ? nullptr : &*found;
+}
+
+std::string readText(const Json& v) {
+    if (!v.is_string()) throw FieldError("expected a string, got " + describeJson(v));
+    return v.get<std::string>();
+}
+
+size_t readEnumIndex(const Json& v, const std::vector<const char*>& names) {
+    if (v.is_string()) {
+        const std::string& text = v.get_ref<const std::string&>();
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (text == names[i]) return i;
+        }
+    }
+    std::string expected;
+    for (const char* name : names) expected += (expected.empty() ? "" : ", ") + std::string(name);
+    throw FieldError("expected one of " + expected + ", got " + describeJson(v));
+}
+
+bool FieldCodec<bool>::read(const Json& v, FieldContext&) {
+    if (!v.is_boolean()) throw FieldError("expected a bool, got " + describeJson(v));
+    return v.get<bool>();
+}
+
+int FieldCodec<int>::read(const Json& v, FieldContext&) {
+    if (!v.is_number_integer()) throw FieldError("expected an int, got " + describeJson(v));
+    return v.get<int>();
+}
+
 namespace {
+class PlainValues : public FieldContext {
+public:
+    bool checking() const override { return false; }
+    GameObject* object(const std::string&) override { throw FieldError("this file holds no objects to refer to"); }
+    void checkComponent(const std::string&, const std::string&) override {}
+    std::string assetPath(const std::string& path) const override { return path; }
+    AssetCache& assets() override { throw FieldError("this file names no assets"); }
+};
+
 const ProjectSettings& settingsNow() {
     static const ProjectSettings defaults;
     return Engine::exists() ? Engine::current().settings() : defaults;
 }
 }  // namespace
+
+FieldContext& plainValues() {
+    // No state: one shared instance serves every thread.
+    static PlainValues values;
+    return values;
+}
 
 int LayerMask::NameToLayer(const std::string& name) { return settingsNow().layerIndex(name); }
 
@@ -97,6 +165,11 @@ RecordReader::RecordReader(const Json& value, FieldContext& context) : value_(va
     if (!value.is_object()) throw FieldError("expected a record (JSON object), got " + describeJson(value));
 }
 
+const Json* RecordReader::take(const std::string& name) {
+    seen_.push_back(name);
+    return findKey(value_, name);
+}
+
 void RecordReader::finish() const {
     for (auto& [key, unused] : value_.items()) {
         if (std::find(seen_.begin(), seen_.end(), key) == seen_.end()) throw FieldError("unknown field '" + key + "'");
@@ -108,7 +181,67 @@ Prefab FieldCodec<Prefab>::read(const Json& v, FieldContext& context) {
     if (!v.is_string()) throw FieldError("expected a template path, got " + describeJson(v));
     try {
         return Prefab{context.assets().loadTemplate(context.assetPath(v.get<std::string>()))};
-    } catch (const AssetError& error) {
+    } catch (const DataError& error) {
         throw FieldError(std::string("template ") + v.get<std::string>() + " failed: " + error.what());
     }
+}
+
+namespace {
+// Six decimals: float noise would otherwise make every dump differ in print.
+double rounded(double value) { return std::round(value * 1e6) / 1e6; }
+}  // namespace
+
+void dumpValue(bool value, Json& out) { out = value; }
+void dumpValue(int value, Json& out) { out = value; }
+void dumpValue(float value, Json& out) { out = rounded(value); }
+void dumpValue(const std::string& value, Json& out) { out = value; }
+void dumpValue(Vector2 value, Json& out) { out = {rounded(value.x), rounded(value.y)}; }
+void dumpValue(Vector3 value, Json& out) { out = {rounded(value.x), rounded(value.y), rounded(value.z)}; }
+void dumpValue(Color value, Json& out) {
+    out = {rounded(value.r), rounded(value.g), rounded(value.b), rounded(value.a)};
+}
+void dumpValue(LayerMask value, Json& out) {
+    out = Json::array();
+    for (int layer = 0; layer < 32; ++layer) {
+        if (value.contains(layer) && !LayerMask::LayerToName(layer).empty()) out.push_back(LayerMask::LayerToName(layer));
+    }
+}
+void dumpValue(const Prefab& value, Json& out) {
+    if (!value) {
+        out = nullptr;
+        return;
+    }
+    // As scene files name it: relative to assets/ when it lies there.
+    std::string path = value.asset->file.path;
+    std::string root = Engine::exists() ? Engine::current().assetsDir() + "/" : std::string();
+    if (!root.empty() && path.rfind(root, 0) == 0) path = path.substr(root.size());
+    out = path;
+}
+
+void dumpTarget(const Object* target, Json& out) {
+    if (!target) {
+        out = nullptr;
+        return;
+    }
+    if (const auto* object = dynamic_cast<const GameObject*>(target)) {
+        out = object->path();
+        return;
+    }
+    if (const auto* transform = dynamic_cast<const Transform*>(target)) {
+        out = transform->gameObject().path();  // a transform stands for its object
+        return;
+    }
+    if (const auto* component = dynamic_cast<const Component*>(target)) {
+        out = component->gameObject().path() + "/" + component->typeName();
+        return;
+    }
+    out = nullptr;
+}
+
+void dumpList(Json& out) { out = Json::array(); }
+
+Json& dumpItem(Json& out) {
+    if (!out.is_array()) out = Json::array();
+    out.push_back(nullptr);
+    return out.back();
 }

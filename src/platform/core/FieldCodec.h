@@ -1,4 +1,11 @@
-// How designer field values are read from scene JSON.
+// Designer field types and how their values are read from data files and
+// written to state dumps.
+//
+// Component headers include this file for the types their fields use
+// (`LayerMask`, `EnumNames`, `Prefab`, references); it only forward-declares
+// the JSON value type, so a gameplay file compiles without the JSON library.
+// The parsing itself lives in FieldCodec.cpp and the readers, which include
+// platform/core/DataFile.h.
 //
 // `FieldCodec<T>` turns one JSON value into a T, or throws `FieldError` with
 // a message that says what was expected. The same read runs twice: once in
@@ -10,16 +17,17 @@
 // touch objects, scenes or other state of the main thread.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "platform/core/DataError.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
@@ -30,11 +38,6 @@ class Transform;
 class AssetCache;
 struct TemplateAsset;
 struct TypeInfo;
-
-class FieldError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class FieldContext {
 public:
@@ -58,12 +61,16 @@ public:
     virtual AssetCache& assets() = 0;
 };
 
+// Values of files that hold no objects and name no assets (input scripts,
+// project settings, controllers): a reference or an asset path is an error.
+FieldContext& plainValues();
+
 template <class T>
 struct IsRef : std::false_type {};
 template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
 
-// Enum names for scene files: specialise with a `values` array of
+// Enum names for data files and dumps: specialise with a `values` array of
 // {name, value} pairs.
 template <class E>
 struct EnumNames;
@@ -71,45 +78,48 @@ struct EnumNames;
 template <class T, class Enable = void>
 struct FieldCodec;
 
+// Short text of a value for messages ("[1, 2]", "\"fast\"").
 std::string describeJson(const Json& value);
+
+// Every number of every data file goes through here: the one place for
+// checks on numbers.
+float readNumber(const Json& v);
+std::vector<float> readNumbers(const Json& v, size_t minimum, size_t maximum, const char* what);
+Color parseColor(const Json& v);
+
+// The few questions the templates below ask of a JSON value, answered out of
+// line so this header needs no JSON library.
+bool isNull(const Json& v);
+size_t listSize(const Json& v);  // throws FieldError unless a list
+const Json& listItem(const Json& v, size_t index);
+const Json* findKey(const Json& record, const std::string& key);
+std::string readText(const Json& v);
+// Index of the name `v` holds in `names`; throws FieldError listing them.
+size_t readEnumIndex(const Json& v, const std::vector<const char*>& names);
 
 template <>
 struct FieldCodec<bool> {
     static const char* kind() { return "bool"; }
-    static bool read(const Json& v, FieldContext&) {
-        if (!v.is_boolean()) throw FieldError("expected a bool, got " + describeJson(v));
-        return v.get<bool>();
-    }
+    static bool read(const Json& v, FieldContext&);
 };
 
 template <>
 struct FieldCodec<int> {
     static const char* kind() { return "int"; }
-    static int read(const Json& v, FieldContext&) {
-        if (!v.is_number_integer()) throw FieldError("expected an int, got " + describeJson(v));
-        return v.get<int>();
-    }
+    static int read(const Json& v, FieldContext&);
 };
 
 template <>
 struct FieldCodec<float> {
     static const char* kind() { return "float"; }
-    static float read(const Json& v, FieldContext&) {
-        if (!v.is_number()) throw FieldError("expected a number, got " + describeJson(v));
-        return v.get<float>();
-    }
+    static float read(const Json& v, FieldContext&) { return readNumber(v); }
 };
 
 template <>
 struct FieldCodec<std::string> {
     static const char* kind() { return "string"; }
-    static std::string read(const Json& v, FieldContext&) {
-        if (!v.is_string()) throw FieldError("expected a string, got " + describeJson(v));
-        return v.get<std::string>();
-    }
+    static std::string read(const Json& v, FieldContext&) { return readText(v); }
 };
-
-std::vector<float> readNumbers(const Json& v, size_t minimum, size_t maximum, const char* what);
 
 template <>
 struct FieldCodec<Vector2> {
@@ -128,8 +138,6 @@ struct FieldCodec<Vector3> {
         return {n[0], n[1], n.size() > 2 ? n[2] : 0.0f};
     }
 };
-
-Color parseColor(const Json& v);
 
 template <>
 struct FieldCodec<Color> {
@@ -157,14 +165,15 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static const char* kind() { return "enum"; }
     static E read(const Json& v, FieldContext&) {
-        if (v.is_string()) {
-            for (const auto& [name, value] : EnumNames<E>::values) {
-                if (v.get<std::string>() == name) return value;
-            }
+        std::vector<const char*> names;
+        for (const auto& entry : EnumNames<E>::values) names.push_back(entry.first);
+        return EnumNames<E>::values[readEnumIndex(v, names)].second;
+    }
+    static const char* name(E value) {
+        for (const auto& [name, known] : EnumNames<E>::values) {
+            if (known == value) return name;
         }
-        std::string expected;
-        for (const auto& entry : EnumNames<E>::values) expected += (expected.empty() ? "" : ", ") + std::string(entry.first);
-        throw FieldError("expected one of " + expected + ", got " + describeJson(v));
+        return "";
     }
 };
 
@@ -172,12 +181,12 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static const char* kind() { return "list"; }
     static std::vector<T> read(const Json& v, FieldContext& context) {
-        if (!v.is_array()) throw FieldError("expected a list, got " + describeJson(v));
+        size_t count = listSize(v);
         std::vector<T> items;
-        items.reserve(v.size());
-        for (size_t i = 0; i < v.size(); ++i) {
+        items.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
             try {
-                items.push_back(FieldCodec<T>::read(v[i], context));
+                items.push_back(FieldCodec<T>::read(listItem(v, i), context));
             } catch (const FieldError& error) {
                 throw FieldError("item " + std::to_string(i) + ": " + error.what());
             }
@@ -199,7 +208,7 @@ template <class T>
 struct FieldCodec<Ref<T>> {
     static const char* kind() { return "reference"; }
     static Ref<T> read(const Json& v, FieldContext& context) {
-        if (v.is_null()) return {};
+        if (isNull(v)) return {};
         ReferenceText reference = ReferenceText::parse(v);
         if (context.checking()) {
             context.object(reference.id);
@@ -216,26 +225,48 @@ struct FieldCodec<Ref<T>> {
     static Ref<T> resolve(GameObject& object, const ReferenceText& reference);
 };
 
-// Reads a record (a JSON object) field by field, rejecting unknown keys:
+// The core record reader: reads a record (a JSON object) field by field
+// through the codecs above and rejects keys nobody asked for. Every data
+// reader builds on it, so a check added here holds for every file.
 //   RecordReader record(json, context);
-//   record.field("pointA", preset.pointA);
-//   record.finish();
+//   record.field("pointA", preset.pointA);      // optional: keeps the default
+//   record.require("t", event.t);               // must be there
+//   record.finish();                            // no unknown keys
 class RecordReader {
 public:
     RecordReader(const Json& value, FieldContext& context);
+    // A record of plain values (no references, no asset paths).
+    explicit RecordReader(const Json& value) : RecordReader(value, plainValues()) {}
+
     template <class T>
-    void field(const std::string& name, T& out) {
-        seen_.push_back(name);
-        auto found = value_.find(name);
-        if (found == value_.end()) return;
+    bool field(const std::string& name, T& out) {
+        const Json* found = take(name);
+        if (!found) return false;
         try {
             T decoded = FieldCodec<T>::read(*found, context_);
             if (!context_.checking()) out = std::move(decoded);
         } catch (const FieldError& error) {
             throw FieldError("'" + name + "': " + error.what());
         }
+        return true;
     }
+    template <class T>
+    void require(const std::string& name, T& out) {
+        if (!field(name, out)) throw FieldError("needs '" + name + "'");
+    }
+    // The field's value, or `fallback` when it is left out.
+    template <class T>
+    T get(const std::string& name, T fallback) {
+        field(name, fallback);
+        return fallback;
+    }
+    bool has(const std::string& name) const { return findKey(value_, name) != nullptr; }
+    // The raw value of a key read by hand (nested lists, keyed records), or
+    // null when left out; the key counts as known.
+    const Json* take(const std::string& name);
+    // Throws FieldError for the first key no one asked for.
     void finish() const;
+    FieldContext& context() { return context_; }
 
 private:
     const Json& value_;
@@ -255,3 +286,54 @@ struct FieldCodec<Prefab> {
     static const char* kind() { return "template"; }
     static Prefab read(const Json& v, FieldContext& context);
 };
+
+// State dumps: `dumpValue(value, out)` writes a field's current value into
+// `out` (enums by name, references as the target's path, templates as
+// their file). Types without an overload are left out of dumps.
+void dumpValue(bool value, Json& out);
+void dumpValue(int value, Json& out);
+void dumpValue(float value, Json& out);
+void dumpValue(const std::string& value, Json& out);
+void dumpValue(Vector2 value, Json& out);
+void dumpValue(Vector3 value, Json& out);
+void dumpValue(Color value, Json& out);
+void dumpValue(LayerMask value, Json& out);
+void dumpValue(const Prefab& value, Json& out);
+// The path of an object ("Rope 1/Chain(Clone)") or of a component
+// ("Player/PlayerController"); null for none.
+void dumpTarget(const Object* target, Json& out);
+// Makes `out` an empty list; appends a null item to it and returns it.
+void dumpList(Json& out);
+Json& dumpItem(Json& out);
+
+template <class E>
+    requires std::is_enum_v<E>
+void dumpValue(E value, Json& out) {
+    dumpValue(std::string(FieldCodec<E>::name(value)), out);
+}
+
+template <class T>
+void dumpValue(const Ref<T>& value, Json& out) {
+    T* target = value.get();
+    if constexpr (std::is_base_of_v<Object, T>) {
+        dumpTarget(target, out);
+    } else {
+        dumpTarget(dynamic_cast<const Object*>(target), out);
+    }
+}
+
+template <class T>
+    requires std::is_base_of_v<Object, T>
+void dumpValue(const T* target, Json& out) {
+    dumpTarget(target, out);
+}
+
+template <class T>
+concept Dumpable = requires(const T& value, Json& out) { dumpValue(value, out); };
+
+template <class T>
+    requires Dumpable<T>
+void dumpValue(const std::vector<T>& values, Json& out) {
+    dumpList(out);
+    for (const T& value : values) dumpValue(value, dumpItem(out));
+}

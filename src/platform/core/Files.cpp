@@ -1,6 +1,9 @@
 #include "platform/core/Files.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -16,25 +19,55 @@ std::optional<std::string> read(const std::string& path) {
     return contents.str();
 }
 
-bool writeAtomically(const std::string& path, const std::string& contents) {
-    std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
+namespace {
+bool failed(std::string* error, const std::string& what, const std::string& path) {
+    if (error) *error = what + " " + path + ": " + std::strerror(errno);
+    return false;
+}
+}  // namespace
+
+bool writeAtomically(const std::string& path, const void* data, size_t size, std::string* error) {
+    // Unique per process and per write, so two writers (threads or
+    // processes) of the same file never share a temporary file.
+    static std::atomic<unsigned> serial{0};
+    std::string temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return failed(error, "cannot create", temporary);
+    const char* bytes = static_cast<const char*>(data);
     size_t written = 0;
-    while (written < contents.size()) {
-        ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+    while (written < size) {
+        ssize_t n = ::write(fd, bytes + written, size - written);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            failed(error, "cannot write", temporary);
             ::close(fd);
             std::remove(temporary.c_str());
             return false;
         }
         written += static_cast<size_t>(n);
     }
-    bool ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::fsync(fd) != 0) {
+        failed(error, "cannot flush", temporary);
+        ::close(fd);
         std::remove(temporary.c_str());
         return false;
+    }
+    if (::close(fd) != 0) {
+        failed(error, "cannot close", temporary);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        failed(error, "cannot replace", path);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    // The rename itself lasts only once the folder is on disk too.
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    int directory = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        ::fsync(directory);
+        ::close(directory);
     }
     return true;
 }

@@ -1,7 +1,6 @@
 #include "platform/core/ProjectSettings.h"
 
-#include <fstream>
-#include <stdexcept>
+#include "platform/core/DataFile.h"
 
 ProjectSettings::ProjectSettings() {
     tags = {"Untagged", "MainCamera", "Player"};
@@ -21,56 +20,86 @@ int ProjectSettings::layerIndex(const std::string& name) const {
 }
 
 ProjectSettings ProjectSettings::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error(path + ": cannot be read");
+    Json j = readDataFile(path);
     ProjectSettings settings;
-    nlohmann::json j;
+    std::string key;
+    auto fail = [&](const std::string& why) { return DataError({path, "", "object", "", key}, why); };
     try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& error) {
-        throw std::runtime_error(path + ": malformed JSON: " + error.what());
-    }
-    auto fail = [&](const std::string& key, const std::string& why) {
-        throw std::runtime_error(path + ": '" + key + "': " + why);
-    };
-    try {
-        if (j.contains("tags")) settings.tags = j["tags"].get<std::vector<std::string>>();
-        if (j.contains("layers")) {
-            const auto& names = j["layers"];
-            if (!names.is_array() || names.size() > 32) fail("layers", "expected a list of at most 32 names");
+        if (!j.is_object()) throw FieldError("expected an object of settings, got " + describeJson(j));
+        // Keys without a member here stay in `raw` for the modules that read
+        // them, so the record is not closed with finish().
+        RecordReader record(j);
+        key = "tags";
+        record.field(key, settings.tags);
+        key = "layers";
+        if (const Json* names = record.take(key)) {
+            if (listSize(*names) > 32) throw FieldError("expected a list of at most 32 names");
             settings.layers.fill("");
-            for (size_t i = 0; i < names.size(); ++i) {
-                settings.layers[i] = names[i].is_null() ? "" : names[i].get<std::string>();
+            for (size_t i = 0; i < names->size(); ++i) {
+                const Json& name = (*names)[i];
+                settings.layers[i] = name.is_null() ? "" : readText(name);
             }
         }
-        if (j.contains("collisionMatrix")) {
+        key = "collisionMatrix";
+        if (const Json* ignored = record.take(key)) {
             // {"LayerA": ["LayerB", ...]}: pairs that do NOT collide.
-            const auto& ignored = j["collisionMatrix"];
-            if (!ignored.is_object()) fail("collisionMatrix", "expected an object of layer name lists");
-            for (auto& [name, others] : ignored.items()) {
+            if (!ignored->is_object()) throw FieldError("expected an object of layer name lists");
+            for (auto& [name, others] : ignored->items()) {
                 int a = settings.layerIndex(name);
-                if (a < 0) fail("collisionMatrix", "unknown layer '" + name + "'");
-                for (const auto& other : others) {
-                    int b = settings.layerIndex(other.get<std::string>());
-                    if (b < 0) fail("collisionMatrix", "unknown layer '" + other.get<std::string>() + "'");
+                if (a < 0) throw FieldError("unknown layer '" + name + "'");
+                for (size_t i = 0; i < listSize(others); ++i) {
+                    std::string other = readText(others[i]);
+                    int b = settings.layerIndex(other);
+                    if (b < 0) throw FieldError("unknown layer '" + other + "'");
                     settings.collisionMatrix[a] &= ~(1u << b);
                     settings.collisionMatrix[b] &= ~(1u << a);
                 }
             }
         }
-        if (j.contains("fixedDeltaTime")) settings.fixedDeltaTime = j["fixedDeltaTime"].get<float>();
-        if (j.contains("gravity")) {
-            auto g = j["gravity"].get<std::vector<float>>();
-            if (g.size() != 2) fail("gravity", "expected 2 numbers");
-            settings.gravity = {g[0], g[1]};
-        }
-        if (j.contains("velocityIterations")) settings.velocityIterations = j["velocityIterations"].get<int>();
-        if (j.contains("positionIterations")) settings.positionIterations = j["positionIterations"].get<int>();
-        if (j.contains("packageIdentifier")) settings.packageIdentifier = j["packageIdentifier"].get<std::string>();
-    } catch (const nlohmann::json::exception& error) {
-        throw std::runtime_error(path + ": " + error.what());
+        key = "fixedDeltaTime";
+        record.field(key, settings.fixedDeltaTime);
+        if (settings.fixedDeltaTime <= 0) throw FieldError("must be above 0");
+        key = "gravity";
+        record.field(key, settings.gravity);
+        key = "velocityIterations";
+        record.field(key, settings.velocityIterations);
+        key = "positionIterations";
+        record.field(key, settings.positionIterations);
+        key = "packageIdentifier";
+        record.field(key, settings.packageIdentifier);
+    } catch (const FieldError& error) {
+        // The record reader names the key itself; keep it once.
+        std::string why = error.what();
+        std::string prefix = "'" + key + "': ";
+        if (why.rfind(prefix, 0) == 0) why = why.substr(prefix.size());
+        throw fail(why);
     }
-    if (settings.fixedDeltaTime <= 0) fail("fixedDeltaTime", "must be above 0");
-    settings.raw = std::move(j);
+    settings.raw = SettingsDocument(std::move(j));
     return settings;
 }
+
+SettingsDocument::SettingsDocument() : value_(std::make_unique<Json>(Json::object())) {}
+SettingsDocument::SettingsDocument(Json value) : value_(std::make_unique<Json>(std::move(value))) {}
+SettingsDocument::SettingsDocument(const SettingsDocument& other) : value_(std::make_unique<Json>(*other.value_)) {}
+SettingsDocument& SettingsDocument::operator=(const SettingsDocument& other) {
+    if (this != &other) value_ = std::make_unique<Json>(*other.value_);
+    return *this;
+}
+SettingsDocument::SettingsDocument(SettingsDocument&& other) noexcept : value_(std::move(other.value_)) {
+    other.value_ = std::make_unique<Json>(Json::object());
+}
+SettingsDocument& SettingsDocument::operator=(SettingsDocument&& other) noexcept {
+    std::swap(value_, other.value_);
+    return *this;
+}
+SettingsDocument::~SettingsDocument() = default;
+
+bool SettingsDocument::contains(const std::string& key) const { return value_->contains(key); }
+
+const Json& SettingsDocument::operator[](const std::string& key) const {
+    static const Json none;
+    const Json* found = findKey(*value_, key);
+    return found ? *found : none;
+}
+
+Json& SettingsDocument::operator[](const std::string& key) { return (*value_)[key]; }

@@ -5,12 +5,36 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/Math.h"
+
+// The keys of the settings file that have no member of their own (service
+// addresses, sorting layers), kept as JSON behind a pointer so that this
+// header, which every module sees through Engine.h, needs no JSON library.
+class SettingsDocument {
+public:
+    SettingsDocument();
+    SettingsDocument(const SettingsDocument& other);
+    SettingsDocument& operator=(const SettingsDocument& other);
+    SettingsDocument(SettingsDocument&&) noexcept;
+    SettingsDocument& operator=(SettingsDocument&&) noexcept;
+    ~SettingsDocument();
+    explicit SettingsDocument(nlohmann::json value);
+
+    operator const nlohmann::json&() const { return *value_; }
+    const nlohmann::json& json() const { return *value_; }
+    bool contains(const std::string& key) const;
+    const nlohmann::json& operator[](const std::string& key) const;
+    nlohmann::json& operator[](const std::string& key);
+
+private:
+    std::unique_ptr<nlohmann::json> value_;
+};
 
 struct ProjectSettings {
     std::vector<std::string> tags;
@@ -23,10 +47,10 @@ struct ProjectSettings {
     int positionIterations = 3;
     std::string packageIdentifier;
     // Everything else the file holds (service addresses and the like).
-    nlohmann::json raw = nlohmann::json::object();
+    SettingsDocument raw;
 
     ProjectSettings();
-    // Throws std::runtime_error naming the file and key on a bad file.
+    // Throws DataError naming the file and key on a bad file.
     static ProjectSettings load(const std::string& path);
     int layerIndex(const std::string& name) const;
     bool layersCollide(int a, int b) const { return (collisionMatrix[a] >> b) & 1u; }

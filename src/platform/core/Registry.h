@@ -31,6 +31,15 @@ struct FieldInfo {
     // For reference fields: whether the field is empty now (used to name the
     // field in an empty-reference error).
     std::function<bool(const Object&)> isEmptyReference;
+    // Writes the current value for state dumps; empty for types that have
+    // no dump form and for fields set through a setter.
+    std::function<void(const Object&, Json&)> dump;
+};
+
+// State a component shows in dumps without files setting it ("playerState").
+struct ShownValue {
+    std::string name;
+    std::function<void(const Object&, Json&)> dump;
 };
 
 struct TypeInfo {
@@ -40,6 +49,7 @@ struct TypeInfo {
     uint32_t callbacks = 0;
     std::function<std::unique_ptr<Object>()> create;
     std::vector<FieldInfo> fields;
+    std::vector<ShownValue> shown;
     std::unordered_map<std::string, std::function<void(Object&)>> operations;
 
     // Throws a null T* of the registered class; catching it as U* tells
@@ -92,7 +102,29 @@ public:
                 return !(static_cast<const T&>(target).*member);
             };
         }
+        if constexpr (Dumpable<V>) {
+            f.dump = [member](const Object& target, Json& out) { dumpValue(static_cast<const T&>(target).*member, out); };
+        }
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // State for dumps only, read from a member or a const getter; scene
+    // files cannot set it.
+    template <class Owner, class V>
+        requires Dumpable<V>
+    TypeBuilder& shows(const std::string& name, V Owner::*member) {
+        info_.shown.push_back({name, [member](const Object& target, Json& out) {
+                                   dumpValue(static_cast<const T&>(target).*member, out);
+                               }});
+        return *this;
+    }
+    template <class Owner, class V>
+        requires Dumpable<std::decay_t<V>>
+    TypeBuilder& shows(const std::string& name, V (Owner::*getter)() const) {
+        info_.shown.push_back({name, [getter](const Object& target, Json& out) {
+                                   dumpValue((static_cast<const T&>(target).*getter)(), out);
+                               }});
         return *this;
     }
 
@@ -108,6 +140,17 @@ public:
             if (!context.checking()) (static_cast<T&>(target).*setter)(std::move(decoded));
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // The same, with the getter that shows the value in dumps.
+    template <class V, class Owner, class G>
+    TypeBuilder& property(const std::string& name, void (T::*setter)(V), G (Owner::*getter)() const) {
+        property(name, setter);
+        if constexpr (Dumpable<std::decay_t<G>>) {
+            info_.fields.back().dump = [getter](const Object& target, Json& out) {
+                dumpValue((static_cast<const T&>(target).*getter)(), out);
+            };
+        }
         return *this;
     }
 

@@ -2,11 +2,15 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-
+#include <future>
+#include "platform/core/AssetDescriptions.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+
+struct BackgroundParse {
+    std::future<std::shared_ptr<const SceneAsset>> result;
+};
 
 float AsyncOperation::progress() const {
     if (done_) return 1.0f;
@@ -19,20 +23,22 @@ SceneManager::SceneManager(Engine& engine)
 
 SceneManager::~SceneManager() {
     for (auto& operation : async_) {
-        if (operation->parse_.valid()) operation->parse_.wait();
+        if (operation->parse_ && operation->parse_->result.valid()) operation->parse_->result.wait();
     }
 }
 
 void SceneManager::loadBuildList(const std::string& file) {
-    std::ifstream in(file);
-    nlohmann::json j;
+    Json j = readDataFile(file);
+    std::vector<std::string> scenes;
     try {
-        j = nlohmann::json::parse(in);
-        buildList_ = j.at("scenes").get<std::vector<std::string>>();
-        sceneNames_.clear();
-    } catch (const nlohmann::json::exception& error) {
-        throw std::runtime_error(file + ": 'scenes': expected a list of scene files (" + error.what() + ")");
+        RecordReader record(j);
+        record.require("scenes", scenes);
+        record.finish();
+    } catch (const FieldError& error) {
+        throw DataError({file}, error.what());
     }
+    buildList_ = std::move(scenes);
+    sceneNames_.clear();
 }
 
 std::string SceneManager::pathOf(int buildIndex) const {
@@ -48,10 +54,14 @@ int SceneManager::buildIndexOf(const std::string& nameOrPath) const {
     if (sceneNames_.size() != buildList_.size()) {
         sceneNames_.clear();
         for (const std::string& entry : buildList_) {
-            std::ifstream in(engine_.assetPath(entry));
-            auto j = nlohmann::json::parse(in, nullptr, false);
-            bool named = !j.is_discarded() && j.is_object() && j.contains("scene") && j["scene"].is_string();
-            sceneNames_.push_back(named ? j["scene"].get<std::string>() : std::string());
+            // A broken file has no name here; loading it reports why.
+            std::string name;
+            try {
+                Json j = readDataFile(engine_.assetPath(entry));
+                if (const Json* scene = findKey(j, "scene")) name = readText(*scene);
+            } catch (const std::exception&) {
+            }
+            sceneNames_.push_back(name);
         }
     }
     for (int i = 0; i < sceneCountInBuildSettings(); ++i) {
@@ -109,7 +119,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     }
     AssetCache& cache = engine_.assets();
     std::string file = engine_.assetPath(operation->path);
-    operation->parse_ = std::async(std::launch::async, [&cache, file] { return cache.loadScene(file); });
+    operation->parse_ = std::make_shared<BackgroundParse>();
+    operation->parse_->result = std::async(std::launch::async, [&cache, file] { return cache.loadScene(file); });
     async_.push_back(operation);
     return operation;
 }
@@ -129,12 +140,12 @@ Scene& SceneManager::loadFileNow(const std::string& path, int buildIndex) {
 
 void SceneManager::applyPendingChanges() {
     for (auto& operation : async_) {
-        if (operation->parsed_ || operation->done_ || !operation->parse_.valid()) continue;
+        if (operation->parsed_ || operation->done_ || !operation->parse_ || !operation->parse_->result.valid()) continue;
         bool ready = waitForBackgroundParse ||
-                     operation->parse_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                     operation->parse_->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         if (!ready) continue;
         try {
-            operation->parsed_ = operation->parse_.get();
+            operation->parsed_ = operation->parse_->result.get();
         } catch (const std::exception& error) {
             operation->done_ = true;
             operation->error_ = error.what();

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 class Engine;
 class GameObject;
 struct SceneAsset;
+struct BackgroundParse;  // the parse's future, kept out of this header
 
 class AsyncOperation {
 public:
@@ -27,7 +27,7 @@ public:
 
 private:
     friend class SceneManager;
-    std::future<std::shared_ptr<const SceneAsset>> parse_;
+    std::shared_ptr<BackgroundParse> parse_;
     std::shared_ptr<const SceneAsset> parsed_;
     int buildIndex = -1;
     std::string path;

@@ -1,22 +1,13 @@
 #include "platform/core/ScriptedInput.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <sstream>
-#include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/core/DataFile.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ProjectConstants.h"
 
 namespace {
-Vector2 pointOf(const nlohmann::json& j, const std::string& where) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-        throw std::runtime_error(where + ": expected a point [x, y]");
-    return {j[0].get<float>(), j[1].get<float>()};
-}
-
 Vector2 alongPolyline(const std::vector<Vector2>& points, float fraction) {
     if (points.size() == 1) return points.front();
     float total = 0;
@@ -31,52 +22,75 @@ Vector2 alongPolyline(const std::vector<Vector2>& points, float fraction) {
 }
 }  // namespace
 
-ScriptedInput ScriptedInput::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error(path + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path);
-}
+ScriptedInput ScriptedInput::load(const std::string& path) { return read(readDataFile(path), path); }
 
 ScriptedInput ScriptedInput::parse(const std::string& text, const std::string& source) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) throw std::runtime_error(source + ": malformed JSON input script");
+    return read(parseDataText(text, source), source);
+}
+
+ScriptedInput ScriptedInput::read(const Json& j, const std::string& source) {
     ScriptedInput script;
-    std::string coordinates = j.value("coordinates", "world");
-    if (coordinates != "world" && coordinates != "screen")
-        throw std::runtime_error(source + ": 'coordinates' must be \"world\" or \"screen\"");
-    script.world_ = coordinates == "world";
-    if (!j.contains("events") || !j["events"].is_array()) throw std::runtime_error(source + ": 'events': expected a list");
-    for (size_t i = 0; i < j["events"].size(); ++i) {
-        const auto& e = j["events"][i];
-        std::string where = source + ": event " + std::to_string(i);
-        if (!e.is_object() || !e.contains("t") || !e["t"].is_number()) throw std::runtime_error(where + ": needs a time 't'");
-        Event event;
-        event.t = e["t"].get<float>();
-        if (e.contains("down")) {
-            event.kind = Event::Kind::Down;
-            event.points = {pointOf(e["down"], where)};
-        } else if (e.contains("move")) {
-            event.kind = Event::Kind::Move;
-            event.points = {pointOf(e["move"], where)};
-        } else if (e.contains("up")) {
-            event.kind = Event::Kind::Up;
-            event.points = {pointOf(e["up"], where)};
-        } else if (e.contains("swipe")) {
-            event.kind = Event::Kind::Swipe;
-            if (!e["swipe"].is_array() || e["swipe"].size() < 2) throw std::runtime_error(where + ": a swipe needs two points or more");
-            for (const auto& p : e["swipe"]) event.points.push_back(pointOf(p, where));
-            event.duration = e.value("duration", 0.1f);
-            if (event.duration < 0) throw std::runtime_error(where + ": 'duration' must not be negative");
-        } else {
-            throw std::runtime_error(where + ": needs one of down, move, up, swipe");
+    std::vector<const Json*> events;
+    try {
+        RecordReader record(j);
+        std::string coordinates = record.get<std::string>("coordinates", "world");
+        if (coordinates != "world" && coordinates != "screen")
+            throw FieldError("'coordinates': must be \"world\" or \"screen\"");
+        script.world_ = coordinates == "world";
+        const Json* list = record.take("events");
+        if (!list) throw FieldError("needs 'events'");
+        try {
+            for (size_t i = 0; i < listSize(*list); ++i) events.push_back(&listItem(*list, i));
+        } catch (const FieldError& error) {
+            throw FieldError(std::string("'events': ") + error.what());
         }
-        script.events_.push_back(std::move(event));
+        record.finish();
+    } catch (const FieldError& error) {
+        throw DataError({source}, error.what());
+    }
+    for (size_t i = 0; i < events.size(); ++i) {
+        try {
+            script.events_.push_back(readEvent(*events[i]));
+        } catch (const FieldError& error) {
+            throw DataError({source, "event " + std::to_string(i), ""}, error.what());
+        }
     }
     std::stable_sort(script.events_.begin(), script.events_.end(),
                      [](const Event& a, const Event& b) { return a.t < b.t; });
     return script;
+}
+
+ScriptedInput::Event ScriptedInput::readEvent(const Json& j) {
+    RecordReader record(j);
+    Event event;
+    record.require("t", event.t);
+    Vector2 point;
+    int kinds = 0;
+    if (record.field("down", point)) {
+        event.kind = Event::Kind::Down;
+        event.points = {point};
+        ++kinds;
+    }
+    if (record.field("move", point)) {
+        event.kind = Event::Kind::Move;
+        event.points = {point};
+        ++kinds;
+    }
+    if (record.field("up", point)) {
+        event.kind = Event::Kind::Up;
+        event.points = {point};
+        ++kinds;
+    }
+    if (record.field("swipe", event.points)) {
+        event.kind = Event::Kind::Swipe;
+        if (event.points.size() < 2) throw FieldError("a swipe needs two points or more");
+        event.duration = record.get("duration", 0.1f);
+        if (event.duration < 0) throw FieldError("'duration' must not be negative");
+        ++kinds;
+    }
+    if (kinds != 1) throw FieldError("needs one of down, move, up, swipe");
+    record.finish();
+    return event;
 }
 
 void ScriptedInput::attach(Engine& engine, bool startsAtRunStart) {
@@ -85,14 +99,14 @@ void ScriptedInput::attach(Engine& engine, bool startsAtRunStart) {
     engine.scenes().onSceneActivated.add(self.get(), [self, &engine](Scene& scene) {
         // The script's clock starts with the first stage; the frame after
         // activation is its first frame.
-        if (!self->origin_ && scene.buildIndex() >= 3) self->origin_ = engine.preciseTime();
+        if (!self->origin_ && scene.buildIndex() >= BuildIndex::firstStage) self->origin_ = engine.preciseTime();
     });
-    engine.onInput = [self, &engine] { self->apply(engine); };
+    engine.phase(FramePhase::Input).add(self.get(), [self, &engine] { self->apply(engine); });
 }
 
 Vector2 ScriptedInput::toScreen(Engine& engine, Vector2 point) const {
-    if (!world_ || !engine.worldToScreen) return point;
-    return engine.worldToScreen(Vector3{point.x, point.y, 0});
+    const ScreenMapping* screen = world_ ? engine.provided<ScreenMapping>() : nullptr;
+    return screen ? screen->worldToScreen(Vector3{point.x, point.y, 0}) : point;
 }
 
 void ScriptedInput::apply(Engine& engine) {

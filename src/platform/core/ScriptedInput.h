@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FieldCodec.h"
 #include "platform/core/Math.h"
 
 class Engine;
@@ -22,7 +23,7 @@ public:
         float duration = 0;
     };
 
-    // Throws std::runtime_error naming the file and event on a bad script.
+    // Throws DataError naming the file, the event and its key on a bad script.
     static ScriptedInput load(const std::string& path);
     static ScriptedInput parse(const std::string& text, const std::string& source);
 
@@ -32,6 +33,8 @@ public:
     const std::vector<Event>& events() const { return events_; }
 
 private:
+    static ScriptedInput read(const Json& j, const std::string& source);
+    static Event readEvent(const Json& j);
     void apply(Engine& engine);
     Vector2 toScreen(Engine& engine, Vector2 point) const;
 

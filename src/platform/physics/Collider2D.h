@@ -19,7 +19,8 @@ class b2Fixture;
 class PhysicsWorld;
 class Rigidbody2D;
 
-// An axis-aligned box in world space, as the editor's bounds.
+// An axis-aligned box in world space: where a collider reaches, for
+// placement and overlap checks by game code.
 struct Bounds {
     Vector3 center;
     Vector3 extents;  // half the size
@@ -77,7 +78,6 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend struct PhysicsAccess;
 
     bool isTrigger_ = false;
     Vector2 offset_;

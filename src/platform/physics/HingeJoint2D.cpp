@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/DataFile.h"
 #include "platform/physics/PhysicsInternal.h"
 
 JointAngleLimits2D FieldCodec<JointAngleLimits2D>::read(const Json& v, FieldContext& context) {
@@ -11,6 +12,12 @@ JointAngleLimits2D FieldCodec<JointAngleLimits2D>::read(const Json& v, FieldCont
     record.field("max", limits.max);
     record.finish();
     return limits;
+}
+
+void dumpValue(JointAngleLimits2D limits, Json& out) {
+    out = Json::object();
+    dumpValue(limits.min, out["min"]);
+    dumpValue(limits.max, out["max"]);
 }
 
 HingeJoint2D::~HingeJoint2D() {

@@ -29,6 +29,7 @@ struct FieldCodec<JointAngleLimits2D> {
     static const char* kind() { return "angle limits"; }
     static JointAngleLimits2D read(const Json& v, FieldContext& context);
 };
+void dumpValue(JointAngleLimits2D limits, Json& out);  // {"min", "max"}, as files write it
 
 class HingeJoint2D : public Behaviour {
 public:
@@ -65,7 +66,6 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend struct PhysicsAccess;
     void configureConnectedAnchor();
     void rebuild();
 

@@ -16,8 +16,6 @@
 
 #include "platform/core/Engine.h"
 
-class b2World;
-
 class PhysicsWorld : public EngineModule {
 public:
     explicit PhysicsWorld(Engine& engine);
@@ -38,9 +36,6 @@ public:
 
     // Builds colliders that changed since the last step (queries call it).
     void flushPending();
-
-    // The underlying world, for the run time's own code.
-    b2World& box2d();
 
     struct Impl;
     Impl& impl() { return *impl_; }

@@ -101,7 +101,6 @@ private:
     friend class PhysicsWorld;
     friend class HingeJoint2D;
     friend class Collider2D;
-    friend struct PhysicsAccess;
 
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     float mass_ = 1.0f;
@@ -123,4 +122,6 @@ private:
     // Joints on other objects whose connected body this is.
     std::vector<Ref<HingeJoint2D>> connectedJoints_;
     int followSlot_ = -1;  // place in the world's list of bodies that objects follow
+    bool followWasAwake_ = true;
+    bool followNested_ = false;  // an ancestor has a Rigidbody2D too: placed after it
 };

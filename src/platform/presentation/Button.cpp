@@ -1,5 +1,6 @@
 #include "platform/presentation/Button.h"
 
+#include "platform/core/DataFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
@@ -16,7 +17,7 @@ void callBinding(const ButtonBinding& binding, const Component* owner, Engine& e
         return;
     }
     if (binding.component == objectTarget) {
-        bool active = binding.argument.is_boolean() && binding.argument.get<bool>();
+        bool active = binding.argument.value_or(false);
         engine.guarded(owner, "onClick", [target, active] { target->SetActive(active); });
         return;
     }
@@ -69,11 +70,12 @@ ButtonBinding readBinding(const Json& item, FieldContext& context) {
     binding.target = readKey<Ref<GameObject>>(item, "target", context);
     binding.component = readKey<std::string>(item, "component", context);
     binding.method = readKey<std::string>(item, "method", context);
-    if (item.contains("argument")) binding.argument = item["argument"];
+    const Json* argument = findKey(item, "argument");
+    if (argument && argument->is_boolean()) binding.argument = argument->get<bool>();
     if (!context.checking()) return binding;
 
     if (binding.component == objectTarget) {
-        if (binding.method != "SetActive" || !binding.argument.is_boolean())
+        if (binding.method != "SetActive" || !argument || !argument->is_boolean())
             throw FieldError("GameObject offers only \"SetActive\" with a bool \"argument\"");
         return binding;
     }
@@ -81,7 +83,7 @@ ButtonBinding readBinding(const Json& item, FieldContext& context) {
     const TypeInfo* type = ComponentRegistry::instance().find(binding.component);
     if (!type || !type->operation(binding.method))
         throw FieldError(binding.component + " has no operation '" + binding.method + "'");
-    if (!binding.argument.is_null()) throw FieldError("operations take no \"argument\"");
+    if (argument) throw FieldError("operations take no \"argument\"");
     return binding;
 }
 }  // namespace

@@ -6,11 +6,12 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/ProjectConstants.h"
 #include "platform/presentation/Rect.h"
 
 class Canvas : public Behaviour {
 public:
-    static constexpr Vector2 referenceResolution{720.0f, 1280.0f};
+    static constexpr Vector2 referenceResolution{float(Screen::width), float(Screen::height)};
 
     int sortingOrder = 0;
 

@@ -1,5 +1,7 @@
 #include "platform/presentation/Font.h"
 
+#include "platform/core/DataFile.h"
+
 #include <filesystem>
 #include <stdexcept>
 

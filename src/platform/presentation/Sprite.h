@@ -22,12 +22,15 @@ public:
     // `rect` in texels (origin bottom-left), `pivot` normalised within it.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
                                           float pixelsPerUnit = 100.0f);
-    // Loads a sprite file (see above), sharing what was loaded before;
-    // throws std::runtime_error naming the file and what is wrong.
-    // Paths inside a description resolve against `assetsDir` (empty: the
-    // running engine's) or, with "./", against the description's folder.
+    // Loads a sprite file (see above), sharing what was loaded before (in
+    // the running engine's asset cache, or in `cache`); throws DataError
+    // naming the file and what is wrong. Paths inside a description resolve
+    // against the assets folder (`assetsDir`, empty: the running engine's)
+    // or, with "./", against the description's folder.
     static std::shared_ptr<Sprite> Load(const std::string& path, const std::string& assetsDir = "");
+    static std::shared_ptr<Sprite> Load(const std::string& path, AssetCache& cache);
     // Reads a sprite description from JSON; `folder` resolves "./" paths.
+    // Throws FieldError for a bad description, DataError for an image file.
     static std::shared_ptr<Sprite> FromJson(const Json& description, const std::string& folder,
                                             const std::string& assetsDir, const std::string& name = "");
 
@@ -43,12 +46,17 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
 
 private:
+    static std::shared_ptr<Sprite> readFile(const std::string& path, const std::string& assetsDir);
+
     std::shared_ptr<Texture2D> texture_;
     Rect rect_;
     Vector2 pivot_{0.5f, 0.5f};
     float pixelsPerUnit_ = 100.0f;
     std::string name_;
 };
+
+// Dumps name a sprite by its file's name.
+void dumpValue(const std::shared_ptr<Sprite>& sprite, Json& out);
 
 template <>
 struct FieldCodec<std::shared_ptr<Sprite>> {

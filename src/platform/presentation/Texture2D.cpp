@@ -1,15 +1,14 @@
 #include "platform/presentation/Texture2D.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
+
+#include "platform/core/DataError.h"
+#include "platform/core/Files.h"
+#include "platform/services/ImageDecoder.h"
 
 Color32 Color32::from(Color color) {
     auto channel = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -29,34 +28,28 @@ void Texture2D::Apply() { version_ = ++lastVersion; }
 bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) { return LoadImage(bytes.data(), bytes.size()); }
 
 bool Texture2D::LoadImage(const void* data, size_t size) {
-    if (!data || size == 0) return false;
-    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!stream) return false;
-    SDL_Surface* decoded = IMG_Load_RW(stream, 1);
-    if (!decoded) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
-    if (!rgba) return false;
-    width_ = rgba->w;
-    height_ = rgba->h;
-    texels_.assign(static_cast<size_t>(width_) * height_, Color32{});
-    SDL_LockSurface(rgba);
-    for (int row = 0; row < height_; ++row) {
-        std::memcpy(&texels_[static_cast<size_t>(row) * width_], static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch,
-                    static_cast<size_t>(width_) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    Apply();
+    if (!data) return false;
+    std::optional<DecodedImage> image = decodeImage(static_cast<const uint8_t*>(data), size);
+    if (!image) return false;
+    take(std::move(*image));
     return true;
 }
 
+void Texture2D::take(DecodedImage image) {
+    width_ = image.width;
+    height_ = image.height;
+    texels_.assign(static_cast<size_t>(width_) * height_, Color32{});
+    std::memcpy(texels_.data(), image.rgba.data(), std::min(image.rgba.size(), texels_.size() * sizeof(Color32)));
+    Apply();
+}
+
 std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot be read");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto texture = std::make_shared<Texture2D>(2, 2);
-    if (!texture->LoadImage(bytes)) throw std::runtime_error(path + ": not a PNG or JPEG image");
+    if (!Files::exists(path)) throw DataError({path}, "cannot be read");
+    std::string reason;
+    std::optional<DecodedImage> image = decodeImageFile(path, &reason);
+    if (!image) throw DataError({path}, reason);
+    auto texture = std::make_shared<Texture2D>(0, 0);
+    texture->take(std::move(*image));
     return texture;
 }
 

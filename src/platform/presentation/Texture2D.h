@@ -1,7 +1,8 @@
 // A picture held in memory as 8-bit RGBA texels: decoded PNG or JPEG bytes,
 // a vector sprite drawn by our rasteriser, or texels set by code. The
 // presentation module uploads it on first draw and again after `Apply()`.
-// Texel coordinates have their origin at the bottom-left, as in the editor.
+// Texel coordinates have their origin at the bottom-left, y up like the
+// world, so sprite rectangles and pixel reads agree with positions.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+
+struct DecodedImage;
 
 struct Color32 {
     uint8_t r = 0;
@@ -30,17 +33,18 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // Decodes PNG or JPEG bytes and takes their size; returns false and
-    // keeps the texture as it was when the bytes are not an image.
+    // Decodes PNG or JPEG bytes (through the capped decoder that also
+    // serves downloads) and takes their size; returns false and keeps the
+    // texture as it was when the bytes are not an image within the limits.
     bool LoadImage(const std::vector<uint8_t>& bytes);
     bool LoadImage(const void* data, size_t size);
-    // Reads an image file; throws std::runtime_error naming the file.
+    // Reads an image file; throws DataError naming the file and the reason.
     static std::shared_ptr<Texture2D> LoadFile(const std::string& path);
 
     Color32 GetPixel32(int x, int y) const;  // clamped to the edges
     Color GetPixel(int x, int y) const { return GetPixel32(x, y).toColor(); }
     void SetPixel(int x, int y, Color color);
-    // Rows from the bottom row up, as in the editor.
+    // Rows from the bottom row up, matching the y-up texel coordinates.
     std::vector<Color32> GetPixels32() const;
     void SetPixels32(const std::vector<Color32>& pixels);
     // Marks the texels changed so the next draw uploads them.
@@ -52,6 +56,9 @@ public:
     // Unique across all textures of the process, so a new texture that
     // happens to reuse a freed one's address is never taken for it.
     uint64_t version() const { return version_; }
+
+    // Takes decoded pixels (rows from the top) as the texels.
+    void take(DecodedImage image);
 
 private:
     int width_;

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/DataFile.h"
 
 namespace {
-
-using nlohmann::json;
 
 constexpr int maximumSide = 4096;
 
@@ -30,117 +28,62 @@ struct Shape {
     float outlineWidth = 0;
 };
 
-struct ShapeError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-float number(const json& j, const char* key, float fallback) {
-    if (!j.contains(key)) return fallback;
-    if (!j[key].is_number()) throw ShapeError(std::string("'") + key + "': expected a number");
-    return j[key].get<float>();
+float positive(RecordReader& record, const char* key, float fallback) {
+    float value = record.get(key, fallback);
+    if (value <= 0) throw FieldError(std::string("'") + key + "' must be positive");
+    return value;
 }
 
-Vector2 vector2(const json& j) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-        throw ShapeError("expected a point [x, y], got " + describeJson(j));
-    return {j[0].get<float>(), j[1].get<float>()};
-}
-
-Vector2 vector2(const json& j, const char* key, Vector2 fallback) {
-    if (!j.contains(key)) return fallback;
-    try {
-        return vector2(j[key]);
-    } catch (const ShapeError& error) {
-        throw ShapeError(std::string("'") + key + "': " + error.what());
-    }
-}
-
-Color colour(const json& j, const char* key) {
-    try {
-        return parseColor(j[key]);
-    } catch (const FieldError& error) {
-        throw ShapeError(std::string("'") + key + "': " + error.what());
-    }
-}
-
-std::vector<Vector2> points(const json& j, size_t minimum) {
-    if (!j.contains("points") || !j["points"].is_array() || j["points"].size() < minimum)
-        throw ShapeError("'points': expected a list of at least " + std::to_string(minimum) + " points");
+std::vector<Vector2> points(RecordReader& record, size_t minimum) {
     std::vector<Vector2> list;
-    for (const auto& p : j["points"]) list.push_back(vector2(p));
+    record.field("points", list);
+    if (list.size() < minimum)
+        throw FieldError("'points': expected a list of at least " + std::to_string(minimum) + " points");
     return list;
 }
 
-void checkKeys(const json& j, std::initializer_list<const char*> allowed) {
-    for (auto& [key, unused] : j.items()) {
-        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
-            throw ShapeError("unknown key '" + key + "'");
-    }
-}
-
-Shape readShape(const json& j) {
-    if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
-        throw ShapeError("expected an object with a \"type\"");
+Shape readShape(const Json& j) {
+    RecordReader record(j);
+    std::string type;
+    record.require("type", type);
     Shape shape;
-    const std::string type = j["type"].get<std::string>();
-    const auto common = {"type", "fill", "outline", "outlineWidth"};
-    auto keys = [&](std::initializer_list<const char*> own) {
-        std::vector<const char*> all(common);
-        all.insert(all.end(), own.begin(), own.end());
-        for (auto& [key, unused] : j.items()) {
-            if (std::none_of(all.begin(), all.end(), [&](const char* a) { return key == a; }))
-                throw ShapeError("unknown key '" + key + "' for a " + type);
-        }
-    };
     if (type == "box") {
-        keys({"center", "size", "cornerRadius", "rotation"});
         shape.kind = Shape::Kind::Box;
-        shape.center = vector2(j, "center", {});
-        shape.size = vector2(j, "size", {1, 1});
-        shape.cornerRadius = std::max(0.0f, number(j, "cornerRadius", 0));
-        shape.rotation = number(j, "rotation", 0);
-        if (shape.size.x <= 0 || shape.size.y <= 0) throw ShapeError("'size' must be positive");
+        record.field("center", shape.center);
+        shape.size = record.get("size", Vector2{1, 1});
+        shape.cornerRadius = std::max(0.0f, record.get("cornerRadius", 0.0f));
+        record.field("rotation", shape.rotation);
+        if (shape.size.x <= 0 || shape.size.y <= 0) throw FieldError("'size' must be positive");
     } else if (type == "circle") {
-        keys({"center", "radius"});
         shape.kind = Shape::Kind::Circle;
-        shape.center = vector2(j, "center", {});
-        shape.radii.x = shape.radii.y = number(j, "radius", 0.5f);
-        if (shape.radii.x <= 0) throw ShapeError("'radius' must be positive");
+        record.field("center", shape.center);
+        shape.radii.x = shape.radii.y = positive(record, "radius", 0.5f);
     } else if (type == "ellipse") {
-        keys({"center", "radii", "rotation"});
         shape.kind = Shape::Kind::Ellipse;
-        shape.center = vector2(j, "center", {});
-        shape.radii = vector2(j, "radii", {0.5f, 0.25f});
-        shape.rotation = number(j, "rotation", 0);
-        if (shape.radii.x <= 0 || shape.radii.y <= 0) throw ShapeError("'radii' must be positive");
+        record.field("center", shape.center);
+        shape.radii = record.get("radii", Vector2{0.5f, 0.25f});
+        record.field("rotation", shape.rotation);
+        if (shape.radii.x <= 0 || shape.radii.y <= 0) throw FieldError("'radii' must be positive");
     } else if (type == "polygon") {
-        keys({"points"});
         shape.kind = Shape::Kind::Polygon;
-        shape.points = points(j, 3);
+        shape.points = points(record, 3);
     } else if (type == "line") {
-        keys({"points", "width", "color"});
         shape.kind = Shape::Kind::Line;
-        shape.points = points(j, 2);
-        shape.width = number(j, "width", 0.05f);
-        if (shape.width <= 0) throw ShapeError("'width' must be positive");
-        if (j.contains("color")) {
-            shape.hasFill = true;
-            shape.fill = colour(j, "color");
-        }
+        shape.points = points(record, 2);
+        shape.width = positive(record, "width", 0.05f);
+        shape.hasFill = record.field("color", shape.fill);
     } else {
-        throw ShapeError("unknown shape type '" + type + "' (box, circle, ellipse, polygon, line)");
+        throw FieldError("unknown shape type '" + type + "' (box, circle, ellipse, polygon, line)");
     }
-    if (j.contains("fill")) {
-        shape.hasFill = true;
-        shape.fill = colour(j, "fill");
+    if (record.field("fill", shape.fill)) shape.hasFill = true;
+    shape.hasOutline = record.field("outline", shape.outline);
+    if (shape.hasOutline) shape.outlineWidth = positive(record, "outlineWidth", 0.03f);
+    try {
+        record.finish();
+    } catch (const FieldError& error) {
+        throw FieldError(std::string(error.what()) + " for a " + type);
     }
-    if (j.contains("outline")) {
-        shape.hasOutline = true;
-        shape.outline = colour(j, "outline");
-        shape.outlineWidth = number(j, "outlineWidth", 0.03f);
-        if (shape.outlineWidth <= 0) throw ShapeError("'outlineWidth' must be positive");
-    }
-    if (!shape.hasFill && !shape.hasOutline) throw ShapeError("needs a \"fill\" or an \"outline\"");
+    if (!shape.hasFill && !shape.hasOutline) throw FieldError("needs a \"fill\" or an \"outline\"");
     return shape;
 }
 
@@ -247,42 +190,37 @@ struct Premultiplied {
 
 }  // namespace
 
-VectorArt rasteriseShapes(const json& description) {
-    if (!description.is_object()) throw std::runtime_error("expected a sprite description object");
-    try {
-        checkKeys(description, {"pixelsPerUnit", "bounds", "shapes"});
-    } catch (const ShapeError& error) {
-        throw std::runtime_error(error.what());
-    }
+VectorArt rasteriseShapes(const Json& description) {
+    RecordReader record(description);
     VectorArt art;
-    if (description.contains("pixelsPerUnit")) {
-        if (!description["pixelsPerUnit"].is_number() || description["pixelsPerUnit"].get<float>() <= 0)
-            throw std::runtime_error("'pixelsPerUnit': expected a positive number");
-        art.pixelsPerUnit = description["pixelsPerUnit"].get<float>();
-    }
-    if (!description.contains("shapes") || !description["shapes"].is_array() || description["shapes"].empty())
-        throw std::runtime_error("'shapes': expected a list of shapes");
+    art.pixelsPerUnit = positive(record, "pixelsPerUnit", art.pixelsPerUnit);
+    const Json* list = record.take("shapes");
+    if (!list || !list->is_array() || list->empty()) throw FieldError("'shapes': expected a list of shapes");
     std::vector<Shape> shapes;
-    for (size_t i = 0; i < description["shapes"].size(); ++i) {
+    for (size_t i = 0; i < list->size(); ++i) {
         try {
-            shapes.push_back(readShape(description["shapes"][i]));
-        } catch (const ShapeError& error) {
-            throw std::runtime_error("shape " + std::to_string(i) + ": " + error.what());
+            shapes.push_back(readShape((*list)[i]));
+        } catch (const FieldError& error) {
+            throw FieldError("shape " + std::to_string(i) + ": " + error.what());
         }
     }
+    std::optional<std::vector<Vector2>> corners;
+    if (const Json* b = record.take("bounds")) {
+        try {
+            corners = FieldCodec<std::vector<Vector2>>::read(*b, plainValues());
+            if (corners->size() != 2) throw FieldError("expected [[xMin, yMin], [xMax, yMax]]");
+            if ((*corners)[1].x <= (*corners)[0].x || (*corners)[1].y <= (*corners)[0].y)
+                throw FieldError("the maximum corner must lie above and right of the minimum");
+        } catch (const FieldError& error) {
+            throw FieldError(std::string("'bounds': ") + error.what());
+        }
+    }
+    record.finish();
 
     const float ppu = art.pixelsPerUnit;
     Rect bounds;
-    if (description.contains("bounds")) {
-        const json& b = description["bounds"];
-        try {
-            if (!b.is_array() || b.size() != 2) throw ShapeError("expected [[xMin, yMin], [xMax, yMax]]");
-            Vector2 lo = vector2(b[0]), hi = vector2(b[1]);
-            if (hi.x <= lo.x || hi.y <= lo.y) throw ShapeError("the maximum corner must lie above and right of the minimum");
-            bounds = Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
-        } catch (const ShapeError& error) {
-            throw std::runtime_error(std::string("'bounds': ") + error.what());
-        }
+    if (corners) {
+        bounds = Rect::MinMaxRect((*corners)[0].x, (*corners)[0].y, (*corners)[1].x, (*corners)[1].y);
     } else {
         bounds = shapeBounds(shapes[0]);
         for (const Shape& shape : shapes) {
@@ -298,7 +236,7 @@ VectorArt rasteriseShapes(const json& description) {
     int width = static_cast<int>(std::ceil(bounds.width * ppu));
     int height = static_cast<int>(std::ceil(bounds.height * ppu));
     if (width > maximumSide || height > maximumSide)
-        throw std::runtime_error("the sprite would be " + std::to_string(width) + " x " + std::to_string(height) +
+        throw FieldError("the sprite would be " + std::to_string(width) + " x " + std::to_string(height) +
                                  " texels; lower 'pixelsPerUnit' (at most " + std::to_string(maximumSide) + " a side)");
     width = std::max(width, 1);
     height = std::max(height, 1);

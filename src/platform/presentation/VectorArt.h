@@ -6,8 +6,7 @@
 
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/core/FieldCodec.h"
 #include "platform/core/Math.h"
 #include "platform/presentation/Rect.h"
 #include "platform/presentation/Texture2D.h"
@@ -18,5 +17,5 @@ struct VectorArt {
     float pixelsPerUnit = 128.0f;
 };
 
-// Throws std::runtime_error that says which shape and key are wrong.
-VectorArt rasteriseShapes(const nlohmann::json& description);
+// Throws FieldError that says which shape and key are wrong.
+VectorArt rasteriseShapes(const Json& description);

@@ -1,5 +1,6 @@
-// Device services the game reaches by name: the data directory, the package identifier, quitting, opening links and the
-// network's reachability. All of them act on the current engine.
+// Device services the game reaches by name: the data directory, the
+// package identifier, quitting, opening links and the network's
+// reachability. All of them act on the current engine.
 #pragma once
 
 #include <functional>

@@ -1,13 +1,9 @@
 #include "platform/services/DecodedSprite.h"
 
-#include <cstring>
 
 std::shared_ptr<Texture2D> textureFromDecoded(const DecodedImage& image) {
-    auto texture = std::make_shared<Texture2D>(image.width, image.height);
-    // Both keep rows from the top, four bytes a texel in R G B A order.
-    static_assert(sizeof(Color32) == 4);
-    std::memcpy(texture->texels().data(), image.rgba.data(), image.rgba.size());
-    texture->Apply();
+    auto texture = std::make_shared<Texture2D>(0, 0);
+    texture->take(image);
     return texture;
 }
 

@@ -123,3 +123,49 @@ std::optional<DecodedImage> decodeImageFile(const std::string& path, std::string
     if (!contents) return fail(error, "the image file '" + path + "' could not be read");
     return decodeImage(reinterpret_cast<const uint8_t*>(contents->data()), contents->size(), error, limits);
 }
+
+namespace {
+// An SDL stream that appends what is written to a string.
+size_t appendToString(SDL_RWops* stream, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::string*>(stream->hidden.unknown.data1);
+    out->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+Sint64 noSize(SDL_RWops*) { return -1; }
+Sint64 noSeek(SDL_RWops*, Sint64, int) { return -1; }
+size_t noRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+int closeStream(SDL_RWops* stream) {
+    SDL_FreeRW(stream);
+    return 0;
+}
+}  // namespace
+
+std::string encodePng(const DecodedImage& image, std::string* error) {
+    auto failed = [&](const std::string& reason) {
+        if (error) *error = reason;
+        return std::string();
+    };
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
+        return failed("no pixels to encode");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                              image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return failed(SDL_GetError());
+    std::string bytes;
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) {
+        SDL_FreeSurface(surface);
+        return failed(SDL_GetError());
+    }
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = noSize;
+    stream->seek = noSeek;
+    stream->read = noRead;
+    stream->write = appendToString;
+    stream->close = closeStream;
+    stream->hidden.unknown.data1 = &bytes;
+    int result = IMG_SavePNG_RW(surface, stream, 1);
+    SDL_FreeSurface(surface);
+    if (result != 0) return failed(std::string("the picture could not be encoded: ") + IMG_GetError());
+    return bytes;
+}

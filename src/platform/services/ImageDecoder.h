@@ -1,7 +1,8 @@
-// PNG and JPEG bytes (downloads, cached icon files) to RGBA pixels with a
-// size cap checked on the header before anything is decoded, so a hostile
-// file cannot make the game allocate huge images. The presentation layer
-// wraps the pixels into a texture and a sprite.
+// The one image decoder: PNG and JPEG bytes (textures from assets,
+// downloads, cached icon files) to RGBA pixels with a size cap checked on
+// the header before anything is decoded, so a hostile file cannot make the
+// game allocate huge images. The presentation layer wraps the pixels into a
+// texture and a sprite. Also the PNG encoder of screenshots.
 #pragma once
 
 #include <cstddef>
@@ -40,3 +41,7 @@ std::optional<DecodedImage> decodeImage(const std::vector<uint8_t>& bytes, std::
                                         const ImageLimits& limits = {});
 std::optional<DecodedImage> decodeImageFile(const std::string& path, std::string* error = nullptr,
                                             const ImageLimits& limits = {});
+
+// RGBA pixels (rows from the top) as PNG bytes; empty, with the reason in
+// *error, when encoding fails. Pair with Files::writeAtomically to save.
+std::string encodePng(const DecodedImage& image, std::string* error = nullptr);

@@ -3,8 +3,7 @@
 #include <filesystem>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/core/DataFile.h"
 #include "platform/core/Files.h"
 #include "platform/services/Application.h"
 #include "platform/services/WebRequest.h"
@@ -13,8 +12,11 @@ namespace {
 constexpr size_t maxDocumentBytes = 1024 * 1024;
 
 std::optional<std::map<std::string, bool>> parseDocument(const std::string& text, std::string& problem) {
-    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
+    // Through the shared data reader, so its limits hold for downloads too.
+    Json document;
+    try {
+        document = parseDataText(text, "remote settings");
+    } catch (const DataError&) {
         problem = "not valid JSON";
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/DataFile.h"
 #include "TestContext.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/SceneManager.h"

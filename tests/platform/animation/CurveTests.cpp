@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/DataFile.h"
 #include "platform/animation/Curve.h"
 
 namespace {

@@ -164,6 +164,10 @@ TEST(PhysicsWorld, TheEngineCanGoWhileBodiesAndJointsAreAlive) {
     GameObject& weight = scene->dynamicCircle("Weight", {0, 4}, 0.3f);
     weight.AddComponent<HingeJoint2D>().setConnectedBody(&pinBody);
     scene->steps(3);
+    // The teardown below really meets live bodies and a live joint; it must
+    // end without touching freed Box2D objects (the sanitizer build sees it).
+    EXPECT_GE(scene->world().bodyCount(), 2);
+    EXPECT_EQ(scene->world().jointCount(), 1);
     scene.reset();
-    SUCCEED();
+    EXPECT_FALSE(Engine::exists()) << "the engine went with the scene";
 }

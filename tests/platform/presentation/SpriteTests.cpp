@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "PresentationTestSupport.h"
+#include "platform/core/Assets.h"
+#include "platform/core/DataFile.h"
 #include "platform/presentation/Sprite.h"
 
 namespace {
@@ -22,7 +24,7 @@ TEST(SpriteFile, BadDescriptionsSayWhatIsWrong) {
     const Case cases[] = {
         {R"({"shapes": []})", "'shapes'"},
         {R"({"shapes": [{"type": "hexagon", "fill": "#ffffff"}]})", "unknown shape type 'hexagon'"},
-        {R"({"shapes": [{"type": "box", "fil": "#ffffff"}]})", "shape 0: unknown key 'fil'"},
+        {R"({"shapes": [{"type": "box", "fil": "#ffffff"}]})", "shape 0: unknown field 'fil'"},
         {R"({"shapes": [{"type": "circle", "radius": 1}]})", "needs a \"fill\" or an \"outline\""},
         {R"({"shapes": [{"type": "circle", "fill": "red"}]})", "'fill'"},
         {R"({"shapes": [{"type": "box", "fill": "#ffffff"}, {"type": "polygon", "points": [[0, 0], [1, 1]], "fill": "#ffffff"}]})",
@@ -47,7 +49,7 @@ TEST(SpriteFile, ABrokenSpriteFailsTheSceneCheckAndLeavesTheSceneAsItWas) {
         std::string text = error.what();
         EXPECT_NE(text.find("uses_broken_sprite.json"), std::string::npos) << text;
         EXPECT_NE(text.find("sprite"), std::string::npos) << text;
-        EXPECT_NE(text.find("unknown key 'fil'"), std::string::npos) << text;
+        EXPECT_NE(text.find("unknown field 'fil'"), std::string::npos) << text;
     }
     EXPECT_EQ(context.engine->scenes().activeScene()->name(), "Empty");
 }
@@ -79,11 +81,16 @@ TEST(SpriteFile, ShapesAroundTheOriginSetThePivotAndSize) {
     EXPECT_GE(partial, 1) << "the rim is blended, not cut";
 }
 
+// Sprites are kept in the asset cache while anything holds them.
 TEST(SpriteFile, LoadedFilesAreShared) {
     std::string path = TestContext::fixture("presentation/white_square.json");
-    auto first = Sprite::Load(path, ".");
-    auto second = Sprite::Load(path, ".");
+    AssetCache cache(TestContext::fixture(""));
+    auto first = Sprite::Load(path, cache);
+    auto second = Sprite::Load(path, cache);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->name(), "white_square");
     EXPECT_EQ(first->size(), Vector2(1, 1));
+    const Sprite* held = first.get();
+    first.reset();
+    EXPECT_EQ(Sprite::Load(path, cache).get(), held) << "still held by the second user";
 }

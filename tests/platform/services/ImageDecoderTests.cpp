@@ -2,6 +2,7 @@
 
 #include "TestContext.h"
 #include "platform/core/Files.h"
+#include "platform/presentation/Texture2D.h"
 #include "platform/services/ImageDecoder.h"
 
 namespace {
@@ -92,4 +93,32 @@ TEST(ImageDecoder, HeaderGivesTheSizeWithoutDecoding) {
     EXPECT_EQ(header->format, ImageFormat::Jpeg);
     EXPECT_EQ(header->width, 16);
     EXPECT_EQ(header->height, 8);
+}
+
+// Screenshots are encoded in memory and written atomically: what is encoded
+// decodes back to the same pixels, alpha included.
+TEST(ImageDecoder, EncodedPngDecodesToTheSamePixels) {
+    std::string error;
+    auto original = decodeImage(fixtureBytes("pixels_3x2.png"), &error);
+    ASSERT_TRUE(original) << error;
+    std::string png = encodePng(*original, &error);
+    ASSERT_FALSE(png.empty()) << error;
+    auto again = decodeImage(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->width, original->width);
+    EXPECT_EQ(again->height, original->height);
+    EXPECT_EQ(again->rgba, original->rgba);
+
+    DecodedImage torn{3, 2, std::vector<uint8_t>(5)};
+    EXPECT_TRUE(encodePng(torn, &error).empty()) << "pixels that do not fill the picture";
+}
+
+// Textures from asset files go through the same capped decoder as downloads.
+TEST(ImageDecoder, TexturesKeepTheDecoderSizeCap) {
+    Texture2D texture(2, 2);
+    EXPECT_TRUE(texture.LoadImage(fixtureBytes("pixels_3x2.png")));
+    EXPECT_EQ(texture.width(), 3);
+    EXPECT_EQ(texture.GetPixel32(0, 1), (Color32{255, 0, 0, 255})) << "the top-left texel, y up";
+    EXPECT_FALSE(texture.LoadImage(pngClaiming(50000, 50000)));
+    EXPECT_EQ(texture.width(), 3) << "a refused image leaves the texture as it was";
 }

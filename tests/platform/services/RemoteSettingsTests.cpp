@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/DataFile.h"
 #include "ServicesTestSupport.h"
 #include "TestContext.h"
 #include "platform/core/Files.h"

@@ -1,4 +1,4 @@
-#include "game/MeshFacing.h"
+#include "game/FacingFlip.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 
 namespace Tarnel {
 
-void MeshFacing::Update() {
+void FacingFlip::Update() {
     float yaw = std::remainder(transform().localEulerAngles().y, 360.0f);
     if (std::fabs(yaw) < 45.0f) return;
     bool facesLeft = yaw > 0;

@@ -1,0 +1,241 @@
+#include "platform/services/PrefsStore.h"
+
+#include "platform/services/PlayerPrefs.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Files.h"
+#include "platform/services/Application.h"
+
+// The store lives as long as its engine, so every engine (and every test's
+// temporary data directory) gets its own file. WAL with synchronous FULL
+// makes each committed write durable and a crash never leaves a torn store.
+namespace {
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement(Statement&& other) noexcept : statement_(std::exchange(other.statement_, nullptr)) {}
+    Statement& operator=(Statement&& other) noexcept {
+        std::swap(statement_, other.statement_);
+        return *this;
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+
+    sqlite3_stmt* get() const { return statement_; }
+    explicit operator bool() const { return statement_ != nullptr; }
+    void reset() const {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+bool isCorruption(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+}  // namespace
+
+struct PrefsStore::Database {
+    explicit Database(Engine& engine) : engine_(engine) {}
+    ~Database() { close(); }
+
+    int getInt(const std::string& key, int defaultValue) {
+        int value = defaultValue;
+        run("read '" + key + "'", [&] {
+            const Statement& s = select_;
+            s.reset();
+            sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            int code = sqlite3_step(s.get());
+            if (code == SQLITE_ROW) value = sqlite3_column_int(s.get(), 0);
+            s.reset();
+            return code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : code;
+        });
+        return value;
+    }
+
+    bool hasKey(const std::string& key) {
+        bool found = false;
+        run("read '" + key + "'", [&] {
+            const Statement& s = select_;
+            s.reset();
+            sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            int code = sqlite3_step(s.get());
+            found = code == SQLITE_ROW;
+            s.reset();
+            return code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : code;
+        });
+        return found;
+    }
+
+    void setInt(const std::string& key, int value) {
+        run("store '" + key + "'", [&] {
+            const Statement& s = upsert_;
+            s.reset();
+            sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(s.get(), 2, value);
+            int code = sqlite3_step(s.get());
+            s.reset();
+            return code == SQLITE_DONE ? SQLITE_OK : code;
+        });
+    }
+
+    void deleteKey(const std::string& key) {
+        run("delete '" + key + "'", [&] {
+            const Statement& s = remove_;
+            s.reset();
+            sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            int code = sqlite3_step(s.get());
+            s.reset();
+            return code == SQLITE_DONE ? SQLITE_OK : code;
+        });
+    }
+
+    void deleteAll() {
+        run("delete every key", [&] {
+            const Statement& s = removeAll_;
+            s.reset();
+            int code = sqlite3_step(s.get());
+            s.reset();
+            return code == SQLITE_DONE ? SQLITE_OK : code;
+        });
+    }
+
+private:
+    // Runs one statement on an open store. A store found corrupt is set
+    // aside and the statement is tried once more on a fresh one; any other
+    // failure (full disk, no permission) is logged and the game goes on.
+    template <class Body>
+    void run(const std::string& what, Body body) {
+        if (!ensureOpen()) return;
+        int code = body();
+        if (isCorruption(code)) {
+            setAside(sqlite3_errstr(code));
+            if (!ensureOpen()) return;
+            code = body();
+        }
+        if (code != SQLITE_OK)
+            engine_.log().write(Log::Level::Error, "The key-value store could not " + what + ": " +
+                                                       (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code)));
+    }
+
+    bool ensureOpen() {
+        if (db_) return true;
+        if (path_.empty()) path_ = (std::filesystem::path(dataDirectoryOf(engine_)) / PlayerPrefs::storeFileName).string();
+        std::string problem;
+        int code = open(path_, problem);
+        if (code == SQLITE_OK) return true;
+        // Only damage sets the file aside; a locked or unwritable store is left as it is.
+        if (isCorruption(code) && Files::exists(path_)) {
+            setAside(problem);
+            if (open(path_, problem) == SQLITE_OK) return true;
+        }
+        // Nowhere to write: keep the values for this run only.
+        engine_.log().write(Log::Level::Error, "The key-value store '" + path_ + "' cannot be used (" + problem +
+                                                   "); values are kept in memory for this run");
+        std::string ignored;
+        return open(":memory:", ignored) == SQLITE_OK;
+    }
+
+    int open(const std::string& path, std::string& problem) {
+        close();
+        int code = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+        if (code == SQLITE_OK) {
+            sqlite3_busy_timeout(db_, 2000);
+            code = exec("PRAGMA journal_mode=WAL");
+        }
+        if (code == SQLITE_OK) code = exec("PRAGMA synchronous=FULL");
+        if (code == SQLITE_OK) code = check();
+        if (code == SQLITE_OK)
+            code = exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
+        if (code == SQLITE_OK) {
+            select_ = Statement(db_, "SELECT value FROM prefs WHERE key = ?1");
+            upsert_ = Statement(db_,
+                                "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+            remove_ = Statement(db_, "DELETE FROM prefs WHERE key = ?1");
+            removeAll_ = Statement(db_, "DELETE FROM prefs");
+            if (!select_ || !upsert_ || !remove_ || !removeAll_) code = sqlite3_errcode(db_);
+        }
+        if (code == SQLITE_OK) return code;
+        problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        if (problem.empty() || problem == "not an error") problem = sqlite3_errstr(code);
+        close();
+        return code;
+    }
+
+    // A whole-file check when the store is opened: cheap for a few keys, and
+    // it finds damage that a single read would not.
+    int check() {
+        sqlite3_stmt* raw = nullptr;
+        int code = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &raw, nullptr);
+        if (code != SQLITE_OK) return code;
+        code = sqlite3_step(raw);
+        bool healthy = code == SQLITE_ROW &&
+                       std::string(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))) == "ok";
+        int stepCode = code;
+        sqlite3_finalize(raw);
+        if (healthy) return SQLITE_OK;
+        return stepCode == SQLITE_ROW ? SQLITE_CORRUPT : stepCode;
+    }
+
+    int exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+    void close() {
+        select_ = {};
+        upsert_ = {};
+        remove_ = {};
+        removeAll_ = {};
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+    void setAside(const std::string& reason) {
+        close();
+        auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+        std::string aside = path_ + ".corrupt-" + std::to_string(stamp);
+        std::error_code error;
+        std::filesystem::rename(path_, aside, error);
+        if (error) {
+            std::filesystem::remove(path_, error);
+            aside = "(removed)";
+        }
+        // The journal belongs to the damaged file; a new store must not replay it.
+        std::filesystem::rename(path_ + "-wal", aside + "-wal", error);
+        std::filesystem::remove(path_ + "-wal", error);
+        std::filesystem::remove(path_ + "-shm", error);
+        engine_.log().write(Log::Level::Error, "The key-value store '" + path_ + "' is unreadable (" + reason +
+                                                   "); it was moved to '" + aside + "' and a new empty store is used");
+    }
+
+    Engine& engine_;
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    Statement select_;
+    Statement upsert_;
+    Statement remove_;
+    Statement removeAll_;
+};
+
+PrefsStore::PrefsStore(Engine& engine) : database_(std::make_unique<Database>(engine)) {}
+PrefsStore::~PrefsStore() = default;
+
+int PrefsStore::getInt(const std::string& key, int defaultValue) { return database_->getInt(key, defaultValue); }
+void PrefsStore::setInt(const std::string& key, int value) { database_->setInt(key, value); }
+bool PrefsStore::hasKey(const std::string& key) { return database_->hasKey(key); }
+void PrefsStore::deleteKey(const std::string& key) { database_->deleteKey(key); }
+void PrefsStore::deleteAll() { database_->deleteAll(); }

@@ -1,0 +1,26 @@
+// The SQLite file behind PlayerPrefs: an engine module, so every engine
+// (and every test's temporary data directory) gets its own store. Opened on
+// first use in the data directory; a damaged file is set aside and the game
+// goes on with an empty store.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+
+class PrefsStore : public EngineModule {
+public:
+    explicit PrefsStore(Engine& engine);
+    ~PrefsStore() override;
+
+    int getInt(const std::string& key, int defaultValue);
+    void setInt(const std::string& key, int value);
+    bool hasKey(const std::string& key);
+    void deleteKey(const std::string& key);
+    void deleteAll();
+
+private:
+    struct Database;  // the connection and its statements, SQLite kept out of this header
+    std::unique_ptr<Database> database_;
+};
