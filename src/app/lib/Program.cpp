@@ -139,13 +139,13 @@ int runProgram(const ProgramOptions& options) {
     if (!options.log.empty() && !engine->log().openFile(options.log))
         return startFailure(nullptr, "cannot write the log file '" + options.log + "'");
     startServices(*engine);
+    installBackKeyFallback(*engine);
     // A full-screen ad takes the pointer, so a replay would swipe at it:
     // headless, the ad stand-ins fill nothing unless asked to.
     if (options.headless && !options.adFill) {
         AdServices::of(*engine).primaryStandIn().settings().fillRate = 0;
         AdServices::of(*engine).secondStandIn().settings().fillRate = 0;
     }
-    installBackKeyFallback(*engine);
     AdOverlayLayer adOverlays(*engine);  // ends before the engine
 
     if (!options.input.empty()) {
