@@ -3,6 +3,7 @@
 // the services' events itself. Plus small helpers for the ad fixtures.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
