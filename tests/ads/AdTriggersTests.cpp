@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "AdsTestSupport.h"
-#include "platform/core/DataFile.h"
 #include "ads/InterstialAdCaller.h"
 #include "ads/admobShow.h"
 #include "platform/core/GameObject.h"

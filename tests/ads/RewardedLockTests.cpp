@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "AdsTestSupport.h"
-#include "platform/core/DataFile.h"
 #include "ads/InilizationRewardedVideo.h"
 #include "ads/StaticRef.h"
 #include "platform/audio/AudioListener.h"
