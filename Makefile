@@ -14,7 +14,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The game alone: no tests or benchmarks are built before the window opens.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnel
 	$(BUILD_DIR)/tarnel $(ARGS)
 
 test: build

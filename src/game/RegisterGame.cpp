@@ -8,11 +8,12 @@
 #include "game/FacingFlip.h"
 #include "game/PlayOnHit.h"
 #include "game/PlayerController.h"
-#include "game/SceneLink.h"
 #include "game/SoundManager.h"
+#include "game/SplashScreen.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
+#include "platform/presentation/Image.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/Text.h"
 
@@ -60,8 +61,8 @@ void registerGameComponents(ComponentRegistry& registry) {
         .operation("Hit", &SoundManager::Hit);
     registry.add<PlayOnHit>("PlayOnHit");
 
-    registry.add<SceneLink>("SceneLink")
-        .field("sceneName", &SceneLink::sceneName)
-        .field("delay", &SceneLink::delay)
-        .operation("Load", &SceneLink::Load);
+    registry.add<SplashScreen>("SplashScreen")
+        .field("cooldown", &SplashScreen::cooldown)
+        .field("coolingDown", &SplashScreen::coolingDown)
+        .field("waitTime", &SplashScreen::waitTime);
 }

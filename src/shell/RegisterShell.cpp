@@ -1,5 +1,58 @@
 #include "shell/RegisterShell.h"
 
 #include "platform/core/Registry.h"
+#include "shell/AdsValues.h"
+#include "shell/InternetConnectivity.h"
+#include "shell/MainPageFunctions.h"
+#include "shell/MenuScript.h"
+#include "shell/homeButton.h"
+#include "shell/SOUNDBTN.h"
 
-void registerShellComponents(ComponentRegistry& /*registry*/) {}
+void registerShellComponents(ComponentRegistry& registry) {
+    registry.add<AdsValues>("AdsValues")
+        .field("Admob_Banner_ID", &AdsValues::Admob_Banner_ID)
+        .field("Admob_Interstial_Id", &AdsValues::Admob_Interstial_Id)
+        .field("Admob_Rewarded_ID", &AdsValues::Admob_Rewarded_ID)
+        .field("adsPosition", &AdsValues::adsPosition)
+        .field("adServiceId", &AdsValues::adServiceId)
+        .field("moreGames", &AdsValues::moreGames)
+        .field("privacypolicy", &AdsValues::privacypolicy)
+        .field("Playerref", &AdsValues::Playerref);
+
+    registry.add<SOUNDBTN>("SOUNDBTN")
+        .field("soundOffBtn", &SOUNDBTN::soundOffBtn)
+        .field("soundOnBtn", &SOUNDBTN::soundOnBtn)
+        .operation("SoundOff", &SOUNDBTN::SoundOff)
+        .operation("SoundOn", &SOUNDBTN::SoundOn);
+
+    registry.add<MainPageFunctions>("MainPageFunctions")
+        .field("ExistPanel", &MainPageFunctions::ExistPanel)
+        .field("RateUs", &MainPageFunctions::RateUs)
+        .field("GDPRPanel", &MainPageFunctions::GDPRPanel)
+        .field("paneltrue", &MainPageFunctions::paneltrue)
+        .operation("ClosePanel", &MainPageFunctions::ClosePanel)
+        .operation("ExitApplication", &MainPageFunctions::ExitApplication)
+        .operation("CloseGDPRPanel", &MainPageFunctions::CloseGDPRPanel)
+        .operation("MoreGames", &MainPageFunctions::MoreGames)
+        .operation("RateUsLink", &MainPageFunctions::RateUsLink)
+        .operation("PrivacyPolicyLink", &MainPageFunctions::PrivacyPolicyLink)
+        .operation("OpenRateUs", &MainPageFunctions::OpenRateUs)
+        .operation("OpenExitPanel", &MainPageFunctions::OpenExitPanel)
+        .operation("BackdropTapped", &MainPageFunctions::BackdropTapped);
+
+    registry.add<MenuScript>("MenuScript")
+        .field("rate", &MenuScript::rate)
+        .field("privacy", &MenuScript::privacy)
+        .operation("playOnClick", &MenuScript::playOnClick)
+        .operation("rateOnClick", &MenuScript::rateOnClick)
+        .operation("moreGamesOnClick", &MenuScript::moreGamesOnClick)
+        .operation("privacyOnClick", &MenuScript::privacyOnClick)
+        .operation("openRate", &MenuScript::openRate)
+        .operation("openPrivacy", &MenuScript::openPrivacy)
+        .operation("soundOFF", &MenuScript::soundOFF)
+        .operation("soundOn", &MenuScript::soundOn);
+
+    registry.add<homeButton>("homeButton").operation("HomeClick", &homeButton::HomeClick);
+
+    registry.add<InternetConnectivity>("InternetConnectivity").field("timeOut", &InternetConnectivity::timeOut);
+}

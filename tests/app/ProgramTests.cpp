@@ -15,6 +15,8 @@
 #include "platform/core/Files.h"
 #include "platform/core/Input.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/presentation/Presentation.h"
 
@@ -39,8 +41,9 @@ protected:
     std::string file(const std::string& name) const { return (folder_ / name).string(); }
 
     // Runs the built program with SDL's dummy drivers.
-    Outcome run(const std::vector<std::string>& arguments) const {
-        std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(TARNEL_BINARY) + "'";
+    Outcome run(const std::vector<std::string>& arguments, const std::string& environment = "") const {
+        std::string command =
+            environment + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(TARNEL_BINARY) + "'";
         for (const auto& argument : arguments) command += " '" + argument + "'";
         command += " > /dev/null 2> '" + file("stderr.txt") + "'";
         int raw = std::system(command.c_str());
@@ -62,6 +65,45 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 }  // namespace
+
+// A replay must never overwrite the player's progress: without --data-dir a
+// headless run keeps its store in a temporary folder and removes it.
+TEST_F(ProgramRun, AHeadlessRunWithoutDataDirLeavesThePlayersFolderAlone) {
+    fs::create_directories(folder_ / "tmp");
+    std::string environment = "XDG_DATA_HOME='" + file("xdg") + "' HOME='" + file("home") + "' TMPDIR='" + file("tmp") + "'";
+    Outcome outcome = run({"--headless", "--stage", "2", "--frames", "40"}, environment);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_FALSE(fs::exists(folder_ / "xdg")) << "the per-user data folder was made";
+    EXPECT_FALSE(fs::exists(folder_ / "home"));
+    EXPECT_TRUE(fs::is_empty(folder_ / "tmp")) << "the temporary data folder is left behind";
+}
+
+TEST(BackKey, TheTopmostPanelClosesFirstThenAStageGoesToTheMenuThenTheMenuQuits) {
+    TestContext context;
+    Engine& engine = *context.engine;
+    installBackKeyFallback(engine);
+    engine.scenes().loadFileNow(engine.scenes().buildList()[3], 3);
+    std::vector<std::string> closed;
+    bool lowerOpen = true, upperOpen = true;
+    engine.backKey().join(&lowerOpen, [&] { return lowerOpen && (closed.push_back("lower"), lowerOpen = false, true); });
+    engine.backKey().join(&upperOpen, [&] { return upperOpen && (closed.push_back("upper"), upperOpen = false, true); });
+    for (int press = 0; press < 2; ++press) {
+        engine.backKey().press();
+        context.run(1);
+    }
+    EXPECT_EQ(closed, (std::vector<std::string>{"upper", "lower"}));
+    EXPECT_EQ(engine.scenes().activeScene()->buildIndex(), 3) << "the panels took the presses";
+
+    engine.backKey().press();
+    context.run(1);
+    EXPECT_EQ(engine.scenes().activeScene()->name(), "Main Menu");
+    EXPECT_FALSE(engine.quitRequested());
+    engine.backKey().leave(&lowerOpen);
+    engine.backKey().leave(&upperOpen);
+    engine.backKey().press();
+    context.run(1);
+    EXPECT_TRUE(engine.quitRequested());
+}
 
 TEST_F(ProgramRun, BadCommandLinesExitWithTheReason) {
     struct Case {
@@ -140,7 +182,11 @@ TEST_F(ProgramRun, LogAndDumpFollowTheirFormats) {
 TEST_F(ProgramRun, StageStartsOnTheLoaderScene) {
     Outcome outcome = run({"--headless", "--assets", assets(), "--stage", "1", "--frames", "2", "--log", file("log.txt")});
     ASSERT_EQ(outcome.status, 0) << outcome.errors;
-    EXPECT_EQ(linesOf(Files::read(file("log.txt")).value_or("")).front(), "0\tI\tScene activated: 2 \"Loader\"");
+    // The splash comes first, so what it keeps is there before the loader runs.
+    std::vector<std::string> lines = linesOf(Files::read(file("log.txt")).value_or(""));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "0\tI\tScene activated: 0 \"Splash\"");
+    EXPECT_EQ(lines[1], "0\tI\tScene activated: 2 \"Loader\"");
 }
 
 // Scripted input, run in this process so test components can watch the

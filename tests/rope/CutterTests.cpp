@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "TestNames.h"
 #include "RopeTestSupport.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/presentation/Button.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/LineRenderer.h"
 #include "rope/CutterController.h"
@@ -26,14 +28,14 @@ namespace {
 class Finger {
 public:
     explicit Finger(Engine& engine) : engine_(engine) {
-        engine.onInput = [this] {
+        engine.phase(FramePhase::Input).add(this, [this] {
             if (frames_.empty()) return;
             auto step = std::move(frames_.front());
             frames_.pop_front();
             if (step) step(engine_.pointer());
-        };
+        });
     }
-    ~Finger() { engine_.onInput = nullptr; }
+    ~Finger() { engine_.phase(FramePhase::Input).removeAll(this); }
 
     static Vector2 screen(Vector2 world) { return Camera::main()->WorldToScreenPoint(world); }
     void then(std::function<void(PointerState&)> step) { frames_.push_back(std::move(step)); }
@@ -203,6 +205,37 @@ TEST(Cutter, CollidersThatAreNotRopeLinksPlayNothing) {
     }
 }
 
+// The canvas takes the press before the world: a swipe that starts on a
+// button clicks it and never shows the blade, even across a rope.
+TEST(Cutter, ASwipeThatStartsOnAButtonClicksItAndCutsNothing) {
+    CutterLab lab;
+    Prefab canvas{lab.context.engine->assets().loadTemplate(TestContext::fixture("presentation/centre_button.json"))};
+    GameObject& root = Instantiate(canvas);
+    Button& button = *root.GetComponentInChildren<Button>();
+    int clicks = 0;
+    button.onClick.AddListener([&clicks] { ++clicks; });
+    GameObject& pin = lab.anchor("Pin", {0, 4, 0}, "Node", Body::None);
+    GameObject& weight = lab.anchor("Weight", {0, -1.5f, 0}, "Solid", Body::Kinematic);
+    lab.rope(pin, weight);
+    lab.age();
+
+    // The button covers the middle of the screen (world -1.9 .. 1.9).
+    lab.finger.swipe({-1, 0.2f}, {1, -0.2f}, 4);
+    lab.playFinger();
+    lab.context.run(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(lab.controller->IsCutting());
+    EXPECT_EQ(CutterLab::ropes(), std::vector<std::string>{"Rope 1"});
+    EXPECT_EQ(lab.cutSounds(), 0u);
+
+    // The same swipe above the button cuts.
+    lab.finger.swipe({-1, 3}, {1, 3}, 4);
+    lab.playFinger();
+    lab.context.run(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(CutterLab::ropes(), (std::vector<std::string>{"Rope 1 Cut Left", "Rope 1 Cut Right"}));
+}
+
 struct SwipeCase {
     const char* what;
     Vector2 from;
@@ -234,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SwipeCase{"brisk, 60 units a second", {-2, 2.1f}, {2, 1.9f}, 4},
                     SwipeCase{"flick, 8 units in one frame", {-4, 2}, {4, 2.05f}, 1},
                     SwipeCase{"steep diagonal", {-1.5f, 4}, {1.5f, 0}, 2},
-                    SwipeCase{"shallow, along the rope", {-0.3f, 4.5f}, {0.6f, -0.5f}, 2}));
+                    SwipeCase{"shallow, along the rope", {-0.3f, 4.5f}, {0.6f, -0.5f}, 2}),
+    NameFromWhat{});
 
 TEST(Cutter, TheTrailFollowsTheSwipeAndFadesAfterTheRelease) {
     CutterLab lab;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "TestNames.h"
 #include "rope/Bezier.h"
 #include "rope/LineSmoother.h"
 
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"coincident neighbours: none between them", {{0, 5, 0}, {0, 5, 0}, {0, 4, 0}}, 0.15f, 3 + 5},
         CountCase{"3D distance counts z", {{0, 0, 0}, {0, 0, 1}}, 0.15f, 7},
         CountCase{"a rope at spacing 0.25", {{0, 5, 0}, {0, 4.75f, 0}, {0, 4.5f, 0}, {0, 4.25f, 0}}, 0.1f, 4 + 3},
-        CountCase{"size 0 leaves the line plain", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 0.0f, 3}));
+        CountCase{"size 0 leaves the line plain", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 0.0f, 3}),
+    NameFromWhat{});
 
 TEST(SmoothLine, EvenlySpacedStraightPointsGiveEvenlySpacedPointsOnTheLine) {
     std::vector<Vector3> out = LineSmoother::SmoothLine({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 0.15f);
@@ -107,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BezierEvaluation,
                                          BezierCase{"middle", 0.5f, {1, 1, 1}, {0.5f, 0.75f, 0.25f}},
                                          BezierCase{"end", 1.0f, {2, 0, 4}, {1, 0, 2}},
                                          BezierCase{"below 0 is the start", -3.0f, {0, 0, 0}, {0, 0, 0}},
-                                         BezierCase{"above 1 is the end", 7.0f, {2, 0, 4}, {1, 0, 2}}));
+                                         BezierCase{"above 1 is the end", 7.0f, {2, 0, 4}, {1, 0, 2}}),
+                         NameFromWhat{});
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "TestNames.h"
 #include "RopeTestSupport.h"
 
 using Tarnel::Rope;
@@ -94,6 +95,8 @@ TEST_P(HangingWeight, ASwingAfterACutDoesNotPullTheRopeApart) {
     EXPECT_LT(Vector3::Distance(left.transform().position(), weight.transform().position()), length * 1.03f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Masses, HangingWeight, testing::Values(1.0f, 2.0f));
+INSTANTIATE_TEST_SUITE_P(Masses, HangingWeight, testing::Values(1.0f, 2.0f), [](const testing::TestParamInfo<float>& info) {
+    return "mass_" + testNameOf(std::to_string(info.param).substr(0, 3));
+});
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TestNames.h"
 #include "TestContext.h"
 #include "platform/services/PlayerPrefs.h"
 
@@ -117,6 +118,36 @@ TEST_P(Stage, IsWonWithItsSolutionAndNotWithoutInput) {
     EXPECT_EQ(idle.storedLevel, stage) << scene << " was won without input";
 }
 
+std::string loseScriptOf(const std::string& scene) {
+    fs::path path = fs::path(assets()) / scene;
+    return (path.parent_path() / (path.stem().string() + ".lose.json")).string();
+}
+
+// A hazard stage played into its hazard: the character dies, the stage
+// loads again at once and the stored progress stays where it was.
+class HazardStage : public testing::TestWithParam<int> {};
+
+TEST_P(HazardStage, IsLostByWalkingIntoItsHazardAndReloads) {
+    int stage = GetParam();
+    std::string scene = stageScenes()[static_cast<size_t>(stage - 1)];
+    std::string script = loseScriptOf(scene);
+    ASSERT_TRUE(fs::exists(script)) << scene << " has no lose script beside it";
+    int frames = framesBeforeStage + static_cast<int>((lastEventTime(script) + secondsAfterSolution) * 60.0f);
+    Played run = play(stage, script, frames);
+    readProgress(run);
+    EXPECT_EQ(run.status, 0);
+    std::string activation = "Scene activated: " + std::to_string(stage + 2) + " ";
+    size_t first = run.log.find(activation);
+    ASSERT_NE(first, std::string::npos) << run.log;
+    EXPECT_NE(run.log.find(activation, first + 1), std::string::npos) << scene << " did not reload:\n" << run.log;
+    EXPECT_EQ(run.log.find("\tE\t"), std::string::npos) << run.log;
+    EXPECT_EQ(run.storedLevel, stage) << scene << ": a loss keeps the progress";
+}
+
+// Spikes, falling spikes, the bomb, the cannon, the bear, the guillotine.
+INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage, testing::Values(5, 6, 7, 8, 9, 10),
+                         [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
+
 // The idea a stage teaches, shown by a play that ignores it and loses.
 struct Misplay {
     int stage;
@@ -135,7 +166,10 @@ TEST_P(StageIdea, IsNeededToWin) {
 
 INSTANTIATE_TEST_SUITE_P(Misplays, StageIdea,
                          testing::Values(Misplay{2, "stage2_wrong_order.input.json"},
-                                         Misplay{3, "stage3_character_first.input.json"}));
+                                         Misplay{3, "stage3_character_first.input.json"}),
+                         [](const testing::TestParamInfo<Misplay>& info) {
+                             return testNameOf(std::string(info.param.script).substr(0, std::string(info.param.script).find('.')));
+                         });
 
 std::vector<int> stageNumbers() {
     std::vector<int> numbers;
@@ -143,6 +177,7 @@ std::vector<int> stageNumbers() {
     return numbers;
 }
 
-INSTANTIATE_TEST_SUITE_P(BuildList, Stage, testing::ValuesIn(stageNumbers()));
+INSTANTIATE_TEST_SUITE_P(BuildList, Stage, testing::ValuesIn(stageNumbers()),
+                         [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
 }  // namespace

@@ -14,17 +14,18 @@ namespace {
 
 // Sets this frame's touches (world points) for the next frame.
 void touch(RopeLab& lab, std::vector<std::pair<Vector2, TouchPhase>> touches) {
-    lab.context.engine->onInput = [touches] {
-        PointerState& pointer = Input::state();
+    Engine& engine = *lab.context.engine;
+    engine.phase(FramePhase::Input).add(&lab, [touches, &engine] {
+        PointerState& pointer = engine.pointer();
         pointer.touches.clear();
         for (size_t i = 0; i < touches.size(); ++i) {
             Vector2 screen = Camera::main()->WorldToScreenPoint(touches[i].first);
             pointer.touches.push_back({static_cast<int>(i), screen, touches[i].second});
             if (i == 0) pointer.move(screen);
         }
-    };
+    });
     lab.context.run(1);
-    lab.context.engine->onInput = nullptr;
+    engine.phase(FramePhase::Input).removeAll(&lab);
 }
 
 Collider2D& target(RopeLab& lab, const char* name, Vector3 at, const char* layer = "Default") {

@@ -1,6 +1,7 @@
 #include "app/lib/Program.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
@@ -8,8 +9,10 @@
 
 #include "app/lib/Registration.h"
 #include "game/LevelsDATA.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ProjectConstants.h"
+#include "platform/core/Scene.h"
 #include "platform/core/ScriptedInput.h"
 #include "platform/core/StateDump.h"
 #include "platform/presentation/Presentation.h"
@@ -32,6 +35,40 @@ long parseNumber(const std::string& option, const std::string& text, long minimu
     return value;
 }
 
+// A headless run without --data-dir keeps its store in a fresh folder that
+// goes at exit, so a replay never touches the player's saved progress.
+class TemporaryDataDir {
+public:
+    std::string make() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarnel-run-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data directory");
+        path_ = pattern;
+        return path_;
+    }
+    ~TemporaryDataDir() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+// The menu's exit panel, once it joins the back key, asks before this quits.
+void installBackKeyFallback(Engine& engine) {
+    engine.backKey().setFallback([&engine] {
+        Scene* active = engine.scenes().activeScene();
+        if (active && active->buildIndex() >= BuildIndex::firstStage) {
+            engine.scenes().LoadScene("Main Menu");
+        } else {
+            engine.quit();
+        }
+    });
+}
+
+namespace {
 
 // A start-up failure: a clear line on standard error, and the same text in
 // the --log file when there is one.
@@ -84,16 +121,21 @@ int runProgram(const ProgramOptions& options) {
     engineOptions.assetsDir = options.assetsDir;
     engineOptions.dataDir = options.dataDir;
 
+    TemporaryDataDir temporaryData;  // outlives the engine
     std::unique_ptr<Engine> engine;
     try {
+        if (options.headless && engineOptions.dataDir.empty()) engineOptions.dataDir = temporaryData.make();
         engine = std::make_unique<Engine>(engineOptions);
         engine->module<PresentationModule>();
+        // Now rather than at the first sound, which would stall its frame.
+        if (!options.headless) engine->module<AudioSystem>().openDevice();
     } catch (const std::exception& error) {
         return startFailure(nullptr, error.what());
     }
     if (!options.log.empty() && !engine->log().openFile(options.log))
         return startFailure(nullptr, "cannot write the log file '" + options.log + "'");
     startServices(*engine);
+    installBackKeyFallback(*engine);
     AdOverlayLayer adOverlays(*engine);  // ends before the engine
 
     if (!options.input.empty()) {
@@ -110,13 +152,16 @@ int runProgram(const ProgramOptions& options) {
             if (!std::filesystem::exists(path)) path = engine->assetPath(options.scene);
             engine->scenes().loadFileNow(std::filesystem::absolute(path).string());
         } else {
-            int start = 0;
-            if (options.stage) {
-                PlayerPrefs::SetInt(Tarnel::LevelsDATA::key, *options.stage);
-                start = BuildIndex::loader;
-            }
+            const int start = options.stage ? BuildIndex::loader : 0;
             if (start >= engine->scenes().sceneCountInBuildSettings())
                 throw std::runtime_error("the build list has no scene at index " + std::to_string(start));
+            if (options.stage) {
+                // A stage launch meets what a player's launch has by then: the
+                // splash makes the app-wide objects it keeps (and may wipe the
+                // store) before the stage is stored and the loader runs.
+                engine->scenes().loadFileNow(engine->scenes().buildList()[0], 0);
+                PlayerPrefs::SetInt(Tarnel::LevelsDATA::key, *options.stage);
+            }
             engine->scenes().loadFileNow(engine->scenes().buildList()[start], start);
         }
     } catch (const std::exception& error) {
@@ -148,7 +193,7 @@ int runProgram(const ProgramOptions& options) {
 
     int status = 0;
     if (!options.screenshot.empty()) {
-        if (!engine->screenshotWriter || !engine->screenshotWriter(options.screenshot)) {
+        if (!presentation.writeScreenshot(options.screenshot)) {
             std::cerr << "tarnel: could not write the screenshot '" << options.screenshot << "'\n";
             status = 1;
         }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class Engine;
+
 struct ProgramOptions {
     bool headless = false;
     std::string scene;
@@ -23,4 +25,7 @@ struct ProgramOptions {
 ProgramOptions parseCommandLine(const std::vector<std::string>& arguments);
 std::string usage();
 int runProgram(const ProgramOptions& options);
+// The back key when no open panel takes it: from a stage (build index 3 or
+// more) to the scene "Main Menu", anywhere else quit.
+void installBackKeyFallback(Engine& engine);
 int runTarnel(int argc, char** argv);

@@ -1,4 +1,5 @@
-// A sound asset: a WAV or OGG file in assets/, decoded on first play.
+// A sound asset: a WAV file in assets/ (OGG plays in a window only),
+// decoded on first use.
 // Scene files name it by asset path ("sounds/win.wav"); copies share one
 // decoded sound. An empty clip plays nothing.
 #pragma once
@@ -19,7 +20,7 @@ public:
     // The file name without folder and extension ("win").
     const std::string& name() const;
     const std::string& file() const;
-    // Seconds; 0 while the clip cannot be decoded (no sound device, bad file).
+    // Seconds, read from the file (no sound device needed); 0 for a file that cannot be decoded.
     float length() const;
 
 private:

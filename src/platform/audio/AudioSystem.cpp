@@ -4,7 +4,13 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/audio/AudioClip.h"
@@ -15,73 +21,186 @@ namespace {
 
 constexpr int mixerChannels = 32;
 
-int mixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+// SDL2_mixer is loaded when a window opens its sound device, never by a
+// headless run: it and the libraries it needs cost a run's start-up about
+// five milliseconds for nothing.
+struct Mixer {
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    decltype(&Mix_Pause) Pause = nullptr;
+    decltype(&Mix_Resume) Resume = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+};
+
+// Null (with `error` set) when the library or one of its calls is missing.
+const Mixer* loadMixer(std::string& error) {
+    static Mixer mixer;
+    static bool tried = false, loaded = false;
+    if (tried) return loaded ? &mixer : nullptr;
+    tried = true;
+    void* library = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+    if (!library) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    bool complete = true;
+    auto find = [&](auto& slot, const char* name) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(SDL_LoadFunction(library, name));
+        complete = complete && slot;
+    };
+    find(mixer.OpenAudio, "Mix_OpenAudio");
+    find(mixer.CloseAudio, "Mix_CloseAudio");
+    find(mixer.AllocateChannels, "Mix_AllocateChannels");
+    find(mixer.LoadWAV_RW, "Mix_LoadWAV_RW");
+    find(mixer.FreeChunk, "Mix_FreeChunk");
+    find(mixer.PlayChannelTimed, "Mix_PlayChannelTimed");
+    find(mixer.HaltChannel, "Mix_HaltChannel");
+    find(mixer.Playing, "Mix_Playing");
+    find(mixer.Pause, "Mix_Pause");
+    find(mixer.Resume, "Mix_Resume");
+    find(mixer.Volume, "Mix_Volume");
+    if (!complete) {
+        error = "SDL2_mixer lacks a function";
+        return nullptr;
+    }
+    loaded = true;
+    return &mixer;
+}
+
+// The largest sample of a decoded file, 0..1 of full scale; 1 when the
+// format is one we do not read (the limiter then assumes the worst).
+float peakOf(const SDL_AudioSpec& spec, const Uint8* data, Uint32 bytes) {
+    float peak = 0;
+    switch (spec.format) {
+        case AUDIO_S16SYS:
+            for (Uint32 i = 0; i + 1 < bytes; i += 2) {
+                Sint16 sample;
+                std::memcpy(&sample, data + i, 2);
+                peak = std::max(peak, std::abs(static_cast<float>(sample)) / 32768.0f);
+            }
+            return peak;
+        case AUDIO_U8:
+            for (Uint32 i = 0; i < bytes; ++i) peak = std::max(peak, std::abs(static_cast<float>(data[i]) - 128) / 128.0f);
+            return peak;
+        case AUDIO_F32SYS:
+            for (Uint32 i = 0; i + 3 < bytes; i += 4) {
+                float sample;
+                std::memcpy(&sample, data + i, 4);
+                peak = std::max(peak, std::min(1.0f, std::abs(sample)));
+            }
+            return peak;
+        default:
+            return 1;
+    }
+}
 
 }  // namespace
 
+struct AudioSystem::Voice {
+    std::string file;
+    Ref<AudioSource> source;
+    float scale = 1;       // one-shot volume scale
+    float baseVolume = 0;  // source volume x scale at the last refresh
+    float peak = 1;
+    bool oneShot = false;
+    bool loop = false;
+    bool audible = false;
+    uint64_t startFrame = 0;
+    float remaining = 0;  // seconds left, counted while no device plays it
+    int channel = -1;     // mixer channel; -1 without a device
+    int applied = -1;     // mixer volume last set
+};
+
 struct AudioSystem::Device {
-    struct Voice {
-        int channel = -1;
-        Ref<AudioSource> source;
-        float scale = 1;      // one-shot volume scale
-        float baseVolume = 0;  // source volume x scale at the last refresh
-        int applied = -1;     // mixer volume last set
-        bool oneShot = false;
+    struct Clip {
+        float length = 0;
+        float peak = 1;
+        bool chunkTried = false;
+        Mix_Chunk* chunk = nullptr;
     };
 
     bool tried = false;
     bool open = false;
     bool reportedBusy = false;
-    std::unordered_map<std::string, Mix_Chunk*> chunks;  // nullptr: could not be decoded
+    std::unordered_map<std::string, Clip> clips;
     std::vector<Voice> voices;
+
+    const Mixer* mix = nullptr;  // set while the device is open
+
+    bool sounding(const Voice& voice) const { return voice.channel < 0 || mix->Playing(voice.channel) != 0; }
 };
 
 AudioSystem::AudioSystem(Engine& engine) : engine_(engine), device_(std::make_unique<Device>()) {}
 
 AudioSystem::~AudioSystem() {
     if (!device_->open) return;
-    Mix_HaltChannel(-1);
-    for (auto& [file, chunk] : device_->chunks) {
-        if (chunk) Mix_FreeChunk(chunk);
+    const Mixer& mix = *device_->mix;
+    mix.HaltChannel(-1);
+    for (auto& [file, clip] : device_->clips) {
+        if (clip.chunk) mix.FreeChunk(clip.chunk);
     }
-    Mix_CloseAudio();
+    mix.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool AudioSystem::deviceOpen() const { return device_->open; }
 
-size_t AudioSystem::voiceCount() const {
-    return static_cast<size_t>(std::count_if(device_->voices.begin(), device_->voices.end(),
-                                             [](const Device::Voice& v) { return Mix_Playing(v.channel) != 0; }));
+void AudioSystem::openDevice() {
+    Device& d = *device_;
+    if (d.tried || engine_.headless()) return;
+    d.tried = true;
+    std::string missing;
+    const Mixer* mix = loadMixer(missing);
+    if (!mix) {
+        engine_.log().write(Log::Level::Info, "Audio: no sound mixer (" + missing + "), playing silently");
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        engine_.log().write(Log::Level::Info, std::string("Audio: no sound device (") + SDL_GetError() + "), playing silently");
+        return;
+    }
+    if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        engine_.log().write(Log::Level::Info, std::string("Audio: no sound device (") + Mix_GetError() + "), playing silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    mix->AllocateChannels(mixerChannels);
+    d.mix = mix;
+    d.open = true;
 }
 
 namespace {
 
-bool openDevice(Engine& engine, bool& tried, bool& open) {
-    if (tried) return open;
-    tried = true;
-    if (engine.headless()) setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        engine.log().write(Log::Level::Info, std::string("Audio: no sound device (") + SDL_GetError() + "), playing silently");
-        return false;
+// Length and peak come from the file itself, so they are known without a
+// device; the mixer's own copy is made only when a device plays it.
+template <class Clip>
+Clip& decoded(Engine& engine, std::unordered_map<std::string, Clip>& clips, const AudioClip& clip) {
+    auto found = clips.find(clip.file());
+    if (found != clips.end()) return found->second;
+    Clip& entry = clips[clip.file()];
+    // Only WAV headers are read here; other formats play on a device only,
+    // with their length unknown (0) and the worst peak assumed.
+    std::string extension = std::filesystem::path(clip.file()).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (extension != ".wav") return entry;
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(clip.file().c_str(), &spec, &data, &bytes)) {
+        engine.log().write(Log::Level::Error, "Audio: cannot decode " + clip.file() + ": " + SDL_GetError());
+        return entry;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        engine.log().write(Log::Level::Info, std::string("Audio: no sound device (") + Mix_GetError() + "), playing silently");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    Mix_AllocateChannels(mixerChannels);
-    open = true;
-    return true;
-}
-
-Mix_Chunk* chunkFor(Engine& engine, std::unordered_map<std::string, Mix_Chunk*>& chunks, const AudioClip& clip) {
-    auto found = chunks.find(clip.file());
-    if (found != chunks.end()) return found->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(clip.file().c_str());
-    if (!chunk) engine.log().write(Log::Level::Error, "Audio: cannot decode " + clip.file() + ": " + Mix_GetError());
-    chunks.emplace(clip.file(), chunk);
-    return chunk;
+    int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    if (frameBytes > 0 && spec.freq > 0) entry.length = static_cast<float>(bytes) / static_cast<float>(frameBytes * spec.freq);
+    entry.peak = peakOf(spec, data, bytes);
+    SDL_FreeWAV(data);
+    return entry;
 }
 
 }  // namespace
@@ -91,23 +210,41 @@ size_t AudioSystem::playCount(const std::string& clipName) const {
         std::count_if(played_.begin(), played_.end(), [&](const PlayedSound& p) { return p.clip == clipName; }));
 }
 
+size_t AudioSystem::voiceCount() const {
+    return static_cast<size_t>(std::count_if(device_->voices.begin(), device_->voices.end(),
+                                             [this](const Voice& v) { return device_->sounding(v); }));
+}
+
+size_t AudioSystem::voiceCount(const std::string& clipName) const {
+    return static_cast<size_t>(std::count_if(device_->voices.begin(), device_->voices.end(), [&](const Voice& v) {
+        return device_->sounding(v) && std::filesystem::path(v.file).stem() == clipName;
+    }));
+}
+
 void AudioSystem::setMasterVolume(float value) {
     masterVolume_ = std::clamp(value, 0.0f, 1.0f);
-    endFrame();
+    refreshVolumes();
 }
 
 void AudioSystem::setPaused(bool value) {
     paused_ = value;
     if (!device_->open) return;
     if (value) {
-        Mix_Pause(-1);
+        device_->mix->Pause(-1);
     } else {
-        Mix_Resume(-1);
+        device_->mix->Resume(-1);
     }
+}
+
+void AudioSystem::removeVoice(size_t index) {
+    auto& voices = device_->voices;
+    if (voices[index].channel >= 0) device_->mix->HaltChannel(voices[index].channel);
+    voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void AudioSystem::play(AudioSource& source, const AudioClip& clip, float volumeScale, bool oneShot, bool loop) {
     if (!clip) return;
+    Device& d = *device_;
     float scale = std::max(0.0f, volumeScale);
     float base = std::clamp(source.volume, 0.0f, 1.0f) * scale;
     PlayedSound record;
@@ -119,82 +256,133 @@ void AudioSystem::play(AudioSource& source, const AudioClip& clip, float volumeS
     record.loop = loop;
     if (!oneShot) stop(source);
     // A one-shot asked for while paused would burst out on resume; drop it.
-    bool dropped = oneShot && paused_;
-    Mix_Chunk* chunk = nullptr;
-    if (!dropped && openDevice(engine_, device_->tried, device_->open)) chunk = chunkFor(engine_, device_->chunks, clip);
-    if (chunk) {
-        int channel = -1;
-        for (int i = 0; i < mixerChannels && channel < 0; ++i) {
-            if (!Mix_Playing(i)) channel = i;
+    const bool dropped = oneShot && paused_;
+    auto& voices = d.voices;
+    auto sameThisFrame = std::find_if(voices.begin(), voices.end(), [&](const Voice& v) {
+        return v.oneShot && v.file == clip.file() && v.startFrame == engine_.frame();
+    });
+    if (dropped) {
+        // Recorded, never heard.
+    } else if (oneShot && sameThisFrame != voices.end()) {
+        // Heard once, at the loudest of the asks.
+        sameThisFrame->baseVolume = std::max(sameThisFrame->baseVolume, base);
+        sameThisFrame->scale = std::max(sameThisFrame->scale, scale);
+        record.merged = true;
+        record.audible = sameThisFrame->audible;
+    } else {
+        openDevice();  // a window that did not open it at start-up
+        const auto& info = decoded(engine_, d.clips, clip);
+        // The oldest voices of this clip make room.
+        for (size_t count = voiceCount(clip.name()); count >= static_cast<size_t>(voicesPerClip); --count) {
+            auto oldest = std::find_if(voices.begin(), voices.end(), [&](const Voice& v) { return v.file == clip.file(); });
+            if (oldest == voices.end()) break;
+            removeVoice(static_cast<size_t>(oldest - voices.begin()));
         }
-        if (channel < 0) {
-            if (!device_->reportedBusy) engine_.log().write(Log::Level::Info, "Audio: every voice is busy, a sound was skipped");
-            device_->reportedBusy = true;
-        } else {
-            auto& voices = device_->voices;
-            voices.erase(std::remove_if(voices.begin(), voices.end(), [&](const Device::Voice& v) { return v.channel == channel; }),
-                         voices.end());
-            Device::Voice voice;
-            voice.channel = channel;
-            voice.source = source;
-            voice.scale = scale;
-            voice.baseVolume = base;
-            voice.applied = mixerVolume(base * masterVolume_);
-            voice.oneShot = oneShot;
-            Mix_Volume(channel, voice.applied);
-            if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) >= 0) {
-                if (paused_) Mix_Pause(channel);
-                record.audible = !paused_ && voice.applied > 0;
-                voices.push_back(std::move(voice));
+        Voice voice;
+        voice.file = clip.file();
+        voice.source = source;
+        voice.scale = scale;
+        voice.baseVolume = base;
+        voice.peak = info.peak;
+        voice.oneShot = oneShot;
+        voice.loop = loop;
+        voice.startFrame = engine_.frame();
+        // Unknown length: a one-shot counts one frame, the source's own clip plays until stopped.
+        voice.remaining = info.length > 0 || oneShot ? info.length : std::numeric_limits<float>::infinity();
+        bool placed = true;
+        // Headless runs count their voices as heard: the run has no device by design.
+        voice.audible = engine_.headless() && !paused_ && base * masterVolume_ > 0;
+        if (d.open) {
+            placed = false;
+            auto& entry = d.clips[clip.file()];
+            if (!entry.chunkTried) {
+                entry.chunkTried = true;
+                entry.chunk = d.mix->LoadWAV_RW(SDL_RWFromFile(clip.file().c_str(), "rb"), 1);
+                if (!entry.chunk) engine_.log().write(Log::Level::Error, "Audio: cannot decode " + clip.file() + ": " + Mix_GetError());
+            }
+            int channel = -1;
+            for (int i = 0; i < mixerChannels && channel < 0 && entry.chunk; ++i) {
+                if (!d.mix->Playing(i)) channel = i;
+            }
+            if (entry.chunk && channel < 0) {
+                if (!d.reportedBusy) engine_.log().write(Log::Level::Info, "Audio: every voice is busy, a sound was skipped");
+                d.reportedBusy = true;
+            }
+            if (channel >= 0) {
+                // A voice that ended on this channel is gone.
+                std::erase_if(voices, [channel](const Voice& v) { return v.channel == channel; });
+                d.mix->Volume(channel, 0);  // set properly by refreshVolumes below
+                voice.applied = 0;
+                if (d.mix->PlayChannelTimed(channel, entry.chunk, loop ? -1 : 0, -1) >= 0) {
+                    if (paused_) d.mix->Pause(channel);
+                    voice.channel = channel;
+                    voice.audible = !paused_ && base * masterVolume_ > 0;
+                    placed = true;
+                }
             }
         }
+        record.audible = voice.audible;
+        if (placed) {
+            voices.push_back(std::move(voice));
+            // One line a voice, so a headless run's sounds can be followed in its log.
+            engine_.log().write(Log::Level::Info, "Sound: " + record.clip + " on '" + record.source + "'");
+        }
     }
+    refreshVolumes();
     // A long session plays thousands of effects; keep the recent ones only.
     if (played_.size() >= playRecordLimit) played_.erase(played_.begin(), played_.begin() + playRecordLimit / 2);
     played_.push_back(std::move(record));
 }
 
+void AudioSystem::refreshVolumes() {
+    auto& voices = device_->voices;
+    // Worst case: every voice at its peak at once. Keep that below full scale.
+    float sum = 0;
+    for (const Voice& voice : voices) sum += voice.baseVolume * masterVolume_ * voice.peak;
+    mixGain_ = sum > 1 ? 1 / sum : 1;
+    for (Voice& voice : voices) {
+        if (voice.channel < 0) continue;
+        // Rounded down, so the mixer's steps never add up past the limit.
+        int wanted = static_cast<int>(std::floor(std::clamp(voice.baseVolume * masterVolume_ * mixGain_, 0.0f, 1.0f) *
+                                                 MIX_MAX_VOLUME));
+        if (wanted == voice.applied) continue;
+        voice.applied = wanted;
+        device_->mix->Volume(voice.channel, wanted);
+    }
+}
+
 void AudioSystem::stop(AudioSource& source) {
     auto& voices = device_->voices;
-    for (auto it = voices.begin(); it != voices.end();) {
-        if (!it->oneShot && it->source.get() == &source) {
-            Mix_HaltChannel(it->channel);
-            it = voices.erase(it);
-        } else {
-            ++it;
-        }
+    for (size_t i = voices.size(); i-- > 0;) {
+        if (!voices[i].oneShot && voices[i].source.get() == &source) removeVoice(i);
     }
 }
 
 bool AudioSystem::isPlaying(const AudioSource& source) const {
     for (const auto& voice : device_->voices) {
-        if (!voice.oneShot && voice.source.get() == &source && Mix_Playing(voice.channel)) return true;
+        if (!voice.oneShot && voice.source.get() == &source && device_->sounding(voice)) return true;
     }
     return false;
 }
 
 float AudioSystem::clipLength(const AudioClip& clip) {
-    if (!clip || !openDevice(engine_, device_->tried, device_->open)) return 0;
-    Mix_Chunk* chunk = chunkFor(engine_, device_->chunks, clip);
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (!chunk || !Mix_QuerySpec(&frequency, &format, &channels)) return 0;
-    int bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
-    return static_cast<float>(chunk->alen) / static_cast<float>(frequency * channels * bytesPerSample);
+    if (!clip) return 0;
+    return decoded(engine_, device_->clips, clip).length;
 }
 
 void AudioSystem::endFrame() {
-    if (!device_->open) return;
     auto& voices = device_->voices;
-    voices.erase(std::remove_if(voices.begin(), voices.end(), [](const Device::Voice& v) { return !Mix_Playing(v.channel); }),
-                 voices.end());
+    if (voices.empty()) return;
+    const float dt = engine_.deltaTime();
+    std::erase_if(voices, [&](Voice& voice) {
+        if (voice.channel >= 0) return device_->mix->Playing(voice.channel) == 0;
+        if (paused_ || voice.loop) return false;
+        voice.remaining -= dt;
+        return voice.remaining <= 0;
+    });
     for (auto& voice : voices) {
         // A one-shot whose source is gone plays on at its last volume.
         if (AudioSource* source = voice.source.get()) voice.baseVolume = std::clamp(source->volume, 0.0f, 1.0f) * voice.scale;
-        int wanted = mixerVolume(voice.baseVolume * masterVolume_);
-        if (wanted == voice.applied) continue;
-        voice.applied = wanted;
-        Mix_Volume(voice.channel, wanted);
     }
+    refreshVolumes();
 }

@@ -1,7 +1,17 @@
-// The engine's audio module on SDL2_mixer: opens the sound device on first
-// use (the dummy driver when headless), mixes the sources' voices, applies
-// the listener's volume and pause, and keeps a record of every play for
-// tests and logs. Without a sound device the game plays silently.
+// The engine's audio module on SDL2_mixer: mixes the sources' voices,
+// applies the listener's volume and pause, and keeps a record of every
+// play for tests and logs.
+//
+// Voices are kept by this module whether or not a sound device is open, so
+// a headless run (which opens none) counts and times its sounds like a
+// window does. The window opens the device at start-up, so the first sound
+// does not stall a frame; without a device the game plays silently.
+//
+// So that stacked effects never distort: a clip started again in the frame
+// it started joins the voice it has (the blade touching three links plays
+// one cut), at most `voicesPerClip` voices of one clip play at a time (a
+// new one takes the place of the oldest), and when the voices' peaks added
+// up would pass full scale, every voice is turned down by the same factor.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +31,8 @@ struct PlayedSound {
     float volume = 0;          // effective: source x one-shot scale x master
     bool oneShot = false;
     bool loop = false;
-    bool audible = false;      // mixed on a device, not paused, volume above 0
+    bool audible = false;      // on a voice (of the device, or headless), not paused, volume above 0
+    bool merged = false;       // joined a voice of the same clip started this frame
 };
 
 class AudioSystem : public EngineModule {
@@ -29,14 +40,25 @@ public:
     explicit AudioSystem(Engine& engine);
     ~AudioSystem() override;
 
+    static constexpr int voicesPerClip = 3;
+
+    // Opens the sound device now rather than at the first sound (the
+    // window does this at start-up). Headless runs never open one.
+    void openDevice();
+    bool deviceOpen() const;
+
     // The record of recent plays (up to playRecordLimit), oldest first.
     static constexpr size_t playRecordLimit = 4096;
     const std::vector<PlayedSound>& played() const { return played_; }
+    // Plays asked for, merged ones included.
     size_t playCount(const std::string& clipName) const;
     void clearPlayed() { played_.clear(); }
-    bool deviceOpen() const;
-    // Sounds on the mixer now (playing or held by the pause).
+    // Voices sounding now (or held by the pause), with or without a device.
     size_t voiceCount() const;
+    size_t voiceCount(const std::string& clipName) const;
+    // The factor every voice is turned down by so the mix stays below full
+    // scale (1 while the voices' peaks add up to less).
+    float mixGain() const { return mixGain_; }
 
     float masterVolume() const { return masterVolume_; }
     void setMasterVolume(float value);
@@ -53,9 +75,14 @@ public:
 
 private:
     struct Device;
+    struct Voice;
+    void refreshVolumes();
+    void removeVoice(size_t index);
+
     Engine& engine_;
     std::unique_ptr<Device> device_;
     std::vector<PlayedSound> played_;
     float masterVolume_ = 1;
+    float mixGain_ = 1;
     bool paused_ = false;
 };

@@ -22,7 +22,7 @@ std::string defaultAssetsDir() {
 }  // namespace
 
 Engine::Engine(EngineOptions options)
-    : options_(std::move(options)), scenes_(*this), routines_(*this) {
+    : options_(std::move(options)), input_(*this), scenes_(*this), routines_(*this) {
     currentEngine = this;
     // Absolute, so a path resolved once never gets the folder put in front again.
     assetsDir_ = std::filesystem::absolute(options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir)
@@ -38,6 +38,8 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
     scenes_.unloadAll();
     flushDestruction();
+    updates_.clear();
+    fixedUpdates_.clear();
     moduleOrder_.clear();
     modules_.clear();
     if (currentEngine == this) currentEngine = nullptr;
@@ -60,37 +62,97 @@ AssetCache& Engine::assets() {
     return *assets_;
 }
 
+void Engine::runModules(FramePhase phase) {
+    // By index: a hook may create a module (an ad event handler that stores
+    // a setting for the first time), which grows the list.
+    for (size_t i = 0; i < moduleOrder_.size(); ++i) {
+        EngineModule& module = *moduleOrder_[i];
+        switch (phase) {
+            case FramePhase::Input: module.beginFrame(); break;
+            case FramePhase::FixedStep: module.physicsStep(); break;
+            case FramePhase::Update: module.afterUpdate(); break;
+            case FramePhase::Routines: break;
+            case FramePhase::LateWork: module.lateWork(); break;
+            case FramePhase::Draw: module.draw(); break;
+            case FramePhase::EndOfFrame: module.endFrame(); break;
+        }
+    }
+    this->phase(phase).invoke();
+}
+
 void Engine::tick(float dt) {
     ++frame_;
     log_.setFrame(frame_);
     deltaTime_ = dt;
     time_ += dt;
 
-    pointer_.beginFrame();
-    // By index: a hook may create a module (an ad event handler that stores
-    // a setting for the first time), which grows the list.
-    for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->beginFrame();
-    if (onInput) onInput();
-
-    startPending();
-
-    accumulator_ += dt;
-    const float step = fixedDeltaTime();
-    // A small tolerance keeps 1/60 s frames from drifting a step late.
-    while (accumulator_ >= step - 1e-6f) {
-        deltaTime_ = step;
-        runFixedUpdates();
-        for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->physicsStep();
-        accumulator_ -= step;
+    for (FramePhase phase : framePhases) {
+        switch (phase) {
+            case FramePhase::Input:
+                input_.beginFrame();
+                runModules(phase);
+                // Every source has written the device state: one routing.
+                input_.route();
+                backKey_.dispatch(*this);
+                startPending();
+                break;
+            case FramePhase::FixedStep: {
+                accumulator_ += dt;
+                const float step = fixedDeltaTime();
+                // A small tolerance keeps 1/60 s frames from drifting a step late.
+                while (accumulator_ >= step - 1e-6f) {
+                    deltaTime_ = step;
+                    runFixedUpdates();
+                    runModules(phase);
+                    accumulator_ -= step;
+                }
+                deltaTime_ = dt;
+                break;
+            }
+            case FramePhase::Update:
+                runUpdates();
+                runModules(phase);
+                break;
+            case FramePhase::Routines:
+                routines_.step();
+                runModules(phase);
+                break;
+            case FramePhase::LateWork:
+                scenes_.applyPendingChanges();
+                runModules(phase);
+                break;
+            case FramePhase::Draw:
+                runModules(phase);
+                break;
+            case FramePhase::EndOfFrame:
+                flushDestruction();
+                runModules(phase);
+                break;
+        }
     }
-    deltaTime_ = dt;
+}
 
-    runUpdates();
-    routines_.step();
-    scenes_.applyPendingChanges();
-    for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->draw();
-    flushDestruction();
-    for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->endFrame();
+void BackKey::join(const void* owner, Handler handler) { handlers_.emplace_back(owner, std::move(handler)); }
+
+void BackKey::setFallback(std::function<void()> fallback) {
+    if (fallback_) throw std::logic_error("the back key already has a fallback");
+    fallback_ = std::move(fallback);
+}
+
+void BackKey::leave(const void* owner) {
+    std::erase_if(handlers_, [owner](const auto& h) { return h.first == owner; });
+}
+
+void BackKey::dispatch(Engine& engine) {
+    for (; pending_ > 0; --pending_) {
+        bool taken = false;
+        // A copy: a handler may close its panel and leave.
+        auto asked = handlers_;
+        for (auto it = asked.rbegin(); it != asked.rend() && !taken; ++it) {
+            engine.guardedCall(nullptr, "back key", [&] { taken = it->second(); });
+        }
+        if (!taken && fallback_) engine.guardedCall(nullptr, "back key", [&] { fallback_(); });
+    }
 }
 
 void Engine::behaviourAwoken(Behaviour& behaviour) {
@@ -112,14 +174,8 @@ void Engine::startPending() {
         if (behaviour->started_ || !behaviour->isActiveAndEnabled()) continue;
         behaviour->started_ = true;
         uint32_t callbacks = behaviour->callbacks();
-        if (callbacks & Callback::Update) {
-            behaviour->updateSlot_ = static_cast<int>(updates_.size());
-            updates_.push_back(behaviour);
-        }
-        if (callbacks & Callback::FixedUpdate) {
-            behaviour->fixedUpdateSlot_ = static_cast<int>(fixedUpdates_.size());
-            fixedUpdates_.push_back(behaviour);
-        }
+        if (callbacks & Callback::Update) updates_.add(*behaviour);
+        if (callbacks & Callback::FixedUpdate) fixedUpdates_.add(*behaviour);
         if (callbacks & Callback::Start) guardedCall(behaviour, "Start", [behaviour] { behaviour->Start(); });
     }
 }
@@ -130,7 +186,7 @@ void Engine::runFixedUpdates() {
         if (!behaviour || !behaviour->isActiveAndEnabled()) continue;
         guardedCall(behaviour, "FixedUpdate", [behaviour] { behaviour->FixedUpdate(); });
     }
-    if (fixedUpdatesHaveHoles_) compact(fixedUpdates_, false);
+    fixedUpdates_.compact();
 }
 
 void Engine::runUpdates() {
@@ -139,28 +195,12 @@ void Engine::runUpdates() {
         if (!behaviour || !behaviour->isActiveAndEnabled()) continue;
         guardedCall(behaviour, "Update", [behaviour] { behaviour->Update(); });
     }
-    if (updatesHaveHoles_) compact(updates_, true);
-}
-
-void Engine::compact(std::vector<Behaviour*>& list, bool isUpdate) {
-    std::erase(list, nullptr);
-    for (size_t i = 0; i < list.size(); ++i) {
-        (isUpdate ? list[i]->updateSlot_ : list[i]->fixedUpdateSlot_) = static_cast<int>(i);
-    }
-    (isUpdate ? updatesHaveHoles_ : fixedUpdatesHaveHoles_) = false;
+    updates_.compact();
 }
 
 void Engine::behaviourGone(Behaviour& behaviour) {
-    if (behaviour.updateSlot_ >= 0) {
-        updates_[behaviour.updateSlot_] = nullptr;
-        behaviour.updateSlot_ = -1;
-        updatesHaveHoles_ = true;
-    }
-    if (behaviour.fixedUpdateSlot_ >= 0) {
-        fixedUpdates_[behaviour.fixedUpdateSlot_] = nullptr;
-        behaviour.fixedUpdateSlot_ = -1;
-        fixedUpdatesHaveHoles_ = true;
-    }
+    updates_.remove(behaviour);
+    fixedUpdates_.remove(behaviour);
     routines_.stopAll(behaviour);
     routines_.cancelInvokes(behaviour);
 }
@@ -182,8 +222,8 @@ void Engine::markForDestruction(Component& component) {
     doomedComponents_.emplace_back(component);
 }
 
-// Destruction runs in three passes over the doomed tree, as in the editor's
-// run time: OnDisable, then OnDestroy (everything still in place), then the
+// Destruction runs in three passes over the doomed tree: OnDisable, then
+// OnDestroy (so every handler still finds its neighbours in place), then the
 // run-time components leave the world and the behaviours their schedules.
 void Engine::disable(Component& component) {
     if (!component.isBehaviour()) return;

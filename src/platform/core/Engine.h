@@ -1,10 +1,13 @@
 // The engine: owns the scenes, the frame loop, the routine scheduler, the
-// log and the run-time modules (physics, presentation, services).
+// log, the input router, the back key and the run-time modules (physics,
+// presentation, services).
 //
-// Frame order of tick(dt):
-//   1 input  2 Start  3 physics steps (FixedUpdate, step, contacts)
-//   4 Update  5 routines and delayed calls  6 scene changes  7 draw
-//   8 deferred destruction
+// tick(dt) runs the frame phases in this order (FramePhase below):
+//   input (sources, then routing, then the back key)  - Start -
+//   fixed steps (FixedUpdate, then the phase: physics step and contacts)
+//   update (Update, then the phase)  routines (due routines and delayed
+//   calls, then the phase)  late work (requested scene changes, then the
+//   phase)  draw  end of frame (deferred destruction, then the phase)
 #pragma once
 
 #include <functional>
@@ -15,6 +18,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Component.h"
+#include "platform/core/DenseList.h"
+#include "platform/core/Event.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProjectSettings.h"
@@ -28,15 +34,59 @@ class Component;
 class GameObject;
 class Transform;
 
-// A run-time subsystem with hooks into the frame. Modules are created on
-// first use by `Engine::module<M>()` and live as long as the engine.
+// The phases of a frame, in the order tick() runs them.
+enum class FramePhase { Input, FixedStep, Update, Routines, LateWork, Draw, EndOfFrame };
+inline constexpr FramePhase framePhases[] = {FramePhase::Input,    FramePhase::FixedStep, FramePhase::Update,
+                                             FramePhase::Routines, FramePhase::LateWork,  FramePhase::Draw,
+                                             FramePhase::EndOfFrame};
+inline constexpr size_t framePhaseCount = std::size(framePhases);
+
+// A run-time subsystem with a hook for each frame phase. Modules are
+// created on first use by `Engine::module<M>()` and live as long as the
+// engine. In a phase, modules run before the phase's joined handlers
+// (Engine::phase), modules in the order they were created; nothing may
+// depend on that order (input goes through the router after every source).
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
-    virtual void beginFrame() {}   // step 1: fill this frame's input
-    virtual void physicsStep() {}  // step 3, after FixedUpdate: simulate and deliver contacts
-    virtual void draw() {}         // step 7
-    virtual void endFrame() {}     // after step 8
+    virtual void beginFrame() {}   // input: write this frame's device input
+    virtual void physicsStep() {}  // each fixed step, after FixedUpdate: simulate and deliver contacts
+    virtual void afterUpdate() {}  // after Update
+    virtual void lateWork() {}     // after this frame's scene changes
+    virtual void draw() {}         // draw
+    virtual void endFrame() {}     // end of frame, after deferred destruction
+};
+
+// What the drawing side offers the core: world points in logical screen
+// pixels (scripted input in world coordinates uses it).
+class ScreenMapping {
+public:
+    virtual ~ScreenMapping() = default;
+    virtual Vector2 worldToScreen(Vector3 world) const = 0;
+};
+
+// The phone's back key (Escape on a desktop). Handlers that join later are
+// asked first, so the topmost open panel closes first; the first one that
+// returns true ends the press. When nobody takes it, the fallback runs.
+class BackKey {
+public:
+    using Handler = std::function<bool()>;
+    void join(const void* owner, Handler handler);
+    void leave(const void* owner);
+    // Queues a press; it is handled in this frame's input phase (or the next
+    // frame's, when pressed later in the frame).
+    void press() { ++pending_; }
+    // What a press nobody takes does; set once (a second one throws, it
+    // never silently replaces the first).
+    void setFallback(std::function<void()> fallback);
+    size_t handlerCount() const { return handlers_.size(); }
+    // Runs the queued presses; the engine calls it after routing input.
+    void dispatch(Engine& engine);
+
+private:
+    std::vector<std::pair<const void*, Handler>> handlers_;
+    std::function<void()> fallback_;
+    int pending_ = 0;
 };
 
 struct EngineOptions {
@@ -87,7 +137,36 @@ public:
     AssetCache& assets();
     RoutineScheduler& routines() { return routines_; }
     Log& log() { return log_; }
-    PointerState& pointer() { return pointer_; }
+    InputRouter& input() { return input_; }
+    // The device pointer that input sources write (window events, scripts, tests).
+    PointerState& pointer() { return input_.device(); }
+    BackKey& backKey() { return backKey_; }
+
+    // Handlers that run in a phase, after its modules, in the order they joined.
+    Event<>& phase(FramePhase which) { return phases_[static_cast<size_t>(which)]; }
+    // Raised when a transform is placed directly (the physics layer moves the body).
+    Event<Transform&> transformPlaced;
+
+    // One module offers a service that another reaches by type (the drawing
+    // side's ScreenMapping). Offering a second one of a type is a mistake,
+    // never a silent replacement.
+    template <class T>
+    void provide(T& service) {
+        const void*& slot = provided_[typeid(T)];
+        if (slot && slot != &service)
+            throw std::logic_error(std::string("a ") + typeid(T).name() + " is already provided");
+        slot = &service;
+    }
+    template <class T>
+    void withdraw(const T& service) {
+        auto found = provided_.find(typeid(T));
+        if (found != provided_.end() && found->second == &service) provided_.erase(found);
+    }
+    template <class T>
+    T* provided() const {
+        auto found = provided_.find(typeid(T));
+        return found == provided_.end() ? nullptr : static_cast<T*>(const_cast<void*>(found->second));
+    }
 
     uint64_t frame() const { return frame_; }
     float time() const { return static_cast<float>(time_); }
@@ -98,16 +177,6 @@ public:
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
-
-    // Set by the physics layer: hears direct placement changes.
-    std::function<void(Transform&)> onTransformChanged;
-    // Set by the presentation layer: world point to logical screen pixels
-    // (used by scripted input in world coordinates).
-    std::function<Vector2(Vector3)> worldToScreen;
-    // Set by the presentation layer: writes the last frame as PNG.
-    std::function<bool(const std::string&)> screenshotWriter;
-    // Extra per-frame step run right after the input step (scripted input).
-    std::function<void()> onInput;
 
     // Registration of callbacks, used by GameObject and Behaviour.
     void behaviourAwoken(Behaviour& behaviour);
@@ -130,7 +199,7 @@ public:
     }
     void reportFailure(const Component* where, const char* callback, const std::exception& error);
 
-    // Destroys everything marked so far (step 8; also used on scene change).
+    // Destroys everything marked so far (end of frame; also used on scene change).
     void flushDestruction();
 
 private:
@@ -145,25 +214,27 @@ private:
     void startPending();
     void runFixedUpdates();
     void runUpdates();
-    void compact(std::vector<Behaviour*>& list, bool isUpdate);
+    void runModules(FramePhase phase);
 
     EngineOptions options_;
     std::string assetsDir_;
     ProjectSettings settings_;
     std::unique_ptr<AssetCache> assets_;
     Log log_;
-    PointerState pointer_;
+    InputRouter input_;
+    BackKey backKey_;
     SceneManager scenes_;
     RoutineScheduler routines_;
 
     std::unordered_map<std::type_index, EngineModule*> modules_;
     std::vector<std::unique_ptr<EngineModule>> moduleOrder_;
 
+    Event<> phases_[framePhaseCount];
+    std::unordered_map<std::type_index, const void*> provided_;
+
     std::vector<Ref<Behaviour>> pendingStart_;
-    std::vector<Behaviour*> updates_;
-    std::vector<Behaviour*> fixedUpdates_;
-    bool updatesHaveHoles_ = false;
-    bool fixedUpdatesHaveHoles_ = false;
+    DenseList<Behaviour, &Behaviour::updateSlot_> updates_;
+    DenseList<Behaviour, &Behaviour::fixedUpdateSlot_> fixedUpdates_;
     std::vector<Ref<GameObject>> doomedObjects_;
     std::vector<Ref<Component>> doomedComponents_;
 

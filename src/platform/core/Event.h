@@ -1,11 +1,13 @@
-// Multicast events for gameplay code (the game's delegates). Handlers are
-// added and removed by an owner key, as a method is in the editor's
-// language. Raising calls every handler present when the raise begins, in
-// order, even if one removes itself meanwhile.
+// Multicast events: any number of handlers join, each under an owner key
+// (usually `this`), and leave by that key. Raising calls every handler
+// present when the raise begins, in the order they joined, even if one of
+// them adds or removes handlers meanwhile. The handler list is shared
+// copy-on-write, so a raise costs no copy; joining and leaving do.
 #pragma once
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,20 +16,36 @@ class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
-    void add(const void* owner, Handler handler) { handlers_.emplace_back(owner, std::move(handler)); }
+    void add(const void* owner, Handler handler) {
+        auto next = std::make_shared<List>(handlers_ ? *handlers_ : List{});
+        next->emplace_back(owner, std::move(handler));
+        handlers_ = std::move(next);
+    }
     // Removes the most recently added handler of that owner, if any.
     void remove(const void* owner) {
-        auto found = std::find_if(handlers_.rbegin(), handlers_.rend(), [owner](auto& h) { return h.first == owner; });
-        if (found != handlers_.rend()) handlers_.erase(std::next(found).base());
+        if (!handlers_) return;
+        auto found = std::find_if(handlers_->rbegin(), handlers_->rend(), [owner](auto& h) { return h.first == owner; });
+        if (found == handlers_->rend()) return;
+        auto next = std::make_shared<List>(*handlers_);
+        next->erase(next->begin() + (std::distance(found, handlers_->rend()) - 1));
+        handlers_ = std::move(next);
+    }
+    // Removes every handler of that owner.
+    void removeAll(const void* owner) {
+        if (!handlers_) return;
+        auto next = std::make_shared<List>(*handlers_);
+        std::erase_if(*next, [owner](auto& h) { return h.first == owner; });
+        handlers_ = std::move(next);
     }
     void invoke(Args... args) const {
-        if (handlers_.empty()) return;
-        auto snapshot = handlers_;
-        for (auto& handler : snapshot) handler.second(args...);
+        if (!handlers_ || handlers_->empty()) return;
+        std::shared_ptr<const List> snapshot = handlers_;
+        for (auto& handler : *snapshot) handler.second(args...);
     }
-    size_t size() const { return handlers_.size(); }
-    bool empty() const { return handlers_.empty(); }
+    size_t size() const { return handlers_ ? handlers_->size() : 0; }
+    bool empty() const { return size() == 0; }
 
 private:
-    std::vector<std::pair<const void*, Handler>> handlers_;
+    using List = std::vector<std::pair<const void*, Handler>>;
+    std::shared_ptr<const List> handlers_;
 };

@@ -27,7 +27,8 @@ RoutineHandle RoutineScheduler::start(Behaviour& owner, Routine routine) {
         return state;
     }
     routines_.push_back(state);
-    // Like the editor's run time: the body runs at once up to its first yield.
+    // The body runs at once up to its first yield, so a routine started in
+    // Start has done its first step before the first Update.
     if (resume(*state)) arm(*state);
     return state;
 }

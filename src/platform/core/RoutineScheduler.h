@@ -1,4 +1,4 @@
-// Steps the routines and delayed calls once per frame (frame step 5).
+// Steps the routines and delayed calls once per frame (the routines phase).
 #pragma once
 
 #include <functional>

@@ -101,12 +101,12 @@ void ScriptedInput::attach(Engine& engine, bool startsAtRunStart) {
         // activation is its first frame.
         if (!self->origin_ && scene.buildIndex() >= BuildIndex::firstStage) self->origin_ = engine.preciseTime();
     });
-    engine.onInput = [self, &engine] { self->apply(engine); };
+    engine.phase(FramePhase::Input).add(self.get(), [self, &engine] { self->apply(engine); });
 }
 
 Vector2 ScriptedInput::toScreen(Engine& engine, Vector2 point) const {
-    if (!world_ || !engine.worldToScreen) return point;
-    return engine.worldToScreen(Vector3{point.x, point.y, 0});
+    const ScreenMapping* screen = world_ ? engine.provided<ScreenMapping>() : nullptr;
+    return screen ? screen->worldToScreen(Vector3{point.x, point.y, 0}) : point;
 }
 
 void ScriptedInput::apply(Engine& engine) {

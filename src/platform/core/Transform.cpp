@@ -17,8 +17,7 @@ Vector2 rotate(Vector2 v, float degrees) {
 
 void Transform::changed() {
     if (!Engine::exists()) return;
-    auto& listener = Engine::current().onTransformChanged;
-    if (listener) listener(*this);
+    Engine::current().transformPlaced.invoke(*this);
 }
 
 void Transform::setLocalPosition(Vector3 value) {

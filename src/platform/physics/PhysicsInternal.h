@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/core/DenseList.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider2D.h"
@@ -106,16 +107,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     std::unordered_set<ColliderPair, ColliderPairHash> swept;
     std::unordered_set<Rigidbody2D*> massChanged;
 
-    // Bodies whose objects follow them after each step, kept dense so the
-    // walk after the step touches little memory.
-    struct Follower {
-        b2Body* body;
-        Transform* transform;
-        bool wasAwake;
-        bool nested;  // an ancestor has a Rigidbody2D too: placed after it
-    };
-    std::vector<Follower> followers;
-    std::vector<Follower*> nestedScratch;
+    // Bodies whose objects follow them after each step.
+    DenseList<Rigidbody2D, &Rigidbody2D::followSlot_> followers;
+    std::vector<Rigidbody2D*> nestedScratch;
     void setNested(Rigidbody2D& body, bool nested);
     bool stepping = false;
 
@@ -153,7 +147,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     void walkMoved(GameObject& object);
     void step(float dt);
     void syncObjects();
-    static void writePlacement(const Follower& follower);
+    static void writePlacement(Rigidbody2D& follower);
     struct Move {
         Ref<Rigidbody2D> body;
         b2Transform start;

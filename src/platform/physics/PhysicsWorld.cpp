@@ -24,10 +24,10 @@ b2Vec2 gravityOf(const Engine& engine) { return toBox2D(engine.settings().gravit
 PhysicsWorld& physicsWorld() { return Engine::current().module<PhysicsWorld>(); }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this)) {
-    engine_.onTransformChanged = [this](Transform& transform) { impl_->transformChanged(transform); };
+    engine_.transformPlaced.add(this, [this](Transform& transform) { impl_->transformChanged(transform); });
 }
 
-PhysicsWorld::~PhysicsWorld() { engine_.onTransformChanged = nullptr; }
+PhysicsWorld::~PhysicsWorld() { engine_.transformPlaced.removeAll(this); }
 
 void PhysicsWorld::physicsStep() { step(engine_.fixedDeltaTime()); }
 
@@ -63,8 +63,8 @@ PhysicsWorld::Impl::~Impl() {
     for (Rigidbody2D* body : bodies) {
         body->body_ = nullptr;
         body->world_ = nullptr;
-        body->followSlot_ = -1;
     }
+    followers.clear();
     for (HingeJoint2D* joint : joints) {
         joint->joint_ = nullptr;
         joint->world_ = nullptr;
@@ -160,8 +160,9 @@ void PhysicsWorld::Impl::addBody(Rigidbody2D& rb) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world.CreateBody(&def);
     rb.world_ = &owner;
-    rb.followSlot_ = static_cast<int>(followers.size());
-    followers.push_back({rb.body_, &transform, true, hasBodyAncestor(rb.gameObject())});
+    rb.followWasAwake_ = true;
+    rb.followNested_ = hasBodyAncestor(rb.gameObject());
+    followers.add(rb);
     bodies.insert(&rb);
     applyMass(rb);
     if (rb.movePosition_ || rb.moveRotation_) movers.emplace_back(rb);
@@ -212,15 +213,7 @@ void PhysicsWorld::Impl::removeBody(Rigidbody2D& rb) {
     }
     for (HingeJoint2D* hinge : held) destroyJoint(*hinge);
     massChanged.erase(&rb);
-    if (rb.followSlot_ >= 0) {
-        // Swap with the last follower, whose body learns its new slot.
-        Follower& last = followers.back();
-        auto* moved = reinterpret_cast<Rigidbody2D*>(last.body->GetUserData().pointer);
-        followers[rb.followSlot_] = last;
-        moved->followSlot_ = rb.followSlot_;
-        followers.pop_back();
-        rb.followSlot_ = -1;
-    }
+    followers.remove(rb);
     world.DestroyBody(body);
     rb.body_ = nullptr;
 }
@@ -629,25 +622,28 @@ void PhysicsWorld::Impl::sweep(const Move& move, float dt) {
 }
 
 void PhysicsWorld::Impl::setNested(Rigidbody2D& rb, bool nested) {
-    if (rb.followSlot_ >= 0) followers[rb.followSlot_].nested = nested;
+    rb.followNested_ = nested;
 }
 
-void PhysicsWorld::Impl::writePlacement(const Follower& follower) {
-    b2Body* body = follower.body;
-    follower.transform->setWorldPlacementFromPhysics(fromBox2D(body->GetPosition()),
+void PhysicsWorld::Impl::writePlacement(Rigidbody2D& follower) {
+    b2Body* body = follower.body_;
+    follower.transform().setWorldPlacementFromPhysics(fromBox2D(body->GetPosition()),
                                                      body->GetAngle() * Mathf::Rad2Deg);
 }
 
 void PhysicsWorld::Impl::syncObjects() {
+    followers.compact();
     nestedScratch.clear();
-    for (Follower& follower : followers) {
-        b2Body* body = follower.body;
+    for (size_t i = 0; i < followers.size(); ++i) {
+        if (!followers[i]) continue;
+        Rigidbody2D& follower = *followers[i];
+        b2Body* body = follower.body_;
         if (body->GetType() == b2_staticBody) continue;
         bool awake = body->IsAwake();
         // A body that fell asleep in this step still moved in it.
-        if (!awake && !follower.wasAwake) continue;
-        follower.wasAwake = awake;
-        if (follower.nested) {
+        if (!awake && !follower.followWasAwake_) continue;
+        follower.followWasAwake_ = awake;
+        if (follower.followNested_) {
             nestedScratch.push_back(&follower);
             continue;
         }
@@ -655,10 +651,10 @@ void PhysicsWorld::Impl::syncObjects() {
     }
     if (nestedScratch.empty()) return;
     // Outer bodies first, so an inner one is placed against its parent's new place.
-    std::stable_sort(nestedScratch.begin(), nestedScratch.end(), [](const Follower* x, const Follower* y) {
-        return depthOf(x->transform->gameObject()) < depthOf(y->transform->gameObject());
+    std::stable_sort(nestedScratch.begin(), nestedScratch.end(), [](const Rigidbody2D* x, const Rigidbody2D* y) {
+        return depthOf(x->gameObject()) < depthOf(y->gameObject());
     });
-    for (const Follower* follower : nestedScratch) writePlacement(*follower);
+    for (Rigidbody2D* follower : nestedScratch) writePlacement(*follower);
 }
 
 // Delivery.

@@ -1,6 +1,7 @@
 // A clickable widget: a press that starts and ends over its rectangle calls
-// `onClick`. The press is not taken away from the pointer state: gameplay
-// code still sees the pointer go down and up, as on phones.
+// `onClick`. The press is the button's: the input router keeps it, its
+// moves and its release from the world, so a tap never cuts a rope behind
+// the button.
 //
 // Scene files bind clicks by name, each binding calling a registered
 // operation of a component on a target object:

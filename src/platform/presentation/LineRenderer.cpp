@@ -58,8 +58,7 @@ void pointsToKeep(const std::vector<Vector2>& points, std::vector<bool>& keep,
 
 Vector2 perpendicular(Vector2 d) { return {-d.y, d.x}; }
 
-// Working buffers shared by all lines, so that drawing allocates nothing
-// once they have grown.
+// Working buffers of the line drawing, kept by the painter's resources.
 struct Scratch {
     std::vector<Vector2> points, finer, offsets;
     std::vector<float> along, finerAlong;
@@ -67,10 +66,6 @@ struct Scratch {
     std::vector<std::pair<size_t, size_t>> spans;
     FlatPolygons polygons;
 };
-Scratch& scratch() {
-    static thread_local Scratch buffers;
-    return buffers;
-}
 
 uint32_t argbOf(SDL_Color c) {
     return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
@@ -96,7 +91,7 @@ void LineRenderer::render(Painter& painter) {
     if (startColor.a <= 0 && endColor.a <= 0) return;
 
     // Target pixels, without repeated points (they have no direction).
-    Scratch& buffers = scratch();
+    Scratch& buffers = painter.resources().scratch<Scratch>();
     std::vector<Vector2>& points = buffers.points;
     points.clear();
     Vector2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -75,7 +76,27 @@ public:
     uint64_t triangles = 0;
     uint64_t trianglesLastFrame = 0;
 
+    // Working buffers of one kind of renderer, kept here so that drawing
+    // allocates nothing once they have grown. One of each type `T` (default
+    // constructible), shared by every renderer of that kind: a renderer
+    // uses it within one draw call only.
+    template <class T>
+    T& scratch() {
+        auto& slot = scratch_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<Holder<T>>();
+        return static_cast<Holder<T>&>(*slot).value;
+    }
+
 private:
+    struct HolderBase {
+        virtual ~HolderBase() = default;
+    };
+    template <class T>
+    struct Holder : HolderBase {
+        T value;
+    };
+    std::unordered_map<std::type_index, std::unique_ptr<HolderBase>> scratch_;
+
     TTF_Font* font(const std::string& path, int pixelSize);
 
     struct TextureEntry {

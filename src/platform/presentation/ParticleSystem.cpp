@@ -64,10 +64,14 @@ void ParticleSystem::render(Painter& painter) {
                 r.height / texels->height()};
     }
     const Rect view = painter.worldView();
-    // Shared by every system and kept between frames: drawing runs on the
-    // main thread only and each call hands its lists to the painter at once.
-    static std::vector<SDL_Vertex> vertices;
-    static std::vector<int> indices;
+    // Each call hands its lists to the painter at once.
+    struct Scratch {
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    Scratch& scratch = painter.resources().scratch<Scratch>();
+    std::vector<SDL_Vertex>& vertices = scratch.vertices;
+    std::vector<int>& indices = scratch.indices;
     vertices.clear();
     indices.clear();
     vertices.reserve(particles_.size() * 4);

@@ -32,7 +32,7 @@ public:
 
     void Play();       // one burst of `count`
     void Emit(int particles);
-    void Stop();       // no effect on a burst already thrown; kept for the editor's API
+    void Stop();       // no effect on a burst already thrown; game code may call it before Play
     void Clear();      // removes every live particle
     bool isPlaying() const { return !particles_.empty(); }
     int particleCount() const { return static_cast<int>(particles_.size()); }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 void PointerTracker::beginFrame() {
+    // The finger that drove the pointer and ended last frame is gone.
+    if (!primary_) pointer_.primaryFinger.reset();
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
 }
@@ -19,6 +21,7 @@ void PointerTracker::fingerDown(int64_t finger, Vector2 at) {
     touches_.push_back({id, at, TouchPhase::Began});
     if (!primary_) {
         primary_ = finger;
+        pointer_.primaryFinger = id;
         pointer_.press(at);
     }
 }
@@ -45,11 +48,17 @@ void PointerTracker::fingerUp(int64_t finger, Vector2 at, bool cancelled) {
     fingers_.erase(known);
     if (primary_ == finger) {
         primary_.reset();
-        pointer_.release(at);
+        if (cancelled) {
+            pointer_.cancel(at);
+        } else {
+            pointer_.release(at);
+        }
     }
 }
 
 void PointerTracker::cancelAll() {
+    // A mouse press is lost with the focus too: no click on its release.
+    if (!primary_ && pointer_.held) pointer_.cancel(pointer_.position);
     std::vector<int64_t> down;
     for (const auto& [finger, id] : fingers_) down.push_back(finger);
     for (int64_t finger : down) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/DataFile.h"
 #include "platform/core/Files.h"
@@ -25,7 +26,7 @@
 #include "platform/services/ImageDecoder.h"
 
 struct PresentationModule::Impl {
-    explicit Impl(Engine& e) : engine(e), tracker(e.pointer()) {}
+    explicit Impl(Engine& e) : engine(e), tracker(e.pointer()), overlayTarget(*this), canvasTarget(*this) {}
 
     Engine& engine;
     bool videoReady = false;
@@ -38,18 +39,42 @@ struct PresentationModule::Impl {
     SDL_Renderer* windowRenderer = nullptr;
     SDL_Texture* windowPicture = nullptr;
 
-    std::vector<Renderer*> renderers;
-    bool renderersHaveHoles = false;
+    DenseList<Renderer, &Renderer::drawSlot_> renderers;
     bool painting = true;
     uint64_t sequence = 0;
-    std::vector<Canvas*> canvases;
-    bool canvasesHaveHoles = false;
+    DenseList<Canvas, &Canvas::drawSlot_> canvases;
     std::vector<Camera*> cameras;
     std::vector<ScreenOverlay*> overlays;
     std::unordered_map<std::string, int> sortingLayers;
+    // Per-frame scratch of the world draw and the canvas walk.
+    struct DrawEntry {
+        int layer;
+        int order;
+        float depth;
+        uint64_t sequence;
+        Renderer* renderer;
+    };
+    std::vector<DrawEntry> visible;
+    std::vector<Canvas*> roots;
 
     PointerTracker tracker;
     Ref<Button> pressedButton;
+    ScreenOverlay* pressedOverlay = nullptr;
+
+    // Screen overlays, topmost (last added) first.
+    struct OverlayTarget : PointerTarget {
+        explicit OverlayTarget(Impl& m) : m(m) {}
+        bool takePress(Vector2 point) override;
+        void pointerReleased(Vector2 point, bool cancelled) override;
+        Impl& m;
+    } overlayTarget;
+    // Widgets of the canvases, topmost canvas first.
+    struct CanvasTarget : PointerTarget {
+        explicit CanvasTarget(Impl& m) : m(m) {}
+        bool takePress(Vector2 point) override;
+        void pointerReleased(Vector2 point, bool cancelled) override;
+        Impl& m;
+    } canvasTarget;
 
     void openWindow();
     void log(const std::string& text) { engine.log().write(Log::Level::Error, text); }
@@ -60,13 +85,12 @@ struct PresentationModule::Impl {
     void drawWorld(Painter& painter);
     void drawCanvases(Painter& painter);
     void drawWidgets(GameObject& object, Painter& painter);
-    void handleWidgetPointer();
-    Button* buttonAt(Vector2 screenPoint) const;
+    void collectRootCanvases();
+    GameObject* widgetAt(Vector2 screenPoint);
+    Button* buttonAt(Vector2 screenPoint);
     void findHit(GameObject& object, Vector2 point, GameObject*& hit) const;
     void present();
     void advanceRenderers();
-    template <class T>
-    static void compact(std::vector<T*>& list, bool& holes);
 };
 
 namespace {
@@ -82,9 +106,12 @@ Rect fittedWindow() {
 
 PresentationModule::PresentationModule(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
     Impl& m = *impl_;
-    if (engine.headless()) setenv("SDL_VIDEODRIVER", "dummy", 1);
-    m.videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!m.videoReady) m.log(std::string("No video: ") + SDL_GetError() + "; drawing offscreen only");
+    // Headless runs open no video device: the frame is a plain surface with
+    // SDL's software renderer, which needs none.
+    if (!engine.headless()) {
+        m.videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!m.videoReady) m.log(std::string("No video: ") + SDL_GetError() + "; drawing offscreen only");
+    }
     m.fontsReady = TTF_Init() == 0;
     if (!m.fontsReady) m.log(std::string("No text drawing: ") + TTF_GetError());
 
@@ -104,25 +131,18 @@ PresentationModule::PresentationModule(Engine& engine) : impl_(std::make_unique<
         }
     }
 
-    engine.screenshotWriter = [this](const std::string& path) { return writeScreenshot(path); };
-    engine.worldToScreen = [this](Vector3 world) {
-        if (Camera* camera = impl_->drawingCamera()) return camera->WorldToScreenPoint(world).xy();
-        // Without a camera: the default one, 5 units up and down from the origin.
-        float ppu = Screen::height / 10.0f;
-        return Vector2{Screen::width * 0.5f + world.x * ppu, Screen::height * 0.5f + world.y * ppu};
-    };
+    engine.provide<ScreenMapping>(*this);
+    engine.input().join(m.overlayTarget, InputDepth::overlays);
+    engine.input().join(m.canvasTarget, InputDepth::canvases);
 }
 
 PresentationModule::~PresentationModule() {
     Impl& m = *impl_;
-    for (Renderer* renderer : m.renderers) {
-        if (renderer) renderer->drawSlot_ = -1;
-    }
-    for (Canvas* canvas : m.canvases) {
-        if (canvas) canvas->drawSlot_ = -1;
-    }
-    m.engine.screenshotWriter = nullptr;
-    m.engine.worldToScreen = nullptr;
+    m.renderers.clear();
+    m.canvases.clear();
+    m.engine.withdraw<ScreenMapping>(*this);
+    m.engine.input().leave(m.overlayTarget);
+    m.engine.input().leave(m.canvasTarget);
     m.resources.reset();
     if (m.windowPicture) SDL_DestroyTexture(m.windowPicture);
     if (m.windowRenderer) SDL_DestroyRenderer(m.windowRenderer);
@@ -200,6 +220,11 @@ void PresentationModule::Impl::readEvents() {
             case SDL_QUIT:
                 engine.quit();
                 break;
+            case SDL_KEYDOWN:
+                // Escape is the phone's back key.
+                if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
+                    engine.backKey().press();
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 // Touches also arrive as mouse events; they are read as touches.
@@ -221,6 +246,7 @@ void PresentationModule::Impl::readEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tracker.cancelAll();
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) engine.quit();
                 break;
             default:
                 break;
@@ -229,40 +255,17 @@ void PresentationModule::Impl::readEvents() {
     tracker.endEvents();
 }
 
-template <class T>
-void PresentationModule::Impl::compact(std::vector<T*>& list, bool& holes) {
-    if (!holes) return;
-    std::erase(list, nullptr);
-    for (size_t i = 0; i < list.size(); ++i) list[i]->drawSlot_ = static_cast<int>(i);
-    holes = false;
-}
-
 void PresentationModule::add(Renderer& renderer) {
-    if (renderer.drawSlot_ >= 0) return;
-    renderer.drawSlot_ = static_cast<int>(impl_->renderers.size());
+    if (impl_->renderers.contains(renderer)) return;
     renderer.drawSequence_ = ++impl_->sequence;
-    impl_->renderers.push_back(&renderer);
+    impl_->renderers.add(renderer);
 }
 
-void PresentationModule::remove(Renderer& renderer) {
-    if (renderer.drawSlot_ < 0) return;
-    impl_->renderers[renderer.drawSlot_] = nullptr;
-    renderer.drawSlot_ = -1;
-    impl_->renderersHaveHoles = true;
-}
+void PresentationModule::remove(Renderer& renderer) { impl_->renderers.remove(renderer); }
 
-void PresentationModule::add(Canvas& canvas) {
-    if (canvas.drawSlot_ >= 0) return;
-    canvas.drawSlot_ = static_cast<int>(impl_->canvases.size());
-    impl_->canvases.push_back(&canvas);
-}
+void PresentationModule::add(Canvas& canvas) { impl_->canvases.add(canvas); }
 
-void PresentationModule::remove(Canvas& canvas) {
-    if (canvas.drawSlot_ < 0) return;
-    impl_->canvases[canvas.drawSlot_] = nullptr;
-    canvas.drawSlot_ = -1;
-    impl_->canvasesHaveHoles = true;
-}
+void PresentationModule::remove(Canvas& canvas) { impl_->canvases.remove(canvas); }
 
 void PresentationModule::add(Camera& camera) {
     if (std::find(impl_->cameras.begin(), impl_->cameras.end(), &camera) == impl_->cameras.end())
@@ -295,11 +298,16 @@ void PresentationModule::addOverlay(ScreenOverlay& overlay) {
 
 void PresentationModule::removeOverlay(ScreenOverlay& overlay) { std::erase(impl_->overlays, &overlay); }
 
+Vector2 PresentationModule::worldToScreen(Vector3 world) const {
+    if (Camera* camera = impl_->drawingCamera()) return camera->WorldToScreenPoint(world).xy();
+    float ppu = Screen::height / 10.0f;
+    return Vector2{Screen::width * 0.5f + world.x * ppu, Screen::height * 0.5f + world.y * ppu};
+}
+
 void PresentationModule::draw() {
     Impl& m = *impl_;
-    m.compact(m.renderers, m.renderersHaveHoles);
-    m.compact(m.canvases, m.canvasesHaveHoles);
-    m.handleWidgetPointer();
+    m.renderers.compact();
+    m.canvases.compact();
     if (!m.frameRenderer) return;
     if (!m.painting) {
         m.advanceRenderers();
@@ -342,15 +350,8 @@ void PresentationModule::Impl::drawWorld(Painter& painter) {
     Vector3 centre = camera->transform().position();
     painter.setView(centre.xy(), camera->pixelsPerUnit());
 
-    struct Entry {
-        int layer;
-        int order;
-        float depth;
-        uint64_t sequence;
-        Renderer* renderer;
-    };
-    std::vector<Entry> visible;
-    visible.reserve(renderers.size());
+    using Entry = DrawEntry;
+    visible.clear();
     for (size_t i = 0; i < renderers.size(); ++i) {
         Renderer* renderer = renderers[i];
         if (!renderer || !renderer->isActiveAndEnabled()) continue;
@@ -380,12 +381,17 @@ bool isRootCanvas(const Canvas& canvas) {
 }
 }  // namespace
 
-void PresentationModule::Impl::drawCanvases(Painter& painter) {
-    std::vector<Canvas*> roots;
-    for (Canvas* canvas : canvases) {
-        if (canvas && canvas->isActiveAndEnabled() && isRootCanvas(*canvas)) roots.push_back(canvas);
-    }
+// The root canvases in drawing order (ascending sorting order).
+void PresentationModule::Impl::collectRootCanvases() {
+    roots.clear();
+    canvases.forEach([this](Canvas& canvas) {
+        if (canvas.isActiveAndEnabled() && isRootCanvas(canvas)) roots.push_back(&canvas);
+    });
     std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+}
+
+void PresentationModule::Impl::drawCanvases(Painter& painter) {
+    collectRootCanvases();
     for (Canvas* canvas : roots) drawWidgets(canvas->gameObject(), painter);
 }
 
@@ -421,43 +427,64 @@ void PresentationModule::Impl::findHit(GameObject& object, Vector2 point, GameOb
     for (size_t i = 0; i < object.children().size(); ++i) findHit(*object.children()[i], point, hit);
 }
 
-Button* PresentationModule::Impl::buttonAt(Vector2 screenPoint) const {
-    for (ScreenOverlay* overlay : overlays) {
-        if (overlay->blocksWidgets()) return nullptr;
-    }
-    std::vector<Canvas*> roots;
-    for (Canvas* canvas : canvases) {
-        if (canvas && canvas->isActiveAndEnabled() && isRootCanvas(*canvas)) roots.push_back(canvas);
-    }
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+GameObject* PresentationModule::Impl::widgetAt(Vector2 screenPoint) {
+    collectRootCanvases();
     for (auto canvas = roots.rbegin(); canvas != roots.rend(); ++canvas) {
         GameObject* hit = nullptr;
         findHit((*canvas)->gameObject(), screenPoint, hit);
-        if (!hit) continue;
-        // The topmost widget takes the press; a button above it in the tree handles it.
-        Button* button = hit->GetComponentInParent<Button>();
-        if (button && button->interactable && button->isActiveAndEnabled()) return button;
-        return nullptr;
+        if (hit) return hit;
     }
     return nullptr;
 }
 
-void PresentationModule::Impl::handleWidgetPointer() {
-    const PointerState& pointer = engine.pointer();
-    if (!pointer.wentDown && !pointer.wentUp) return;
-    if (canvases.empty() && !pressedButton) return;
-    if (pointer.wentDown) {
-        if (Button* previous = pressedButton.get()) previous->pressed_ = false;
-        pressedButton = buttonAt(pointer.position);
-        if (Button* button = pressedButton.get()) button->pressed_ = true;
+Button* PresentationModule::Impl::buttonAt(Vector2 screenPoint) {
+    GameObject* hit = widgetAt(screenPoint);
+    // The topmost widget takes the press; a button above it in the tree handles it.
+    Button* button = hit ? hit->GetComponentInParent<Button>() : nullptr;
+    return button && button->interactable && button->isActiveAndEnabled() ? button : nullptr;
+}
+
+bool PresentationModule::Impl::OverlayTarget::takePress(Vector2 point) {
+    m.pressedOverlay = nullptr;
+    std::vector<ScreenOverlay*> asked = m.overlays;
+    for (auto overlay = asked.rbegin(); overlay != asked.rend(); ++overlay) {
+        if (std::find(m.overlays.begin(), m.overlays.end(), *overlay) == m.overlays.end()) continue;
+        if ((*overlay)->takesPress(point)) {
+            m.pressedOverlay = *overlay;
+            return true;
+        }
     }
-    if (pointer.wentUp) {
-        Button* button = pressedButton.get();
-        pressedButton = nullptr;
-        if (!button) return;
-        button->pressed_ = false;
-        if (buttonAt(pointer.position) == button) button->Click();
+    return false;
+}
+
+void PresentationModule::Impl::OverlayTarget::pointerReleased(Vector2 point, bool cancelled) {
+    ScreenOverlay* overlay = std::exchange(m.pressedOverlay, nullptr);
+    if (overlay && std::find(m.overlays.begin(), m.overlays.end(), overlay) != m.overlays.end())
+        overlay->pointerReleased(point, cancelled);
+}
+
+bool PresentationModule::Impl::CanvasTarget::takePress(Vector2 point) {
+    if (Button* previous = m.pressedButton.get()) previous->pressed_ = false;
+    m.pressedButton = nullptr;
+    if (m.canvases.size() == 0) return false;
+    GameObject* hit = m.widgetAt(point);
+    if (!hit) return false;
+    // Any widget that is a pointer target takes the press, button or not:
+    // a tap on a panel never reaches the world behind it.
+    Button* button = hit->GetComponentInParent<Button>();
+    if (button && button->interactable && button->isActiveAndEnabled()) {
+        m.pressedButton = button;
+        button->pressed_ = true;
     }
+    return true;
+}
+
+void PresentationModule::Impl::CanvasTarget::pointerReleased(Vector2 point, bool cancelled) {
+    Button* button = m.pressedButton.get();
+    m.pressedButton = nullptr;
+    if (!button) return;
+    button->pressed_ = false;
+    if (!cancelled && m.buttonAt(point) == button) button->Click();
 }
 
 void PresentationModule::Impl::present() {

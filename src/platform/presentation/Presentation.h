@@ -1,6 +1,8 @@
 // The presentation module: the window (or, headless, an offscreen picture),
-// window events into the pointer state, and drawing at frame step 7: world
-// renderers with the main camera, then canvases, then screen overlays.
+// window events into the device pointer state and the back key, the
+// pointer targets for screen overlays and canvases (see InputRouter), and
+// drawing in the draw phase: world renderers with the main camera, then
+// canvases, then screen overlays.
 //
 // Every frame is drawn by SDL's software renderer into a 720 x 1280 picture;
 // the window shows that picture letterboxed, so a screenshot and the window
@@ -20,7 +22,7 @@ class ScreenOverlay;
 
 #include "platform/core/ProjectConstants.h"  // Screen::width, Screen::height
 
-class PresentationModule : public EngineModule {
+class PresentationModule : public EngineModule, public ScreenMapping {
 public:
     explicit PresentationModule(Engine& engine);
     ~PresentationModule() override;
@@ -38,6 +40,9 @@ public:
     void setPainting(bool painting);
     // The last frame as a PNG file; false (with an error line) on failure.
     bool writeScreenshot(const std::string& path);
+    // A world point in logical screen pixels, seen by the drawing camera
+    // (without one: 5 units up and down from the origin).
+    Vector2 worldToScreen(Vector3 world) const override;
     // A texel of the last frame, logical pixels with origin bottom-left.
     Color pixel(int x, int y) const;
     bool hasWindow() const;

@@ -1,5 +1,6 @@
 // Layout of a widget inside its parent's rectangle (the nearest ancestor
-// with a RectTransform, or the canvas), as in the editor:
+// with a RectTransform, or the canvas), so a widget keeps its place at its
+// anchors whatever the size of its parent:
 //   anchors  = parent rect at anchorMin .. anchorMax
 //   size     = anchors' size + sizeDelta
 //   pivot at = anchors' point at `pivot` + anchoredPosition
@@ -23,7 +24,7 @@ public:
     Vector2 anchoredPosition;
     Vector2 sizeDelta{100.0f, 100.0f};
 
-    // The rectangle relative to the pivot, in canvas units (like the editor's `rect`).
+    // The rectangle relative to the pivot, in canvas units (the pivot at 0, 0).
     Rect rect() const;
     // The rectangle in the canvas, canvas units from its lower-left corner.
     Rect canvasRect() const;

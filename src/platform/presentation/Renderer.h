@@ -1,5 +1,5 @@
 // Base of everything drawn in the world (sprites, lines, particles). Active,
-// enabled renderers are drawn at frame step 7 with the main camera, sorted
+// enabled renderers are drawn in the frame's draw phase with the main camera, sorted
 // by sorting layer, then sorting order, then depth (farther first), then the
 // order in which they became active.
 #pragma once

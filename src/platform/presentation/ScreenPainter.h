@@ -24,11 +24,15 @@ public:
 // Something drawn over everything else at the end of the frame (world, then
 // widgets, then overlays in the order they were added). Register it with
 // PresentationModule::addOverlay; unregister before it goes away.
+//
+// Overlays are asked for presses before any canvas, the last added first:
+// one that takes a press keeps it from the widgets and the world below and
+// gets its release.
 class ScreenOverlay {
 public:
     virtual ~ScreenOverlay() = default;
     virtual void drawOverlay(ScreenPainter& painter) = 0;
-    // While true, widget buttons below do not get clicks (the pointer state
-    // itself is untouched).
-    virtual bool blocksWidgets() const { return false; }
+    virtual bool takesPress(Vector2 /*point*/) const { return false; }
+    // `cancelled`: the press ended without the user letting go (no tap).
+    virtual void pointerReleased(Vector2 /*point*/, bool /*cancelled*/) {}
 };

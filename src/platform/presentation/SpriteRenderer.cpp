@@ -10,7 +10,7 @@ namespace {
 // The sprite's corners in world space: bottom-left, bottom-right, top-right, top-left.
 void worldCorners(const Transform& transform, const Sprite& sprite, bool flipX, bool flipY, Vector2 out[4]) {
     Rect b = sprite.bounds();
-    // Mirroring turns the picture about the pivot, as in the editor.
+    // Mirroring turns the picture about the pivot, so a flipped character stays where it stood.
     float x0 = flipX ? -b.xMax() : b.xMin(), x1 = flipX ? -b.xMin() : b.xMax();
     float y0 = flipY ? -b.yMax() : b.yMin(), y1 = flipY ? -b.yMin() : b.yMax();
     Vector3 position = transform.position();

@@ -30,12 +30,11 @@ inline constexpr float adScreenHeight = Screen::height;
 // Every overlay of both stand-ins, banners first, the full-screen ad last
 // (drawn on top).
 std::vector<AdOverlay> adOverlays(Engine& engine);
-// A click (pointer release) in logical screen pixels; true when an overlay
-// took it. The stand-ins also watch the pointer themselves at the end of a
-// frame, so this is for input code that wants to stop clicks reaching the
-// game under an overlay.
+// A click (the release of a press an overlay took) in logical screen
+// pixels; true when an overlay acted on it. The input router delivers
+// clicks through AdServices; tests and keyboard paths may call this.
 bool handleAdOverlayClick(Engine& engine, Vector2 point);
-// While a full-screen ad is up, nothing under it should take clicks.
+// While a full-screen ad is up it takes every press.
 bool adOverlayBlocksInput(Engine& engine);
 
 // Drawing glue: whatever renders the overlays implements these two calls.

@@ -28,5 +28,3 @@ void AdOverlayLayer::drawOverlay(ScreenPainter& painter) {
     ScreenPainterAdapter adapter(painter);
     paintAdOverlays(engine_, adapter);
 }
-
-bool AdOverlayLayer::blocksWidgets() const { return adOverlayBlocksInput(engine_); }

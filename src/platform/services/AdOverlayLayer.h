@@ -1,6 +1,8 @@
-// Glue between the ad stand-ins and the presentation layer's screen
-// overlays. The layer registers itself while it lives; the program keeps one beside its engine,
-// made after the presentation module and gone before the engine:
+// Draws the ad stand-ins' overlays as a screen overlay of the presentation
+// layer (their presses go to AdServices, which the input router asks
+// first). The layer registers itself while it lives; the program keeps one
+// beside its engine, made after the presentation module and gone before
+// the engine:
 //     AdOverlayLayer adOverlays(*engine);
 #pragma once
 
@@ -16,7 +18,6 @@ public:
     AdOverlayLayer& operator=(const AdOverlayLayer&) = delete;
 
     void drawOverlay(ScreenPainter& painter) override;
-    bool blocksWidgets() const override;
 
 private:
     Engine& engine_;

@@ -10,9 +10,11 @@ using namespace standin;
 AdServices::AdServices(Engine& engine)
     : engine_(engine),
       primaryStandIn_(std::make_unique<DesktopPrimaryAds>(engine)),
-      secondStandIn_(std::make_unique<DesktopSecondAds>(engine)) {}
+      secondStandIn_(std::make_unique<DesktopSecondAds>(engine)) {
+    engine.input().join(*this, InputDepth::fullScreenAds);
+}
 
-AdServices::~AdServices() = default;
+AdServices::~AdServices() { engine_.input().leave(*this); }
 
 PrimaryAdService& AdServices::primary() {
     return primaryReplacement_ ? *primaryReplacement_ : static_cast<PrimaryAdService&>(*primaryStandIn_);
@@ -41,9 +43,15 @@ void AdServices::beginFrame() {
     secondStandIn_->update();
 }
 
-void AdServices::endFrame() {
-    const PointerState& pointer = engine_.pointer();
-    if (pointer.wentUp) handleClick(pointer.position);
+bool AdServices::takePress(Vector2 point) {
+    for (const AdOverlay& overlay : overlays()) {
+        if (overlay.kind != AdOverlayKind::Banner || overlay.area.Contains(point)) return true;
+    }
+    return false;
+}
+
+void AdServices::pointerReleased(Vector2 point, bool cancelled) {
+    if (!cancelled) handleClick(point);
 }
 
 namespace PrimaryAds {

@@ -1,6 +1,11 @@
 #include "platform/services/Application.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -8,12 +13,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
+#include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <map>
 
 #include "platform/core/Files.h"
 #include "platform/services/Random.h"
 #include "platform/services/Screen.h"
+
+extern char** environ;
 
 namespace {
 std::string lowerCase(std::string text) {
@@ -22,15 +32,6 @@ std::string lowerCase(std::string text) {
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
-// Desktop systems have no store app: its links go to the store's web page.
-std::string desktopFormOf(const std::string& url) {
-    const std::string market = "market://details?";
-    if (startsWith(lowerCase(url), market)) return "https://play.google.com/store/apps/details?" + url.substr(market.size());
-    return url;
-}
-
-bool systemOpen(const std::string& url) { return SDL_OpenURL(desktopFormOf(url).c_str()) == 0; }
 
 bool routable(const sockaddr* address) {
     if (address->sa_family == AF_INET) {
@@ -74,16 +75,128 @@ const std::string& DeviceServices::dataDirectory() {
     return dataDirectory_;
 }
 
+namespace {
+const std::string marketDetails = "market://details?id=";
+const std::string storeWebDetails = "https://play.google.com/store/apps/details?id=";
+
+// Starts `arguments[0]` (looked up in PATH) with that argument vector; its
+// standard output goes to `outputFd` when given, else nowhere.
+int spawnProgram(const std::vector<std::string>& arguments, int outputFd, std::string& error) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    else posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0) {
+        error = "cannot start " + arguments[0] + ": " + std::strerror(result);
+        return -1;
+    }
+    return pid;
+}
+
+std::string exitText(int status) {
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+    return "ended";
+}
+}  // namespace
+
+bool isPackageIdentifier(const std::string& text) {
+    if (text.empty()) return false;
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_'; });
+}
+
 bool isOpenableLink(const std::string& url) {
     for (unsigned char c : url) {
         if (c <= 0x20 || c == 0x7f) return false;
     }
     std::string lower = lowerCase(url);
-    for (const char* scheme : {"http://", "https://", "market://"}) {
+    if (startsWith(lower, "market://")) {
+        return startsWith(lower, marketDetails) && isPackageIdentifier(url.substr(marketDetails.size()));
+    }
+    for (const char* scheme : {"http://", "https://"}) {
         std::string prefix = scheme;
         if (startsWith(lower, prefix) && lower.size() > prefix.size()) return true;
     }
     return false;
+}
+
+std::string storeWebPageOf(const std::string& url) {
+    if (!startsWith(lowerCase(url), marketDetails)) return url;
+    return storeWebDetails + url.substr(marketDetails.size());
+}
+
+SystemLinkOpener::SystemLinkOpener(Programs programs) : programs_(std::move(programs)) {}
+
+SystemLinkOpener::~SystemLinkOpener() {
+    // Handlers are left running; only their exit statuses are collected.
+    for (const Running& handler : running_) ::waitpid(handler.pid, nullptr, WNOHANG);
+}
+
+bool SystemLinkOpener::hasMarketHandler() {
+    if (marketHandler_) return *marketHandler_;
+    marketHandler_ = false;
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
+    std::string error;
+    int pid = spawnProgram({programs_.query, "query", "default", "x-scheme-handler/market"}, pipeEnds[1], error);
+    ::close(pipeEnds[1]);
+    std::string answer;
+    if (pid > 0) {
+        // A desktop query answers at once; never hold the frame for long.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        char buffer[256];
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd waiting{pipeEnds[0], POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0) continue;
+            ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
+            if (got <= 0) break;
+            answer.append(buffer, static_cast<size_t>(got));
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+    }
+    ::close(pipeEnds[0]);
+    marketHandler_ = answer.find_first_not_of(" \t\r\n") != std::string::npos;
+    return *marketHandler_;
+}
+
+std::string SystemLinkOpener::handedLink(const std::string& url) {
+    if (startsWith(lowerCase(url), marketDetails) && !hasMarketHandler()) return storeWebPageOf(url);
+    return url;
+}
+
+bool SystemLinkOpener::open(const std::string& url, std::string& error) {
+    std::string link = handedLink(url);
+    int pid = spawnProgram({programs_.open, link}, -1, error);
+    if (pid < 0) return false;
+    running_.push_back({pid, link});
+    return true;
+}
+
+std::vector<std::string> SystemLinkOpener::reap() {
+    std::vector<std::string> failures;
+    for (size_t i = 0; i < running_.size();) {
+        int status = 0;
+        if (::waitpid(running_[i].pid, &status, WNOHANG) == 0) {
+            ++i;
+            continue;
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            failures.push_back("the system's handler could not open the link '" + running_[i].link + "' (" +
+                               exitText(status) + ")");
+        running_.erase(running_.begin() + static_cast<long>(i));
+    }
+    return failures;
 }
 
 NetworkReachability reachabilityFromInterfaces(const std::vector<NetworkInterfaceInfo>& interfaces) {
@@ -127,11 +240,18 @@ bool DeviceServices::openLink(const std::string& url) {
     }
     openedLinks_.push_back(url);
     engine_.log().write(Log::Level::Info, "Opening link " + url);
-    if (linkHandler_) return linkHandler_(url);
-    if (engine_.headless()) return true;
-    if (systemOpen(url)) return true;
-    engine_.log().write(Log::Level::Error, "No handler opened the link '" + url + "': " + SDL_GetError());
-    return false;
+    std::string error = "the handler refused it";
+    bool opened = false;
+    if (linkHandler_) {
+        opened = linkHandler_(url);
+    } else if (engine_.headless()) {
+        return true;  // headless runs only record
+    } else {
+        if (!systemOpener_) systemOpener_ = std::make_unique<SystemLinkOpener>();
+        opened = systemOpener_->open(url, error);
+    }
+    if (!opened) engine_.log().write(Log::Level::Error, "No handler opened the link '" + url + "': " + error);
+    return opened;
 }
 
 NetworkReachability DeviceServices::reachability() const {
@@ -152,7 +272,11 @@ void DeviceServices::applySleepTimeout() {
     else SDL_DisableScreenSaver();
 }
 
-void DeviceServices::beginFrame() { applySleepTimeout(); }
+void DeviceServices::beginFrame() {
+    applySleepTimeout();
+    if (!systemOpener_) return;
+    for (const std::string& failure : systemOpener_->reap()) engine_.log().write(Log::Level::Error, "Link not opened: " + failure);
+}
 
 namespace Application {
 std::string persistentDataPath() { return DeviceServices::of(Engine::current()).dataDirectory(); }

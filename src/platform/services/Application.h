@@ -1,9 +1,10 @@
-// Device services the game reaches as in the editor's language: the data
-// directory, the package identifier, quitting, opening links and the
-// network's reachability. All of them act on the current engine.
+// Device services the game reaches by name: the data directory, the
+// package identifier, quitting, opening links and the network's
+// reachability. All of them act on the current engine.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -30,8 +31,50 @@ NetworkReachability internetReachability();
 
 // The same, for code that holds an engine (and for tests).
 std::string dataDirectoryOf(Engine& engine);
-// True for the link kinds the game may hand to the system.
+// True for the link kinds the game may hand to the system: http and https
+// links without spaces or control characters, and store links of the one
+// form "market://details?id=<package identifier>".
 bool isOpenableLink(const std::string& url);
+// Letters, digits, dots and underscores, not empty.
+bool isPackageIdentifier(const std::string& text);
+// The store's web page for a market link's app; other links as they are.
+std::string storeWebPageOf(const std::string& url);
+
+// Hands a link to the desktop's handler program as a single argument of a
+// spawned process, never through a shell. A market link goes to the store's
+// web page unless the desktop has a handler registered for market links.
+// Handlers run on their own; reap() collects the ones that ended.
+class SystemLinkOpener {
+public:
+    struct Programs {
+        std::string open = "xdg-open";   // looked up in PATH
+        std::string query = "xdg-mime";  // asks for a scheme's handler
+    };
+    explicit SystemLinkOpener(Programs programs);
+    SystemLinkOpener() : SystemLinkOpener(Programs{}) {}
+    ~SystemLinkOpener();
+    SystemLinkOpener(const SystemLinkOpener&) = delete;
+    SystemLinkOpener& operator=(const SystemLinkOpener&) = delete;
+
+    // The link as the handler gets it (market links may become web pages).
+    std::string handedLink(const std::string& url);
+    // False, with the reason, when no handler could be started.
+    bool open(const std::string& url, std::string& error);
+    // The reasons of the handlers that ended in failure since the last call.
+    std::vector<std::string> reap();
+    size_t running() const { return running_.size(); }
+
+private:
+    struct Running {
+        int pid;
+        std::string link;
+    };
+    bool hasMarketHandler();
+
+    Programs programs_;
+    std::optional<bool> marketHandler_;
+    std::vector<Running> running_;
+};
 
 // Per-engine state of the device services: recorded links, a link handler,
 // a reachability override (so headless runs never launch a browser and
@@ -67,6 +110,7 @@ private:
     std::string dataDirectory_;
     std::vector<std::string> openedLinks_;
     std::function<bool(const std::string&)> linkHandler_;
+    std::unique_ptr<SystemLinkOpener> systemOpener_;
     std::optional<NetworkReachability> reachabilityOverride_;
     int sleepTimeout_;
     std::mt19937 random_;

@@ -119,9 +119,11 @@ private:
 };
 
 // Per-engine home of both services: the stand-ins unless a test or a real
-// binding replaced them. Drives the stand-ins at the start of each frame and
-// hands pointer releases to their overlays at its end.
-class AdServices : public EngineModule {
+// binding replaced them. Drives the stand-ins at the start of each frame;
+// as the input router's nearest target it takes presses on an ad overlay
+// (every press while a full-screen ad is up) and clicks the ad on their
+// release.
+class AdServices : public EngineModule, private PointerTarget {
 public:
     explicit AdServices(Engine& engine);
     ~AdServices() override;
@@ -138,9 +140,11 @@ public:
     bool handleClick(Vector2 point);
 
     void beginFrame() override;
-    void endFrame() override;
 
 private:
+    bool takePress(Vector2 point) override;
+    void pointerReleased(Vector2 point, bool cancelled) override;
+
     Engine& engine_;
     std::unique_ptr<DesktopPrimaryAds> primaryStandIn_;
     std::unique_ptr<DesktopSecondAds> secondStandIn_;

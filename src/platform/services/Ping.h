@@ -34,6 +34,14 @@ public:
     // Valid once finished() holds.
     const std::string& error() const { return error_; }
 
+    // Marks the reply as arrived after `milliseconds`: how the worker reports
+    // one, and how a local stand-in answers in tests.
+    void reportReply(int milliseconds) {
+        time_.store(milliseconds, std::memory_order_release);
+        replied_.store(true, std::memory_order_release);
+        finished_.store(true, std::memory_order_release);
+    }
+
     Ping(std::string address, int port, int timeoutMilliseconds)
         : address_(std::move(address)), port_(port), timeoutMilliseconds_(timeoutMilliseconds) {}
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "TestContext.h"
@@ -29,7 +30,7 @@ TEST(Audio, GameEffectsAreShortDecodableFiles) {
         EXPECT_GT(length, 0.02f) << name;
         EXPECT_LT(length, 1.5f) << name;
     }
-    EXPECT_TRUE(context.engine->module<AudioSystem>().deviceOpen()) << "headless runs use the dummy driver";
+    EXPECT_FALSE(context.engine->module<AudioSystem>().deviceOpen()) << "headless runs open no sound device";
 }
 
 TEST(Audio, OneShotsOverlapWhilePlayRestarts) {
@@ -37,10 +38,11 @@ TEST(Audio, OneShotsOverlapWhilePlayRestarts) {
     AudioSource& source = effectsSource();
     AudioSystem& audio = context.engine->module<AudioSystem>();
     source.PlayOneShot(sound("cut"));
+    context.run(1);
     source.PlayOneShot(sound("cut"));
     source.PlayOneShot(sound("hit"), 0.5f);
     EXPECT_EQ(audio.playCount("cut"), 2u);
-    EXPECT_EQ(audio.voiceCount(), 3u) << "every one-shot mixes on its own voice";
+    EXPECT_EQ(audio.voiceCount(), 3u) << "one-shots of different frames each mix on their own voice";
     EXPECT_FLOAT_EQ(audio.played().back().volume, 0.5f);
 
     source.clip = sound("win");
@@ -52,7 +54,37 @@ TEST(Audio, OneShotsOverlapWhilePlayRestarts) {
     source.Stop();
     EXPECT_FALSE(source.isPlaying());
     EXPECT_EQ(audio.voiceCount(), 3u) << "Stop leaves the one-shots playing";
-    for (const PlayedSound& played : audio.played()) EXPECT_TRUE(played.audible) << played.clip;
+}
+
+// What keeps stacked effects from distorting, without a device: the voices
+// are kept and counted the same way.
+TEST(Audio, StackedEffectsJoinCapAndLimitTheMix) {
+    TestContext context;
+    AudioSystem& audio = context.engine->module<AudioSystem>();
+    AudioSource& source = effectsSource();
+    AudioSource& other = effectsSource();
+    for (int i = 0; i < 3; ++i) source.PlayOneShot(sound("cut"));
+    other.PlayOneShot(sound("cut"));
+    EXPECT_EQ(audio.playCount("cut"), 4u) << "every ask is recorded";
+    EXPECT_EQ(audio.voiceCount("cut"), 1u) << "asks of one frame play once";
+    EXPECT_EQ(std::count_if(audio.played().begin(), audio.played().end(), [](const PlayedSound& p) { return p.merged; }), 3);
+
+    for (int frame = 0; frame < 6; ++frame) {
+        context.run(1);
+        source.PlayOneShot(sound("cut"));
+    }
+    EXPECT_EQ(audio.voiceCount("cut"), static_cast<size_t>(AudioSystem::voicesPerClip)) << "newest voices of one clip";
+
+    // Several loud voices together: turned down so their peaks add up to full scale.
+    source.PlayOneShot(sound("win"));
+    source.PlayOneShot(sound("lose"));
+    source.PlayOneShot(sound("hit"));
+    EXPECT_LT(audio.mixGain(), 1.0f);
+    EXPECT_GT(audio.mixGain(), 0.0f);
+    // Once they are over, the gain comes back.
+    context.runSeconds(2);
+    EXPECT_EQ(audio.voiceCount(), 0u);
+    EXPECT_FLOAT_EQ(audio.mixGain(), 1.0f);
 }
 
 TEST(Audio, MasterVolumeScalesEveryPlayAndZeroSilences) {
@@ -66,6 +98,7 @@ TEST(Audio, MasterVolumeScalesEveryPlayAndZeroSilences) {
         bool audible;
     };
     for (Case c : {Case{0.5f, 0.5f, true}, Case{0, 0, false}, Case{3, 1, true}, Case{-1, 0, false}}) {
+        context.run(1);  // plays of one frame would join
         AudioListener::setVolume(c.set);
         EXPECT_FLOAT_EQ(AudioListener::volume(), c.expectedMaster);
         source.PlayOneShot(sound("lose"));
@@ -89,6 +122,8 @@ TEST(Audio, PauseHoldsSoundsAndDropsOneShotsUntilResumed) {
     EXPECT_FALSE(audio.played()[0].audible);
     EXPECT_FALSE(audio.played()[1].audible);
     EXPECT_EQ(audio.voiceCount(), 1u) << "the looping clip waits for the resume; the one-shot is gone";
+    context.runSeconds(2);
+    EXPECT_EQ(audio.voiceCount(), 1u) << "paused voices do not run out";
 
     AudioListener::setPause(false);
     source.PlayOneShot(sound("win"));
@@ -145,7 +180,7 @@ TEST(Audio, NoSoundDevicePlaysSilentlyAndKeepsTheRecord) {
         EXPECT_EQ(audio.playCount("lose"), 2u);
         EXPECT_FALSE(audio.played().back().audible);
         EXPECT_EQ(context.engine->log().count("playing silently"), 1u);
-        EXPECT_FLOAT_EQ(sound("lose").length(), 0);
+        EXPECT_GT(sound("lose").length(), 0) << "the length comes from the file, not the device";
     }
     if (previous) {
         setenv("SDL_AUDIODRIVER", restore.c_str(), 1);

@@ -23,9 +23,10 @@ struct PointerScript {
     std::vector<std::function<void(PointerState&)>> steps;
     size_t next = 0;
     void attach(Engine& engine) {
-        engine.onInput = [this, &engine] {
+        engine.phase(FramePhase::Input).removeAll(this);
+        engine.phase(FramePhase::Input).add(this, [this, &engine] {
             if (next < steps.size()) steps[next++](engine.pointer());
-        };
+        });
     }
 };
 
@@ -89,14 +90,20 @@ TEST_F(ButtonFixture, OnlyAPressThatStartsAndEndsOnTheButtonClicks) {
     }
 }
 
-TEST_F(ButtonFixture, ThePressStillReachesThePointerState) {
-    bool sawDown = false;
+TEST_F(ButtonFixture, APressOnTheButtonNeverReachesTheWorld) {
     script.steps = {press(onButton)};
     script.attach(*context.engine);
     context.run(1);
-    sawDown = context.engine->pointer().wentDown;
-    EXPECT_TRUE(sawDown);
     EXPECT_TRUE(button->isPressed());
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::touchCount(), 0);
+    script.steps = {release(onButton)};
+    script.next = 0;
+    script.attach(*context.engine);
+    context.run(1);
+    EXPECT_FALSE(Input::GetMouseButtonUp(0)) << "the release belongs to the button";
+    EXPECT_EQ(probe->clicks, 1);
 }
 
 TEST_F(ButtonFixture, ListenersAddedInCodeRunAfterTheBindingsAndAFailureStopsNothing) {
@@ -117,7 +124,7 @@ TEST_F(ButtonFixture, ANotInteractableButtonOrABlockingOverlayTakesNoClick) {
 
     struct Blocker : ScreenOverlay {
         void drawOverlay(ScreenPainter& painter) override { painter.fillRect({0, 0, 720, 1280}, {0, 0, 0, 0.5f}); }
-        bool blocksWidgets() const override { return true; }
+        bool takesPress(Vector2) const override { return true; }
     } blocker;
     auto& module = context.engine->module<PresentationModule>();
     module.addOverlay(blocker);

@@ -82,11 +82,12 @@ TEST(Camera, MainIsTheFirstEnabledCameraTaggedMainCamera) {
 TEST(Camera, EngineWorldToScreenFollowsTheMainCamera) {
     TestContext context;
     context.engine->module<PresentationModule>();
-    ASSERT_TRUE(context.engine->worldToScreen);
+    const ScreenMapping* mapping = context.engine->provided<ScreenMapping>();
+    ASSERT_TRUE(mapping);
     // No camera: the default view, 5 units above and below the origin.
-    EXPECT_EQ(context.engine->worldToScreen({0, 5, 0}), Vector2(360, 1280));
+    EXPECT_EQ(mapping->worldToScreen({0, 5, 0}), Vector2(360, 1280));
     addCamera("Main Camera", {10, 0, -10}, 10);
-    Vector2 screen = context.engine->worldToScreen({10, 10, 0});
+    Vector2 screen = mapping->worldToScreen({10, 10, 0});
     EXPECT_NEAR(screen.x, 360, 1e-3f);
     EXPECT_NEAR(screen.y, 1280, 1e-3f);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -31,9 +33,10 @@ TEST(Drawing, AScreenshotShowsEachSpriteWhereItWasDrawn) {
     TestContext context;
     loadPresentationFixture(context, "drawing.json");
     context.run(2);
-    std::string file = (std::filesystem::temp_directory_path() / "tarnel_drawing_shot.png").string();
-    ASSERT_TRUE(context.engine->screenshotWriter);
-    ASSERT_TRUE(context.engine->screenshotWriter(file));
+    // Named per process: other checkouts may run this test at the same time.
+    std::string file =
+        (std::filesystem::temp_directory_path() / ("tarnel_drawing_shot_" + std::to_string(::getpid()) + ".png")).string();
+    ASSERT_TRUE(PresentationModule::of(*context.engine).writeScreenshot(file));
     auto shot = Texture2D::LoadFile(file);
     std::filesystem::remove(file);
     ASSERT_EQ(shot->width(), 720);
@@ -67,7 +70,7 @@ TEST(Drawing, AScreenshotIntoAMissingFolderFailsWithAnErrorLine) {
     TestContext context;
     context.engine->module<PresentationModule>();
     context.run(1);
-    EXPECT_FALSE(context.engine->screenshotWriter("/nonexistent-folder/shot.png"));
+    EXPECT_FALSE(PresentationModule::of(*context.engine).writeScreenshot("/nonexistent-folder/shot.png"));
     EXPECT_TRUE(context.engine->log().contains("Cannot write the screenshot"));
 }
 

@@ -83,10 +83,21 @@ TEST(PointerTracker, LosingFocusCancelsEveryTouchAndReleasesThePointer) {
         f.tracker.fingerDown(1, {10, 10});
         f.tracker.fingerDown(2, {20, 20});
     });
+    EXPECT_EQ(f.pointer.primaryFinger, 0) << "the router hides this finger when a widget holds the press";
     f.frame([&] { f.tracker.cancelAll(); });
     EXPECT_TRUE(f.pointer.wentUp);
+    EXPECT_TRUE(f.pointer.cancelled) << "no tap for whoever holds the press";
     EXPECT_EQ(f.phaseOf(0), TouchPhase::Canceled);
     EXPECT_EQ(f.phaseOf(1), TouchPhase::Canceled);
     f.frame([&] { f.tracker.fingerMove(1, {30, 30}); });
     EXPECT_TRUE(f.pointer.touches.empty()) << "moves of a cancelled finger are ignored";
+}
+
+TEST(PointerTracker, LosingFocusCancelsAMousePressToo) {
+    Frames f;
+    f.frame([&] { f.tracker.mouseDown({10, 10}); });
+    f.frame([&] { f.tracker.cancelAll(); });
+    EXPECT_TRUE(f.pointer.wentUp);
+    EXPECT_TRUE(f.pointer.cancelled);
+    EXPECT_FALSE(f.pointer.held);
 }

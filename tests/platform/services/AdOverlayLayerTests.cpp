@@ -13,14 +13,14 @@ TEST(AdOverlayLayer, FullScreenAdCoversTheFrameAndBlocksWidgets) {
     AdOverlayLayer layer(*context.engine);
     context.run(1);
     Color before = presentation.pixel(360, 300);
-    EXPECT_FALSE(layer.blocksWidgets());
+    EXPECT_FALSE(adOverlayBlocksInput(*context.engine));
 
     auto interstitial = PrimaryAds::CreateInterstitial("ca-app-pub-test/1");
     interstitial->LoadAd(AdRequest::Builder().Build());
     context.runSeconds(0.6f);
     interstitial->Show();
     context.run(1);
-    EXPECT_TRUE(layer.blocksWidgets());
+    EXPECT_TRUE(adOverlayBlocksInput(*context.engine));
     Color backdrop = presentation.pixel(360, 300);
     Color close = presentation.pixel(628, 1188);  // inside the close control, off its "X"
     EXPECT_NE(backdrop, before);
@@ -30,7 +30,7 @@ TEST(AdOverlayLayer, FullScreenAdCoversTheFrameAndBlocksWidgets) {
 
     AdServices::of(*context.engine).primaryStandIn().closeFullScreen();
     context.run(1);
-    EXPECT_FALSE(layer.blocksWidgets());
+    EXPECT_FALSE(adOverlayBlocksInput(*context.engine));
     EXPECT_EQ(presentation.pixel(360, 300), before);
 }
 

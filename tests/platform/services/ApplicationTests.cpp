@@ -25,6 +25,16 @@ TEST(OpenURL, OnlyWebAndStoreLinksReachTheSystem) {
         {"https://example.com/a b", false},
         {"https://example.com/\n--help", false},
         {"market://", false},
+        {"market://details?id=a.b_c.d9", true},
+        {"market://details?id=", false},
+        {"market://details?id=a.b&referrer=x", false},
+        {"market://details?id=a/../b", false},
+        {"market://details?id=a b", false},
+        {"market://details?id=a'b", false},
+        {"market://details?id=a\"b", false},
+        {"market://search?q=tarnel", false},
+        {"ftp://example.com/file", false},
+        {"tel:123", false},
         {"", false},
     };
     TestContext context;

@@ -4,6 +4,9 @@
 #include <thread>
 
 #include "TestContext.h"
+#include "platform/core/Assets.h"
+#include "platform/presentation/Button.h"
+#include "platform/presentation/Presentation.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/Random.h"
@@ -50,11 +53,13 @@ Vector2 centreOf(const Rect& rect) { return {rect.x + rect.width / 2, rect.y + r
 // next (input is filled after the frame's start, as scripted input does).
 void tap(TestContext& context, Vector2 at) {
     Engine& engine = *context.engine;
-    engine.onInput = [&engine, at] { engine.pointer().press(at); };
+    Event<>& input = engine.phase(FramePhase::Input);
+    input.add(&context, [&engine, at] { engine.pointer().press(at); });
     context.run(1);
-    engine.onInput = [&engine, at] { engine.pointer().release(at); };
+    input.removeAll(&context);
+    input.add(&context, [&engine, at] { engine.pointer().release(at); });
     context.run(1);
-    engine.onInput = nullptr;
+    input.removeAll(&context);
 }
 
 using Lines = std::vector<std::string>;
@@ -92,6 +97,43 @@ TEST(PrimaryAdStandIn, InterstitialLoadsShowsAndCloses) {
     interstitial->Show();  // shown once; a new load is needed
     context.run(2);
     EXPECT_TRUE(timeline.take().empty());
+}
+
+// One release, one owner: the button that shows the ad gets the release,
+// and the ad that just opened does not take the same release as a click.
+TEST(PrimaryAdStandIn, AButtonThatShowsTheAdIsTheOnlyOneToGetTheRelease) {
+    TestContext context;
+    PresentationModule::of(*context.engine);
+    Timeline timeline;
+    auto interstitial = PrimaryAds::CreateInterstitial("ca-app-pub-test/1");
+    timeline.watch(*interstitial, "interstitial");
+    interstitial->LoadAd(AdRequest::Builder().Build());
+    context.runSeconds(0.6f);
+    ASSERT_EQ(timeline.take(), Lines{"interstitial loaded"});
+
+    Prefab canvas{context.engine->assets().loadTemplate(TestContext::fixture("presentation/centre_button.json"))};
+    Button& button = *Instantiate(canvas).GetComponentInChildren<Button>();
+    int clicks = 0;
+    button.onClick.AddListener([&] {
+        ++clicks;
+        interstitial->Show();
+    });
+    const Vector2 centre{360, 640};
+    tap(context, centre);
+    context.run(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(timeline.take(), Lines{"interstitial opening"});
+    EXPECT_TRUE(adOverlayBlocksInput(*context.engine));
+
+    // Now the ad is on top: its body takes the tap, the button below does not.
+    tap(context, centre);
+    context.run(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(timeline.take(), Lines{"interstitial leaving"});
+    tap(context, centreOf(AdServices::of(*context.engine).overlays().back().closeControl));
+    context.run(1);
+    EXPECT_EQ(timeline.take(), Lines{"interstitial closed"});
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(PrimaryAdStandIn, RewardedVideoPaysOnlyAfterItsCountdown) {

@@ -1,0 +1,81 @@
+#include "hazards/Bear.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/presentation/ParticleSystem.h"
+
+namespace Tarnel {
+
+void Bear::Awake() {
+    anim = GetComponentInChildren<Animator>();
+    myRb = GetComponent<Rigidbody2D>();
+}
+
+bool Bear::Sees(const RaycastHit2D& ray) const {
+    if (!ray) return false;
+    GameObject& object = ray.collider()->gameObject();
+    return object.GetComponent<IKillable>() && object.CompareTag("Player");
+}
+
+void Bear::Update() {
+    if (!isAlive) return;
+    Vector2 origin = transform().position().xy() + Vector2(0, sightHeight);
+    // The right-hand look comes first; the left one only if it found nothing.
+    hit = Physics2D::Raycast(origin, {1, 0}, sightDistance, targetMask);
+    if (Sees(hit)) {
+        seeTarget = true;
+        moveDir = {1, 0};
+    } else {
+        hit = Physics2D::Raycast(origin, {-1, 0}, sightDistance, targetMask);
+        seeTarget = Sees(hit);
+        moveDir = seeTarget ? Vector2(-1, 0) : Vector2(0, 0);
+    }
+    anim->SetFloat("Speed", moveDir.magnitude());
+    target = hit.rigidbody();
+}
+
+// Tests only `seeTarget`, which keeps its last value once the bear is dead.
+void Bear::FixedUpdate() {
+    if (!seeTarget || !target) return;
+    float x = myRb->position().x;
+    float targetX = target->position().x;
+    if (x >= targetX - standDistance && x <= targetX + standDistance) return;
+    myRb->MovePosition(myRb->position() + moveDir * moveSpeed * Time::deltaTime());
+}
+
+void Bear::OnTriggerEnter2D(Collider2D& other) {
+    if (!isAlive || !other.CompareTag("Player")) return;
+    IKillable* killable = other.gameObject().GetComponent<IKillable>();
+    if (!killable) return;
+    StartCoroutine(KillTarget(killable));
+    anim->SetTrigger("Attack");
+}
+
+Routine Bear::KillTarget(IKillable* target) {
+    // A handle, so a character removed meanwhile is not called.
+    Component* component = dynamic_cast<Component*>(target);
+    Ref<Component> holder(component);
+    co_yield WaitForSeconds{attackDelay};
+    if (!component || holder) target->Kill();
+}
+
+void Bear::Kill() {
+    if (!isAlive) return;
+    isAlive = false;
+    blood->Play();
+    anim->SetTrigger("Die");
+    if (!disableCollisionOnDeath) return;
+    myRb->setVelocity({0, 0});
+    myRb->setIsKinematic(true);
+    BoxCollider2D* box = GetComponent<BoxCollider2D>();
+    if (!box) throw ConfigurationError("Bear: '" + gameObject().name() + "' has no BoxCollider2D");
+    box->setEnabled(false);
+}
+
+void Bear::Jump(float jumperForce) { myRb->setVelocity({0, jumperForce}); }
+
+}  // namespace Tarnel

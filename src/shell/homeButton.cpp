@@ -1,0 +1,5 @@
+#include "shell/homeButton.h"
+
+#include "platform/core/Engine.h"
+
+void homeButton::HomeClick() { Engine::current().scenes().LoadScene("Main Menu"); }

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "ShellTestSupport.h"
+#include "platform/services/PlayerPrefs.h"
+#include "shell/MainPageFunctions.h"
+
+using namespace ShellTest;
+
+namespace {
+MainPageFunctions& menu() {
+    MainPageFunctions* found = FindObjectOfType<MainPageFunctions>();
+    EXPECT_NE(found, nullptr);
+    return *found;
+}
+
+bool anyPanelShown() { return shown("Backdrop") || shown("Rate Panel") || shown("Exit Panel") || shown("Consent Notice"); }
+}  // namespace
+
+TEST(MainPageFunctions, TheConsentNoticeComesOnFirstLaunchAndNeverAfterItsButton) {
+    ShellContext first;
+    std::string data = first.engine->options().dataDir;
+    openMenu(first);
+    EXPECT_TRUE(shown("Backdrop"));
+    EXPECT_TRUE(shown("Consent Notice"));
+    EXPECT_FALSE(shown("Rate Panel"));
+    EXPECT_FALSE(shown("Exit Panel"));
+
+    tap(*first.engine, "Got It Button");
+    EXPECT_EQ(PlayerPrefs::GetInt("privacy", 0), 1);
+    EXPECT_FALSE(anyPanelShown());
+
+    // The next launch, with the same store.
+    EngineOptions options = TestContext::headlessOptions();
+    options.dataDir = data;
+    first.engine.reset();
+    ShellContext second(options);
+    openMenu(second);
+    EXPECT_FALSE(anyPanelShown());
+}
+
+TEST(MainPageFunctions, AnyNonZeroStoredPrivacyCountsAsAcknowledged) {
+    struct Case {
+        int stored;  // 0: nothing stored
+        bool notice;
+    };
+    const Case cases[] = {{0, true}, {1, false}, {7, false}, {-1, false}};
+    for (const Case& c : cases) {
+        ShellContext context;
+        if (c.stored) PlayerPrefs::SetInt("privacy", c.stored);
+        openMenu(context);
+        EXPECT_EQ(shown("Consent Notice"), c.notice) << "stored " << c.stored;
+        EXPECT_EQ(shown("Backdrop"), c.notice) << "stored " << c.stored;
+    }
+}
+
+TEST(MainPageFunctions, OnlyItsOwnButtonClosesTheConsentNotice) {
+    ShellContext context;
+    openMenu(context);
+    menu().ClosePanel();
+    EXPECT_TRUE(shown("Consent Notice"));
+    EXPECT_FALSE(shown("Backdrop"));
+    EXPECT_EQ(PlayerPrefs::GetInt("privacy", 0), 0);
+
+    menu().OpenExitPanel();
+    tapAt(*context.engine, {10, 10});  // beside every panel, on the backdrop
+    EXPECT_TRUE(shown("Consent Notice")) << "a tap beside the notice leaves it up";
+    EXPECT_TRUE(shown("Exit Panel"));
+}
+
+TEST(MainPageFunctions, RateAndExitPanelsOpenOverTheBackdropAndCloseEveryWay) {
+    struct Case {
+        const char* opener;
+        const char* panel;
+        const char* closer;  // a button in the panel, or nothing for a tap on the backdrop
+    };
+    const Case cases[] = {
+        {"Rate Button", "Rate Panel", "Later Button"},
+        {"Rate Button", "Rate Panel", nullptr},
+        {"Exit Button", "Exit Panel", "Stay Button"},
+        {"Exit Button", "Exit Panel", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.panel) + " closed by " + (c.closer ? c.closer : "the backdrop"));
+        ShellContext context;
+        PlayerPrefs::SetInt("privacy", 1);
+        openMenu(context);
+        tap(*context.engine, c.opener);
+        EXPECT_TRUE(shown("Backdrop"));
+        EXPECT_TRUE(shown(c.panel));
+        // A tap on the panel itself keeps it open.
+        tapAt(*context.engine, object(c.panel)->GetComponent<RectTransform>()->screenRect().center());
+        EXPECT_TRUE(shown(c.panel));
+
+        // Beside the panel, over the sound toggle: the backdrop takes the tap.
+        if (c.closer) tap(*context.engine, c.closer);
+        else tapAt(*context.engine, {60, 1230});
+        EXPECT_FALSE(anyPanelShown());
+        EXPECT_EQ(SOUNDBTN::val, 2) << "the toggle under the backdrop was not touched";
+        EXPECT_FALSE(context.engine->quitRequested());
+    }
+}
+
+TEST(MainPageFunctions, QuitFromTheExitPanelEndsTheProgram) {
+    ShellContext context;
+    PlayerPrefs::SetInt("privacy", 1);
+    openMenu(context);
+    tap(*context.engine, "Exit Button");
+    tap(*context.engine, "Quit Button");
+    EXPECT_TRUE(context.engine->quitRequested());
+    EXPECT_FALSE(shown("Backdrop"));
+}
+
+TEST(MainPageFunctions, LinksComeFromTheHolderAndTheRateKeyIsStoredFirst) {
+    ShellContext context;
+    context.engine->settings().packageIdentifier = "a.b.c";
+    PlayerPrefs::SetInt("privacy", 1);
+    openMenu(context);
+    std::vector<int> rateusWhenOpened;
+    std::vector<std::string> links;
+    DeviceServices::of(*context.engine).setLinkHandler([&](const std::string& url) {
+        links.push_back(url);
+        rateusWhenOpened.push_back(PlayerPrefs::GetInt("rateus", 0));
+        return false;  // no handler on this machine
+    });
+
+    tap(*context.engine, "More Games Button");
+    tap(*context.engine, "Privacy Button");
+    tap(*context.engine, "Rate Button");
+    tap(*context.engine, "Rate Now Button");
+
+    EXPECT_EQ(links, (std::vector<std::string>{"https://example.org/more-1", "https://example.org/privacy-1",
+                                               "market://details?id=a.b.c"}));
+    EXPECT_EQ(rateusWhenOpened, (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(PlayerPrefs::GetInt("rateus", 0), 1);
+    EXPECT_FALSE(anyPanelShown()) << "the rate panel closes after its link";
+}
+
+TEST(MainPageFunctions, AHolderThatWipesTheStoreBringsTheNoticeBack) {
+    ShellContext context;
+    PlayerPrefs::SetInt("privacy", 1);
+    context.engine->scenes().loadFileNow(TestContext::fixture("shell/holder_second.json"));  // Playerref
+    context.engine->scenes().loadFileNow(context.engine->assetPath("scenes/main_menu.json"), 1);
+    context.run(1);
+    EXPECT_TRUE(shown("Consent Notice"));
+    EXPECT_TRUE(shown("Backdrop"));
+}
