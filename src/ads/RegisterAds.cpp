@@ -1,5 +1,76 @@
 #include "ads/RegisterAds.h"
 
+#include "ads/AdsClick.h"
+#include "ads/Admob_Initialization.h"
+#include "ads/InilizationRewardedVideo.h"
+#include "ads/InterstialAdCaller.h"
+#include "ads/OutfitWearer.h"
+#include "ads/RewadedAdCaller.h"
+#include "ads/StaticRef.h"
+#include "ads/TestAds.h"
+#include "ads/Wardrobe.h"
+#include "ads/WardrobeItem.h"
+#include "ads/WardrobeMenu.h"
+#include "ads/admobShow.h"
 #include "platform/core/Registry.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/presentation/Text.h"
 
-void registerAdsComponents(ComponentRegistry& /*registry*/) {}
+void registerAdsComponents(ComponentRegistry& registry) {
+    registry.add<Admob_Initialization>("Admob_Initialization")
+        .operation("RequestRewardBasedVideo", &Admob_Initialization::RequestRewardBasedVideo)
+        .operation("ShowRewardedAds", &Admob_Initialization::ShowRewardedAds)
+        .operation("RequestInterstitial", &Admob_Initialization::RequestInterstitial)
+        .operation("ShowInterstialAd", &Admob_Initialization::ShowInterstialAd)
+        .operation("RequestBanner", &Admob_Initialization::RequestBanner)
+        .operation("DestoryBanner", &Admob_Initialization::DestoryBanner)
+        .operation("HideBanner", &Admob_Initialization::HideBanner)
+        .operation("ShowBanner", &Admob_Initialization::ShowBanner);
+
+    registry.add<InterstialAdCaller>("InterstialAdCaller")
+        .field("preference", &InterstialAdCaller::preference)
+        .operation("AdmobAd", &InterstialAdCaller::AdmobAd);
+    registry.add<admobShow>("admobShow");
+    registry.add<RewadedAdCaller>("RewadedAdCaller")
+        .field("prefName", &RewadedAdCaller::prefName)
+        .operation("WatchRewardedVideo", &RewadedAdCaller::WatchRewardedVideo)
+        .operation("VideoWatches", &RewadedAdCaller::VideoWatches);
+    registry.add<InilizationRewardedVideo>("InilizationRewardedVideo")
+        .operation("CallingRewardedVideo", &InilizationRewardedVideo::CallingRewardedVideo);
+    registry.add<AdsClick>("AdsClick")
+        .field("TragetObject", &AdsClick::TragetObject)
+        .field("SendMessageToTraget", &AdsClick::SendMessageToTraget);
+    registry.add<StaticRef>("StaticRef")
+        .field("NoVideo", &StaticRef::NoVideo)
+        .field("NoInternet", &StaticRef::NoInternet)
+        .field("VideoConformiation", &StaticRef::VideoConformiation)
+        .operation("ShowConformationVideo", &StaticRef::ShowConformationVideo)
+        .operation("ShowNoVideo", &StaticRef::ShowNoVideo)
+        .operation("ShowNoInternet", &StaticRef::ShowNoInternet)
+        .operation("ClosedGameObj", &StaticRef::ClosedGameObj)
+        .operation("WatchVideoSure", &StaticRef::WatchVideoSure);
+    registry.add<TestAds>("TestAds")
+        .field("txt", &TestAds::txt)
+        .operation("AdmbBanner", &TestAds::AdmbBanner)
+        .operation("HideBannerAdmobe", &TestAds::HideBannerAdmobe)
+        .operation("AdmobInter", &TestAds::AdmobInter)
+        .operation("AdmobReward", &TestAds::AdmobReward)
+        .operation("ShowSecondServiceAd", &TestAds::ShowSecondServiceAd)
+        .operation("SimpleAdCaller", &TestAds::SimpleAdCaller)
+        .operation("Rewarded", &TestAds::Rewarded);
+
+    registry.add<Wardrobe>("Wardrobe").field("outfits", &Wardrobe::outfits);
+    registry.add<WardrobeItem>("WardrobeItem")
+        .field("wardrobe", &WardrobeItem::wardrobe)
+        .field("outfit", &WardrobeItem::outfit)
+        .field("highlight", &WardrobeItem::highlight)
+        .field("mannequin", &WardrobeItem::mannequin)
+        .operation("Choose", &WardrobeItem::Choose);
+    registry.add<WardrobeMenu>("WardrobeMenu")
+        .field("wardrobeScene", &WardrobeMenu::wardrobeScene)
+        .operation("OpenWardrobe", &WardrobeMenu::OpenWardrobe)
+        .operation("BackToMenu", &WardrobeMenu::BackToMenu);
+    registry.add<OutfitWearer>("OutfitWearer")
+        .field("wardrobe", &OutfitWearer::wardrobe)
+        .field("mesh", &OutfitWearer::mesh);
+}

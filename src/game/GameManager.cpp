@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/Admob_Initialization.h"
 #include "game/SoundManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/Text.h"
+#include "platform/services/SecondAds.h"
 
 namespace Tarnel {
 
@@ -21,6 +23,10 @@ constexpr float winScreenDelay = 2.0f;
 constexpr float loadReady = 0.9f;
 
 bool endsPlay(int buildIndex) { return buildIndex >= 0 && buildIndex <= GameManager::stageBuildOffset; }
+
+// The ad steps lead their operations on every call; without a coordinator
+// the operation stops here.
+Admob_Initialization& coordinator() { return *Admob_Initialization::_instance; }
 }  // namespace
 
 void GameManager::Awake() {
@@ -37,14 +43,20 @@ void GameManager::Awake() {
 void GameManager::OnDestroy() { Engine::current().scenes().onSceneActivated.remove(this); }
 
 void GameManager::Start() {
-    // Level-flow ad step goes here, ahead of the first load.
+    if (Advertisement::IsReady()) {
+        Advertisement::Show();
+    } else if (coordinator().HasAdmobInterstialAvaible()) {
+        coordinator().ShowInterstialAd();
+    } else {
+        coordinator().RequestInterstitial();
+    }
     NextLevel();
 }
 
 void GameManager::NextLevel() { StartCoroutine(DelayedLoad(levels().LastLevel() + stageBuildOffset)); }
 
 void GameManager::Restart() {
-    // Level-flow ad step goes here.
+    coordinator().ShowInterstialAd();
     Scene* active = Engine::current().scenes().activeScene();
     if (!active) throw ConfigurationError("GameManager.Restart: no active scene");
     StartCoroutine(DelayedLoad(active->buildIndex()));
@@ -78,7 +90,12 @@ void GameManager::LevelLoaded() {
 }
 
 void GameManager::Win() {
-    // Level-flow ad step goes here.
+    if (coordinator().HasAdmobInterstialAvaible()) {
+        coordinator().ShowInterstialAd();
+    } else {
+        coordinator().RequestInterstitial();
+        if (Advertisement::IsReady()) Advertisement::Show();
+    }
     if (gameOver) return;
     SoundManager::Instance->Win();
     gameOver = true;
@@ -93,7 +110,7 @@ void GameManager::DelayWin() {
 }
 
 void GameManager::Lost() {
-    // Level-flow ad step goes here.
+    Advertisement::Show();
     if (gameOver) return;
     SoundManager::Instance->Lose();
     gameOver = true;

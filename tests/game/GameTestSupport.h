@@ -43,6 +43,14 @@ inline void openLoader(TestContext& context) {
     scenes.loadFileNow(scenes.buildList()[loaderIndex], loaderIndex);
 }
 
+// The loader as a launch reaches it: the splash makes the app-wide objects
+// it keeps (the configuration holder, the ad coordinator) first.
+inline void launchToLoader(TestContext& context) {
+    SceneManager& scenes = context.engine->scenes();
+    scenes.loadFileNow(scenes.buildList()[0], 0);
+    openLoader(context);
+}
+
 inline int activeIndex(TestContext& context) { return context.engine->scenes().activeScene()->buildIndex(); }
 
 inline size_t activations(TestContext& context, int buildIndex) {

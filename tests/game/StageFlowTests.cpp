@@ -35,7 +35,7 @@ std::string caption() { return GameManager::Instance->stageText->text; }
 TEST(StageFlow, FirstStageIsWonWithItsSolutionAndTheWinScreenLeadsOn) {
     TestContext context;
     ScriptedInput::load(context.engine->assetPath("scenes/stage1.solution.json")).attach(*context.engine, false);
-    openLoader(context);
+    launchToLoader(context);
     ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex; }, 60));
     EXPECT_EQ(context.engine->scenes().activeScene()->name(), "Stage 1");
     EXPECT_EQ(caption(), "STAGE 1");
@@ -87,7 +87,7 @@ TEST(StageFlow, SplashLeadsToTheMenuWhosePlayControlStartsTheStages) {
 
 TEST(StageFlow, RestartControlReloadsAStuckStage) {
     TestContext context;
-    openLoader(context);
+    launchToLoader(context);
     ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex; }, 60));
     context.runSeconds(1);
     click("Restart Button");

@@ -62,11 +62,13 @@ struct LinkRecorder {
 // widgets take the release while drawing, so a scene load the click asked
 // for lands on the next frame.
 inline void tapAt(Engine& engine, Vector2 at) {
-    engine.onInput = [&engine, at] { engine.pointer().press(at); };
+    Event<>& input = engine.phase(FramePhase::Input);
+    input.add(&engine, [&engine, at] { engine.pointer().press(at); });
     engine.tick(Engine::headlessFrameTime);
-    engine.onInput = [&engine, at] { engine.pointer().release(at); };
+    input.removeAll(&engine);
+    input.add(&engine, [&engine, at] { engine.pointer().release(at); });
     engine.tick(Engine::headlessFrameTime);
-    engine.onInput = nullptr;
+    input.removeAll(&engine);
     engine.tick(Engine::headlessFrameTime);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/presentation/Presentation.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/AdOverlayLayer.h"
+#include "platform/services/DesktopAds.h"
 #include "platform/services/RegisterServices.h"
 
 namespace {
@@ -84,7 +85,9 @@ int startFailure(Engine* engine, const std::string& message) {
 
 std::string usage() {
     return "usage: tarnel [--headless] [--scene FILE | --stage N] [--frames N] [--input FILE]\n"
-           "              [--screenshot FILE] [--log FILE] [--dump FILE] [--data-dir DIR] [--assets DIR]\n";
+           "              [--screenshot FILE] [--log FILE] [--dump FILE] [--data-dir DIR] [--assets DIR]\n"
+           "              [--ad-fill]\n"
+           "Headless runs get no ads (every request fails to load) unless --ad-fill is given.\n";
 }
 
 ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
@@ -106,6 +109,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
         else if (option == "--dump") options.dump = value();
         else if (option == "--data-dir") options.dataDir = value();
         else if (option == "--assets") options.assetsDir = value();
+        else if (option == "--ad-fill") options.adFill = true;
         else if (option == "--help" || option == "-h") options.help = true;
         else throw std::invalid_argument("unknown option '" + option + "'");
     }
@@ -136,6 +140,12 @@ int runProgram(const ProgramOptions& options) {
         return startFailure(nullptr, "cannot write the log file '" + options.log + "'");
     startServices(*engine);
     installBackKeyFallback(*engine);
+    // A full-screen ad takes the pointer, so a replay would swipe at it:
+    // headless, the ad stand-ins fill nothing unless asked to.
+    if (options.headless && !options.adFill) {
+        AdServices::of(*engine).primaryStandIn().settings().fillRate = 0;
+        AdServices::of(*engine).secondStandIn().settings().fillRate = 0;
+    }
     AdOverlayLayer adOverlays(*engine);  // ends before the engine
 
     if (!options.input.empty()) {

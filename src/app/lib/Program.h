@@ -18,6 +18,7 @@ struct ProgramOptions {
     std::string dump;
     std::string dataDir;
     std::string assetsDir;
+    bool adFill = false;  // headless: let the ad stand-ins fill their requests
     bool help = false;
 };
 

@@ -101,6 +101,11 @@ void SceneManager::LoadScene(const std::string& name) {
     LoadScene(index);
 }
 
+void SceneManager::LoadSceneFile(const std::string& assetPath) {
+    pendingIndex_ = -1;
+    pendingPath_ = engine_.assetPath(assetPath);
+}
+
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     auto operation = std::make_shared<AsyncOperation>();
     operation->buildIndex = buildIndex;

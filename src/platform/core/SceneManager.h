@@ -51,6 +51,9 @@ public:
 
     void LoadScene(int buildIndex);
     void LoadScene(const std::string& name);
+    // A scene file outside the build list (a screen that is not part of the
+    // stage sequence), by asset path; takes effect at step 6 like LoadScene.
+    void LoadSceneFile(const std::string& assetPath);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
 

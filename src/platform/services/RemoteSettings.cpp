@@ -37,10 +37,20 @@ RemoteSettingsService::RemoteSettingsService(Engine& engine) : engine_(engine) {
 void RemoteSettingsService::start() {
     if (started_) return;
     started_ = true;
-    loadCache();
     const nlohmann::json& raw = std::as_const(engine_.settings()).raw;
     std::string url;
     auto services = raw.find("services");
+    // What the stand-in answers until a fetched document (or its cache)
+    // replaces every value.
+    if (services != raw.end() && services->is_object()) {
+        auto defaults = services->find("remoteSettingsDefaults");
+        if (defaults != services->end() && defaults->is_object()) {
+            for (auto& [key, value] : defaults->items()) {
+                if (value.is_boolean()) values_[key] = value.get<bool>();
+            }
+        }
+    }
+    loadCache();
     if (services != raw.end() && services->is_object()) {
         auto address = services->find("remoteSettingsUrl");
         if (address != services->end() && address->is_string()) url = address->get<std::string>();

@@ -1,6 +1,8 @@
 // Remote settings: booleans by key from a JSON object fetched when the game
 // starts from the project setting services.remoteSettingsUrl, cached in the
 // data directory so the last answer holds offline. False when absent.
+// Until a document has been fetched once, the values of the project setting
+// services.remoteSettingsDefaults are the answer.
 #pragma once
 
 #include <map>

@@ -41,10 +41,30 @@ TEST(RemoteSettings, FalseWhenOfflineWithoutCacheOrWithNoAddress) {
     for (bool withAddress : {true, false}) {
         SCOPED_TRACE(withAddress);
         TestContext context;
+        context.engine->settings().raw["services"].erase("remoteSettingsDefaults");
         startWith(context, withAddress ? offlineUrl() : "");
         EXPECT_FALSE(RemoteSettings::GetBool("block_ad"));
         EXPECT_TRUE(RemoteSettings::GetBool("block_ad", true));
     }
+}
+
+TEST(RemoteSettings, ShippedDefaultsAnswerUntilAFetchedDocumentReplacesThem) {
+    TemporaryDirectory data;
+    {
+        TestContext context(headlessIn(data.path()));
+        startWith(context, offlineUrl());
+        EXPECT_TRUE(RemoteSettings::GetBool("block_ad")) << "the project ships block_ad true";
+    }
+    LocalHttpServer server;
+    server.route("/settings", {200, "OK", {}, R"({"other": true})", 0, true});
+    {
+        TestContext context(headlessIn(data.path()));
+        startWith(context, server.url("/settings"));
+        EXPECT_FALSE(RemoteSettings::GetBool("block_ad")) << "a fetched document holds every value";
+    }
+    TestContext cached(headlessIn(data.path()));
+    startWith(cached, offlineUrl());
+    EXPECT_FALSE(RemoteSettings::GetBool("block_ad")) << "and so does its cache";
 }
 
 TEST(RemoteSettings, UnusableDownloadKeepsTheCachedAnswer) {

@@ -1,0 +1,64 @@
+#include "ads/InilizationRewardedVideo.h"
+
+#include <exception>
+
+#include "ads/Admob_Initialization.h"
+#include "ads/StaticRef.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/services/Application.h"
+#include "platform/services/RemoteSettings.h"
+
+Ref<GameObject> InilizationRewardedVideo::callBackObject;
+Ref<InilizationRewardedVideo> InilizationRewardedVideo::instance;
+
+void InilizationRewardedVideo::Start() { instance = this; }
+
+void InilizationRewardedVideo::CallingRewardedVideo() {
+    if (RemoteSettings::GetBool("block_ad")) CheckAndPlay();
+}
+
+void InilizationRewardedVideo::CheckAndPlay() {
+    try {
+        if (Application::internetReachability() == NetworkReachability::NotReachable) {
+            StaticRef::instnace->ShowNoInternet();
+            return;
+        }
+        Admob_Initialization& coordinator = *Admob_Initialization::_instance;
+        if (coordinator.HasRewardedAvaiable()) {
+            AudioListener::setVolume(0);
+            coordinator.ShowRewardedAds();
+            return;
+        }
+        // A primary video loads meanwhile for the next try.
+        coordinator.RequestRewardBasedVideo();
+        if (Advertisement::IsReady(rewardedPlacement)) {
+            ShowOptions options;
+            options.resultCallback = &InilizationRewardedVideo::AdCallbackhanler;
+            Advertisement::Show(rewardedPlacement, options);
+        } else {
+            StaticRef::instnace->ShowNoVideo();
+        }
+    } catch (const std::exception& error) {
+        Debug::Log(error.what());
+    }
+}
+
+void InilizationRewardedVideo::AdCallbackhanler(ShowResult result) {
+    try {
+        switch (result) {
+            case ShowResult::Skipped:
+                Debug::Log("Ad Skipped");
+                break;
+            case ShowResult::Finished:
+                Debug::Log("Ad Finished. Rewarding player...");
+                callBackObject->SendMessage("VideoWatches");
+                break;
+            case ShowResult::Failed:
+                break;
+        }
+    } catch (const std::exception& error) {
+        Debug::Log(error.what());
+    }
+}

@@ -1,0 +1,18 @@
+// Shows an interstitial when its scene starts, if the designer asked for
+// ads there and the network is reachable: the primary one when loaded,
+// else a new request and the second service's default placement.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "shell/AdsValues.h"
+
+class InterstialAdCaller : public Behaviour {
+public:
+    static Ref<InterstialAdCaller> instance;
+
+    Adspref preference = Adspref::ShowAds;
+
+    void Start() override;
+    void AdmobAd();
+};

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "AdsTestSupport.h"
+#include "ads/InilizationRewardedVideo.h"
+#include "ads/StaticRef.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/services/AdOverlay.h"
+#include "platform/services/DesktopAds.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/ServicesTestSupport.h"
+#include "shell/SOUNDBTN.h"
+
+using namespace AdsTest;
+
+namespace {
+constexpr Vector2 lockOnScreen{360, 640};  // the item sits at the world origin
+
+// The lock fixture on the desktop stand-ins: a hat whose lock opens with a
+// video, the player, the popups, the holder and the coordinator.
+struct LockScene {
+    TestContext context;
+
+    struct Fill {
+        float primary;
+        float second;
+    };
+    explicit LockScene(const std::string& dataDir, Fill fill = Fill{1, 1}, bool blockAd = true)
+        : context(headlessIn(dataDir)) {
+        context.engine->settings().raw["services"]["remoteSettingsDefaults"]["block_ad"] = blockAd;
+        AdServices& ads = AdServices::of(*context.engine);
+        ads.primaryStandIn().settings().fillRate = fill.primary;
+        ads.secondStandIn().settings().fillRate = fill.second;
+        setOnline(context, true);
+        context.engine->scenes().loadFileNow(TestContext::fixture("ads/lock_scene.json"));
+        context.run(1);
+    }
+
+    GameObject* lock() { return GameObject::Find("Lock"); }
+    BoxCollider& itemBox() { return *GameObject::Find("Hat")->GetComponent<BoxCollider>(); }
+    bool shown(const char* popup) { return GameObject::Find(popup) && GameObject::Find(popup)->activeSelf(); }
+    AdServices& ads() { return AdServices::of(*context.engine); }
+    bool logged(const std::string& line) { return context.engine->log().contains(line); }
+
+    // Tap the lock, then accept the offer once the ads had time to load.
+    void tapAndAccept() {
+        context.runSeconds(1);
+        tap(context, lockOnScreen);
+        ASSERT_TRUE(shown("Watch Video"));
+        StaticRef::instnace->WatchVideoSure();
+        context.run(2);
+    }
+    bool unlocked() {
+        return !lock() && itemBox().enabled() && PlayerPrefs::GetInt("Hat") == 1;
+    }
+};
+}  // namespace
+
+TEST(RewardedLock, KeepsTheItemUnusableUntilAStoredUnlockRemovesIt) {
+    TemporaryDirectory data;
+    {
+        LockScene scene(data.path());
+        ASSERT_NE(scene.lock(), nullptr);
+        EXPECT_FALSE(scene.itemBox().enabled());
+        EXPECT_TRUE(scene.logged("Make Parent button Disable Or draging etc.."));
+        EXPECT_FALSE(PickBoxCollider(lockOnScreen)) << "a switched-off box is not picked";
+    }
+    {
+        TestContext store(headlessIn(data.path()));
+        PlayerPrefs::SetInt("Hat", 1);
+    }
+    LockScene scene(data.path());
+    scene.context.run(1);
+    EXPECT_EQ(scene.lock(), nullptr);
+    EXPECT_TRUE(scene.itemBox().enabled());
+    EXPECT_EQ(PickBoxCollider(lockOnScreen), &scene.itemBox()) << "and the item is usable";
+    EXPECT_TRUE(scene.logged("Make Parent button Enable Or draging etc.."));
+}
+
+TEST(RewardedLock, ATapOnTheLockOffersAVideoOnlineAndSaysNoInternetOffline) {
+    for (bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        TemporaryDirectory data;
+        LockScene scene(data.path());
+        setOnline(scene.context, online);
+        tap(scene.context, {40, 40});
+        EXPECT_FALSE(scene.shown("Watch Video") || scene.shown("No Internet")) << "a tap beside the lock does nothing";
+        tap(scene.context, lockOnScreen);
+        EXPECT_EQ(scene.shown("Watch Video"), online);
+        EXPECT_EQ(scene.shown("No Internet"), !online);
+        if (online) EXPECT_EQ(InilizationRewardedVideo::callBackObject.get(), scene.lock());
+    }
+}
+
+TEST(RewardedLock, AcceptingWhileBlockAdIsFalseClosesThePopupsAndShowsNothing) {
+    TemporaryDirectory data;
+    LockScene scene(data.path(), LockScene::Fill{1, 1}, false);
+    scene.tapAndAccept();
+    EXPECT_FALSE(scene.shown("Watch Video"));
+    EXPECT_EQ(scene.context.engine->module<AudioSystem>().playCount("click"), 1u) << "the popups close with a click";
+    scene.context.runSeconds(10);
+    EXPECT_FALSE(adOverlayBlocksInput(*scene.context.engine));
+    EXPECT_FALSE(scene.shown("No Video") || scene.shown("No Internet"));
+    EXPECT_NE(scene.lock(), nullptr);
+}
+
+TEST(RewardedLock, APrimaryVideoPlaysMutedUnlocksForGoodAndGivesTheSoundBack) {
+    TemporaryDirectory data;
+    {
+        LockScene scene(data.path());
+        SOUNDBTN::val = 2;
+        AudioListener::setVolume(1);
+        scene.tapAndAccept();
+        ASSERT_TRUE(scene.ads().primaryStandIn().fullScreenShown());
+        EXPECT_EQ(AudioListener::volume(), 0.0f);
+        EXPECT_FALSE(scene.unlocked()) << "nothing before the video has played";
+        scene.context.runSeconds(scene.ads().primaryStandIn().settings().rewardedSeconds + 0.1f);
+        EXPECT_TRUE(scene.unlocked());
+        EXPECT_TRUE(scene.ads().primaryStandIn().closeFullScreen());
+        scene.context.run(2);
+        EXPECT_EQ(AudioListener::volume(), 1.0f);
+        EXPECT_TRUE(scene.logged("HandleRewardBasedVideoClosed event received"));
+    }
+    LockScene relaunched(data.path());
+    EXPECT_EQ(relaunched.lock(), nullptr) << "the unlock survives a restart";
+    EXPECT_TRUE(relaunched.itemBox().enabled());
+}
+
+TEST(RewardedLock, ASecondServiceVideoPlaysAtTheCurrentVolumeAndPaysOnlyWhenFinished) {
+    struct Case {
+        bool watchedToTheEnd;
+        const char* line;
+    };
+    for (Case c : {Case{false, "Ad Skipped"}, Case{true, "Ad Finished. Rewarding player..."}}) {
+        SCOPED_TRACE(c.line);
+        TemporaryDirectory data;
+        LockScene scene(data.path(), LockScene::Fill{0, 1});
+        AudioListener::setVolume(0.6f);
+        scene.tapAndAccept();
+        DesktopSecondAds& second = scene.ads().secondStandIn();
+        ASSERT_TRUE(second.fullScreenShown());
+        EXPECT_EQ(AudioListener::volume(), 0.6f);
+        if (c.watchedToTheEnd) scene.context.runSeconds(second.settings().videoSeconds + 0.1f);
+        EXPECT_TRUE(second.closeFullScreen());
+        scene.context.run(2);
+        EXPECT_TRUE(scene.logged(c.line));
+        EXPECT_EQ(scene.unlocked(), c.watchedToTheEnd);
+    }
+}
+
+TEST(RewardedLock, WithNoVideoAnywhereTheNoVideoPopupStays) {
+    TemporaryDirectory data;
+    LockScene scene(data.path(), LockScene::Fill{0, 0});
+    scene.tapAndAccept();
+    EXPECT_TRUE(scene.shown("No Video")) << "raised after the accept closed the popups";
+    EXPECT_TRUE(scene.logged("HandleRewardBasedVideoFailedToLoad event received with message: No fill"));
+    StaticRef::instnace->ClosedGameObj();
+    EXPECT_FALSE(scene.shown("No Video"));
+    StaticRef::instnace->ClosedGameObj();  // harmless with nothing open
+}
+
+TEST(RewardedLock, ASecondServiceRewardAfterTheLockIsGoneOnlyLogs) {
+    TemporaryDirectory data;
+    LockScene scene(data.path(), LockScene::Fill{0, 1});
+    scene.tapAndAccept();
+    DesktopSecondAds& second = scene.ads().secondStandIn();
+    ASSERT_TRUE(second.fullScreenShown());
+    Destroy(scene.lock());
+    scene.context.runSeconds(second.settings().videoSeconds + 0.1f);
+    second.closeFullScreen();
+    scene.context.engine->log().clearCaptured();
+    scene.context.run(2);
+    EXPECT_TRUE(scene.logged("Ad Finished. Rewarding player..."));
+    for (const Log::Line& line : scene.context.engine->log().captured()) EXPECT_EQ(line.level, Log::Level::Info) << line.text;
+    EXPECT_EQ(PlayerPrefs::GetInt("Hat"), 0);
+}
