@@ -1,5 +1,6 @@
 #include "ads/Wardrobe.h"
 
+#include "platform/core/DataFile.h"
 #include "platform/presentation/Sprite.h"
 #include "platform/services/PlayerPrefs.h"
 
