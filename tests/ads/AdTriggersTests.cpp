@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "AdsTestSupport.h"
 #include "ads/InterstialAdCaller.h"
 #include "ads/admobShow.h"

@@ -3,6 +3,7 @@
 // the services' events itself. Plus small helpers for the ad fixtures.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -132,19 +133,14 @@ inline void setOnline(TestContext& context, bool online) {
 // and ends in the next.
 inline void tap(TestContext& context, Vector2 at) {
     Engine& engine = *context.engine;
-    engine.onInput = [&engine, at] {
-        engine.pointer().press(at);
-        engine.pointer().touches = {Touch{0, at, TouchPhase::Began}};
-    };
+    Event<>& input = engine.phase(FramePhase::Input);
+    input.add(&context, [&engine, at] { engine.pointer().press(at); });
     context.run(1);
-    engine.onInput = [&engine, at] {
-        engine.pointer().release(at);
-        engine.pointer().touches = {Touch{0, at, TouchPhase::Ended}};
-    };
+    input.removeAll(&context);
+    input.add(&context, [&engine, at] { engine.pointer().release(at); });
     context.run(1);
-    engine.onInput = [&engine] { engine.pointer().touches.clear(); };
+    input.removeAll(&context);
     context.run(1);
-    engine.onInput = nullptr;
 }
 
 // Where a player taps a widget: the middle of its rectangle on the screen.

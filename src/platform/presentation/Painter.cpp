@@ -406,3 +406,23 @@ void Painter::drawText(const std::string& text, const Rect& rect, int fontSize, 
     SDL_SetTextureAlphaMod(rendered.texture, c.a);
     SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &target);
 }
+
+void Painter::pushClip(const Rect& rect) {
+    Vector2 topLeft = screenToTarget({rect.xMin(), rect.yMax()});
+    int x0 = static_cast<int>(std::floor(topLeft.x)), y0 = static_cast<int>(std::floor(topLeft.y));
+    int x1 = static_cast<int>(std::ceil(topLeft.x + rect.width)), y1 = static_cast<int>(std::ceil(topLeft.y + rect.height));
+    SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (!clips_.empty()) {
+        SDL_Rect both{};
+        if (!SDL_IntersectRect(&clips_.back(), &clip, &both)) both = {clip.x, clip.y, 0, 0};
+        clip = both;
+    }
+    clips_.push_back(clip);
+    SDL_RenderSetClipRect(renderer_, &clips_.back());
+}
+
+void Painter::popClip() {
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
+}

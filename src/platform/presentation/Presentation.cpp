@@ -20,6 +20,7 @@
 #include "platform/presentation/Graphic.h"
 #include "platform/presentation/Painter.h"
 #include "platform/presentation/PointerTracker.h"
+#include "platform/presentation/RectMask.h"
 #include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Renderer.h"
 #include "platform/presentation/ScreenPainter.h"
@@ -409,7 +410,11 @@ void PresentationModule::Impl::drawWidgets(GameObject& object, Painter& painter)
             engine.reportFailure(graphic, "draw", error);
         }
     }
+    const RectMask* mask = object.GetComponent<RectMask>();
+    bool clips = mask && mask->isActiveAndEnabled() && layout;
+    if (clips) painter.pushClip(area ? *area : layout->screenRect());
     for (size_t i = 0; i < object.children().size(); ++i) drawWidgets(*object.children()[i], painter);
+    if (clips) painter.popClip();
 }
 
 void PresentationModule::Impl::findHit(GameObject& object, Vector2 point, GameObject*& hit) const {
@@ -423,6 +428,9 @@ void PresentationModule::Impl::findHit(GameObject& object, Vector2 point, GameOb
         }
         // Later in drawing order is on top, so the last hit wins.
         if (target && layout->ContainsScreenPoint(point)) hit = &object;
+        // Children clipped away by a mask can't be tapped either.
+        const RectMask* mask = object.GetComponent<RectMask>();
+        if (mask && mask->isActiveAndEnabled() && !layout->ContainsScreenPoint(point)) return;
     }
     for (size_t i = 0; i < object.children().size(); ++i) findHit(*object.children()[i], point, hit);
 }
@@ -485,6 +493,12 @@ void PresentationModule::Impl::CanvasTarget::pointerReleased(Vector2 point, bool
     if (!button) return;
     button->pressed_ = false;
     if (!cancelled && m.buttonAt(point) == button) button->Click();
+}
+
+void PresentationModule::cancelWidgetPress() {
+    Impl& m = *impl_;
+    if (Button* button = m.pressedButton.get()) button->pressed_ = false;
+    m.pressedButton = nullptr;
 }
 
 void PresentationModule::Impl::present() {

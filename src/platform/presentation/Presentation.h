@@ -32,6 +32,10 @@ public:
     void beginFrame() override;
     void draw() override;
 
+    // The press held on a widget button no longer clicks it (a list took
+    // the press over to scroll).
+    void cancelWidgetPress();
+
     void addOverlay(ScreenOverlay& overlay);
     void removeOverlay(ScreenOverlay& overlay);
 

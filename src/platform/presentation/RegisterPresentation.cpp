@@ -7,7 +7,10 @@
 #include "platform/presentation/Image.h"
 #include "platform/presentation/LineRenderer.h"
 #include "platform/presentation/ParticleSystem.h"
+#include "platform/presentation/RectMask.h"
 #include "platform/presentation/RectTransform.h"
+#include "platform/presentation/ScrollRect.h"
+#include "platform/presentation/StackLayout.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/presentation/Text.h"
 
@@ -85,4 +88,19 @@ void registerPresentationComponents(ComponentRegistry& registry) {
         .field("onClick", &Button::onClick)
         .field("interactable", &Button::interactable)
         .operation("Click", &Button::Click);
+
+    registry.add<ScrollRect>("ScrollRect")
+        .field("content", &ScrollRect::content)
+        .field("vertical", &ScrollRect::vertical)
+        .field("horizontal", &ScrollRect::horizontal)
+        .field("inertia", &ScrollRect::inertia)
+        .field("decelerationRate", &ScrollRect::decelerationRate)
+        .field("elasticity", &ScrollRect::elasticity)
+        .field("dragThreshold", &ScrollRect::dragThreshold);
+    registry.add<RectMask>("RectMask");
+    registry.add<StackLayout>("StackLayout")
+        .field("vertical", &StackLayout::vertical)
+        .field("spacing", &StackLayout::spacing)
+        .field("padding", &StackLayout::padding)
+        .field("fitContent", &StackLayout::fitContent);
 }
