@@ -80,8 +80,10 @@ void PromoHandler::checkForUpdates() {
 
 Routine PromoHandler::DownloadJsonDescriptor() {
     const std::string address = descriptorAddress();
+    // No address is an operator's choice (no promotion), not a failure.
     if (address.empty()) {
-        logError(std::string(profile_.prefix) + "WWW error: no descriptor address is set (services.crossPromoUrl)");
+        Debug::Log(std::string(profile_.prefix) + "No descriptor address is set (services.crossPromoUrl); " +
+                   "nothing is downloaded");
         co_return;
     }
     auto request = WebRequest::Get(address, limits(maxDescriptorBytes));

@@ -13,9 +13,9 @@
 using namespace promo_test;
 
 namespace {
-void openTestScene(PromoContext& promo, const std::string& descriptorUrl) {
+void openScene(PromoContext& promo, const std::string& scene, const std::string& descriptorUrl) {
     promo.engine().settings().raw["services"]["crossPromoUrl"] = descriptorUrl;
-    promo.engine().scenes().loadFileNow(promo.engine().assetPath("scenes/test_crosspromo.json"));
+    promo.engine().scenes().loadFileNow(promo.engine().assetPath(scene));
 }
 
 std::string closedAddress() {
@@ -30,28 +30,32 @@ Button& buttonNamed(const std::string& name) {
 }  // namespace
 
 TEST(PromoScene, TheViewsOpenAndCloseAndThePageStartsWithItsBuiltInEntries) {
-    LocalHttpServer server;
-    PromoContext promo(server);
-    openTestScene(promo, closedAddress());
-    promo.run(2);
-    auto* list = GameObject::Find("More Apps")->GetComponent<Orvane::MoreAppsPage::MoreAppsScrollController>();
-    EXPECT_EQ(list->ItemCount(), 3);
-    EXPECT_EQ(GameObject::Find("Promo Window"), nullptr);
+    for (const char* scene : {"scenes/test_crosspromo.json", "scenes/main_menu.json"}) {
+        SCOPED_TRACE(scene);
+        LocalHttpServer server;
+        PromoContext promo(server);
+        openScene(promo, scene, closedAddress());
+        ASSERT_NE(GameObject::Find("Promo Tile"), nullptr);
+        promo.run(2);
+        auto* list = GameObject::Find("More Apps")->GetComponent<Orvane::MoreAppsPage::MoreAppsScrollController>();
+        EXPECT_EQ(list->ItemCount(), 3);
+        EXPECT_EQ(GameObject::Find("Promo Window"), nullptr);
 
-    buttonNamed("More Apps Button").Click();
-    promo.run(1);
-    ASSERT_NE(GameObject::Find("More Apps Page"), nullptr);
-    buttonNamed("Close Button").Click();
-    promo.run(1);
-    EXPECT_EQ(GameObject::Find("More Apps Page"), nullptr);
+        buttonNamed("More Apps Button").Click();
+        promo.run(1);
+        ASSERT_NE(GameObject::Find("More Apps Page"), nullptr);
+        buttonNamed("Close Button").Click();
+        promo.run(1);
+        EXPECT_EQ(GameObject::Find("More Apps Page"), nullptr);
 
-    buttonNamed("Promo Button").Click();
-    promo.run(1);
-    ASSERT_NE(GameObject::Find("Promo Window"), nullptr);
-    buttonNamed("Close Button").Click();
-    promo.run(1);
-    EXPECT_EQ(GameObject::Find("Promo Window"), nullptr);
-    EXPECT_FALSE(promo.logged("desciptor is NULL"));
+        buttonNamed("Featured Button").Click();
+        promo.run(1);
+        ASSERT_NE(GameObject::Find("Promo Window"), nullptr);
+        buttonNamed("Close Button").Click();
+        promo.run(1);
+        EXPECT_EQ(GameObject::Find("Promo Window"), nullptr);
+        EXPECT_FALSE(promo.logged("desciptor is NULL"));
+    }
 }
 
 TEST(PromoServerTool, ServesADescriptorWhoseIconsDecodeAndBumpsItsVersion) {

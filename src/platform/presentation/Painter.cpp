@@ -283,6 +283,11 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
     Vector2 up = corners[3] - corners[0];
     float width = across.magnitude(), height = up.magnitude();
     if (width < 0.5f || height < 0.5f) return;
+    // A picture placed at infinity (or of undefined size) draws nothing: its numbers cannot become pixels.
+    constexpr float farthest = 1e7f;
+    if (!(width < farthest && height < farthest && std::fabs(corners[0].x) < farthest &&
+          std::fabs(corners[0].y) < farthest && std::fabs(corners[2].x) < farthest && std::fabs(corners[2].y) < farthest))
+        return;
     // Target y points down, so an unmirrored picture has a negative cross product.
     if (across.x * up.y - across.y * up.x > 0) flipY = !flipY;
     float degrees = std::atan2(across.y, across.x) * Mathf::Rad2Deg;

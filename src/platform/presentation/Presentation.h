@@ -15,9 +15,11 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/presentation/Rect.h"
 
+class Button;
 class ScreenOverlay;
 
 #include "platform/core/ProjectConstants.h"  // Screen::width, Screen::height
@@ -69,6 +71,9 @@ public:
     void remove(class Camera& camera);
     // The first enabled camera tagged "MainCamera", in activation order.
     Camera* mainCamera() const;
+
+    // Raised by every button click, before the button's own bindings run.
+    Event<Button&> buttonClicked;
 
     struct Impl;
 

@@ -5,6 +5,7 @@
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Canvas.h"
 #include "platform/presentation/Image.h"
+#include "platform/presentation/LinePattern.h"
 #include "platform/presentation/LineRenderer.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/RectMask.h"
@@ -37,6 +38,16 @@ void registerPresentationComponents(ComponentRegistry& registry) {
         .field("useWorldSpace", &LineRenderer::useWorldSpace)
         .field("numCapVertices", &LineRenderer::numCapVertices)
         .property("positions", &LineRenderer::SetPositions);
+
+    registry.add<LinePattern>("LinePattern")
+        .field("sprites", &LinePattern::sprites)
+        .field("spacing", &LinePattern::spacing)
+        .field("color", &LinePattern::color)
+        .field("capSprite", &LinePattern::capSprite)
+        .field("capStart", &LinePattern::capStart)
+        .field("capEnd", &LinePattern::capEnd)
+        .field("sortingOrder", &LinePattern::sortingOrder)
+        .field("sortingLayerName", &LinePattern::sortingLayerName);
 
     registry.add<ParticleSystem>("ParticleSystem")
         .field("count", &ParticleSystem::count)
@@ -87,6 +98,8 @@ void registerPresentationComponents(ComponentRegistry& registry) {
     registry.add<Button>("Button")
         .field("onClick", &Button::onClick)
         .field("interactable", &Button::interactable)
+        .field("pressedScale", &Button::pressedScale)
+        .field("pressedColor", &Button::pressedColor)
         .operation("Click", &Button::Click);
 
     registry.add<ScrollRect>("ScrollRect")
