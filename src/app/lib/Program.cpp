@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
@@ -86,8 +87,10 @@ int startFailure(Engine* engine, const std::string& message) {
 std::string usage() {
     return "usage: tarnel [--headless] [--scene FILE | --stage N] [--frames N] [--input FILE]\n"
            "              [--screenshot FILE] [--log FILE] [--dump FILE] [--data-dir DIR] [--assets DIR]\n"
-           "              [--ad-fill]\n"
-           "Headless runs get no ads (every request fails to load) unless --ad-fill is given.\n";
+           "              [--ad-fill] [--frame-times FILE]\n"
+           "Headless runs get no ads (every request fails to load) unless --ad-fill is given.\n"
+           "--frame-times writes each frame's number, time in microseconds and active build index;\n"
+           "a headless run then draws every frame.\n";
 }
 
 ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
@@ -110,6 +113,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
         else if (option == "--data-dir") options.dataDir = value();
         else if (option == "--assets") options.assetsDir = value();
         else if (option == "--ad-fill") options.adFill = true;
+        else if (option == "--frame-times") options.frameTimes = value();
         else if (option == "--help" || option == "-h") options.help = true;
         else throw std::invalid_argument("unknown option '" + option + "'");
     }
@@ -182,11 +186,19 @@ int runProgram(const ProgramOptions& options) {
     // frames when the frame count is known (steady sprites take their
     // cached picture from the second painted frame on), every one otherwise.
     PresentationModule& presentation = engine->module<PresentationModule>();
-    const bool paintOnlyLastFrame = options.headless && (options.screenshot.empty() || options.frames > 0);
+    const bool paintOnlyLastFrame =
+        options.headless && options.frameTimes.empty() && (options.screenshot.empty() || options.frames > 0);
     presentation.setPainting(!paintOnlyLastFrame);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    struct FrameTime {
+        uint64_t frame;
+        long long microseconds;
+        int buildIndex;
+    };
+    std::vector<FrameTime> frameTimes;
+    if (!options.frameTimes.empty()) frameTimes.reserve(options.frames > 0 ? static_cast<size_t>(options.frames) : 4096);
     while (!engine->quitRequested() && (options.frames == 0 || static_cast<long>(engine->frame()) < options.frames)) {
         if (paintOnlyLastFrame && !options.screenshot.empty() && static_cast<long>(engine->frame()) + 2 >= options.frames)
             presentation.setPainting(true);
@@ -198,13 +210,30 @@ int runProgram(const ProgramOptions& options) {
             dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
         }
+        if (options.frameTimes.empty()) {
+            engine->tick(dt);
+            continue;
+        }
+        auto start = Clock::now();
         engine->tick(dt);
+        auto spent = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+        Scene* active = engine->scenes().activeScene();
+        frameTimes.push_back({engine->frame(), spent, active ? active->buildIndex() : -1});
     }
 
     int status = 0;
     if (!options.screenshot.empty()) {
         if (!presentation.writeScreenshot(options.screenshot)) {
             std::cerr << "tarnel: could not write the screenshot '" << options.screenshot << "'\n";
+            status = 1;
+        }
+    }
+    if (!options.frameTimes.empty()) {
+        std::ofstream out(options.frameTimes);
+        for (const FrameTime& entry : frameTimes)
+            out << entry.frame << ' ' << entry.microseconds << ' ' << entry.buildIndex << '\n';
+        if (!out) {
+            std::cerr << "tarnel: could not write the frame times '" << options.frameTimes << "'\n";
             status = 1;
         }
     }
