@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <time.h>
+
 #include "app/lib/Registration.h"
 #include "game/LevelsDATA.h"
 #include "platform/audio/AudioSystem.h"
@@ -35,6 +37,12 @@ long parseNumber(const std::string& option, const std::string& text, long minimu
         throw std::invalid_argument(option + " expects a whole number of at least " + std::to_string(minimum) +
                                     ", got '" + text + "'");
     return value;
+}
+
+long long threadCpuMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 // A headless run without --data-dir keeps its store in a fresh folder that
@@ -89,7 +97,7 @@ std::string usage() {
            "              [--screenshot FILE] [--log FILE] [--dump FILE] [--data-dir DIR] [--assets DIR]\n"
            "              [--ad-fill] [--frame-times FILE]\n"
            "Headless runs get no ads (every request fails to load) unless --ad-fill is given.\n"
-           "--frame-times writes each frame's number, time in microseconds and active build index;\n"
+           "--frame-times writes a line a frame: number, microseconds, active build index, CPU microseconds\n"
            "a headless run then draws every frame.\n";
 }
 
@@ -196,6 +204,7 @@ int runProgram(const ProgramOptions& options) {
         uint64_t frame;
         long long microseconds;
         int buildIndex;
+        long long cpuMicroseconds;  // this thread only: what a busy machine's other work does not add
     };
     std::vector<FrameTime> frameTimes;
     if (!options.frameTimes.empty()) frameTimes.reserve(options.frames > 0 ? static_cast<size_t>(options.frames) : 4096);
@@ -215,10 +224,12 @@ int runProgram(const ProgramOptions& options) {
             continue;
         }
         auto start = Clock::now();
+        long long cpuStart = threadCpuMicroseconds();
         engine->tick(dt);
         auto spent = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+        long long cpu = threadCpuMicroseconds() - cpuStart;
         Scene* active = engine->scenes().activeScene();
-        frameTimes.push_back({engine->frame(), spent, active ? active->buildIndex() : -1});
+        frameTimes.push_back({engine->frame(), spent, active ? active->buildIndex() : -1, cpu});
     }
 
     int status = 0;
@@ -231,7 +242,8 @@ int runProgram(const ProgramOptions& options) {
     if (!options.frameTimes.empty()) {
         std::ofstream out(options.frameTimes);
         for (const FrameTime& entry : frameTimes)
-            out << entry.frame << ' ' << entry.microseconds << ' ' << entry.buildIndex << '\n';
+            out << entry.frame << ' ' << entry.microseconds << ' ' << entry.buildIndex << ' ' << entry.cpuMicroseconds
+                << '\n';
         if (!out) {
             std::cerr << "tarnel: could not write the frame times '" << options.frameTimes << "'\n";
             status = 1;
