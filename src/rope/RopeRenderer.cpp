@@ -1,7 +1,9 @@
 #include "rope/RopeRenderer.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/presentation/LineRenderer.h"
+#include "platform/presentation/Presentation.h"
 
 namespace Tarnel {
 
@@ -12,6 +14,11 @@ void RopeRenderer::Update() {
 }
 
 void RopeRenderer::DrawRope(const std::vector<Ref<GameObject>>& chainList) {
+    // A frame that paints nothing needs no line; the next painted one redraws it.
+    if (Engine::exists()) {
+        const PresentationModule* presentation = Engine::current().findModule<PresentationModule>();
+        if (presentation && !presentation->painting()) return;
+    }
     points_.clear();
     for (const Ref<GameObject>& entry : chainList) {
         if (GameObject* object = entry.get()) points_.push_back(object->transform().position());
