@@ -13,8 +13,8 @@
 // The plain world is a copy of the layer's Box2D world taken after building:
 // the same bodies, masses, fixtures, filters and hinges, with a contact
 // filter that applies the same collision matrix and no contact listener.
-// Each run steps a fresh pair of worlds for 250 steps of 0.02 s (building is
-// not timed). The program prints the ratio of the fastest runs, for the
+// Each run steps a fresh pair of worlds for 250 steps of 0.02 s (building
+// and the first step, after which the copy is taken, are not timed). The program prints the ratio of the fastest runs, for the
 // physics step alone (our step: Box2D, objects following bodies, contact
 // collection and delivery) and for the whole engine frame (a headless frame
 // that paints nothing). Goal: the step ratio at most 1.05.
@@ -125,7 +125,10 @@ public:
             if (r % 3 == 0) box("Prop Block", "Props", {pin.x + 2, 8}, {0.8f, 0.8f}, RigidbodyType2D::Static, 0);
             if (r % 2 == 0) box("Floor Crate", "Props", {pin.x + 4, 0}, {0.8f, 0.8f}, RigidbodyType2D::Dynamic, 1);
         }
+        // One step puts every part in the world (hinges join once both of
+        // their bodies are in); the copy starts from there.
         physics().flushPending();
+        step();
     }
 
     PhysicsWorld& physics() { return engine_->module<PhysicsWorld>(); }
@@ -265,7 +268,7 @@ void runRopeWorld(benchmark::State& state, Kind kind) {
     }
     state.counters["bodies"] = bodies;
     state.counters["hinges"] = joints;
-    state.counters["contacts"] = contacts;  // Box2D contacts (touching or not) after the run
+    state.counters["contacts"] = contacts;  // Box2D contacts (touching or not) at the end of the run
     state.counters["per_step"] =
         benchmark::Counter(stepsPerRun, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
