@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench clean test-sanitize fuzz
 
 deps:
 	@tools/install-deps.sh deps/debian-packages.txt
@@ -28,3 +28,26 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Hardening: the tests and every stage's solution under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the readers' fuzz targets (clang). Each in
+# its own build folder; `make test` is untouched.
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+FUZZ_TARGETS ?= scene template sprite animation settings input_script build_list remote_settings image crosspromo_descriptor
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNEL_SANITIZE=ON > /dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	@$(SANITIZER_ENV) tools/run-stage-solutions.sh $(SANITIZE_DIR)/tarnel
+
+fuzz: deps
+	@command -v clang++ > /dev/null || { echo "make fuzz needs clang: apt-get install clang libclang-rt-14-dev llvm"; exit 1; }
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTARNEL_FUZZ=ON > /dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
+	@fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) "$(FUZZ_TARGETS)" $(FUZZ_JOBS)

@@ -5,6 +5,8 @@
 
 Writes win.wav, lose.wav, cut.wav, hit.wav and click.wav. Standard library
 only; the noise is seeded, so the files come out the same on every run.
+Peaks stay well below full scale: cuts overlap (one per link the blade
+touches) and everything mixes over the music, and the sum must not clip.
 """
 
 import math
@@ -115,7 +117,7 @@ def win():
     parts = [delayed(0.09 * k, bell(f, 0.5, decay=6.0)) for k, f in enumerate(notes)]
     final = [bell(f, 0.75, decay=3.5, brightness=0.25) for f in (1046.5, 783.99, 659.25)]
     chord = delayed(0.27, mix(*final))
-    return normalise(fade_edges(mix(*parts, chord)), 0.7)
+    return normalise(fade_edges(mix(*parts, chord)), 0.5)
 
 
 def lose():
@@ -123,14 +125,14 @@ def lose():
     a = glide_triangle(392.0, 380.0, 0.22, decay=3.0)
     b = delayed(0.2, glide_triangle(311.1, 300.0, 0.22, decay=3.0))
     c = delayed(0.4, glide_triangle(261.6, 196.0, 0.55, decay=2.2))
-    return normalise(fade_edges(mix(a, b, c), fade_out=0.06), 0.6)
+    return normalise(fade_edges(mix(a, b, c), fade_out=0.06), 0.45)
 
 
 def cut():
     # A short swish: bright noise sweeping down, with a tiny snap at the start.
     swish = shape(noise_sweep(0.16, 9000.0, 1200.0, seed=7), envelope(int(0.16 * RATE), 0.012, 18.0))
     snap = shape(noise_sweep(0.012, 12000.0, 6000.0, seed=11), envelope(int(0.012 * RATE), 0.0005, 300.0))
-    return normalise(fade_edges(mix(swish, snap)), 0.55)
+    return normalise(fade_edges(mix(swish, snap)), 0.3)
 
 
 def hit():
@@ -144,7 +146,7 @@ def hit():
         phase += f / RATE
         body.append(math.sin(2 * math.pi * phase) * env[i])
     knock = shape(noise_sweep(0.05, 2500.0, 400.0, seed=3), envelope(int(0.05 * RATE), 0.001, 60.0))
-    return normalise(fade_edges(mix(body, [s * 0.5 for s in knock])), 0.75)
+    return normalise(fade_edges(mix(body, [s * 0.5 for s in knock])), 0.45)
 
 
 def click():
@@ -152,7 +154,7 @@ def click():
     n = int(0.045 * RATE)
     env = envelope(n, 0.001, 90.0)
     tone = [math.sin(2 * math.pi * 1400.0 * i / RATE) + 0.3 * math.sin(2 * math.pi * 2800.0 * i / RATE) for i in range(n)]
-    return normalise(fade_edges(shape(tone, env), fade_out=0.008), 0.45)
+    return normalise(fade_edges(shape(tone, env), fade_out=0.008), 0.3)
 
 
 def write_wav(path, samples):

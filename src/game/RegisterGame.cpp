@@ -20,6 +20,7 @@
 using namespace Tarnel;
 
 void registerGameComponents(ComponentRegistry& registry) {
+    registerLookComponents(registry);
     registry.add<LevelsDATA>("LevelsDATA").field("levelAmount", &LevelsDATA::levelAmount);
 
     registry.add<GameManager>("GameManager")

@@ -1,6 +1,10 @@
 #include "game/SoundManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
 
 namespace Tarnel {
 
@@ -13,6 +17,18 @@ void SoundManager::Lose() { PlayEffect(loseSound); }
 void SoundManager::Cut() { PlayEffect(cutSound); }
 void SoundManager::Hit() { PlayEffect(hitSound); }
 
-void SoundManager::PlayEffect(const AudioClip& clip) { sfxSource->PlayOneShot(clip); }
+void SoundManager::PlayEffect(const AudioClip& clip) {
+    AudioSource& source = *sfxSource;
+    if (!clip) {
+        source.PlayOneShot(clip);
+        return;
+    }
+    float now = Time::time();
+    std::erase_if(recent_, [now](const RecentPlay& play) { return now - play.at > crowdSeconds || play.at > now; });
+    int crowd = static_cast<int>(std::count_if(recent_.begin(), recent_.end(),
+                                               [&](const RecentPlay& play) { return play.file == clip.file(); }));
+    source.PlayOneShot(clip, std::ldexp(1.0f, -std::min(crowd, 16)));
+    recent_.push_back({clip.file(), now});
+}
 
 }  // namespace Tarnel

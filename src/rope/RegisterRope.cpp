@@ -2,6 +2,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/presentation/LinePattern.h"
 #include "platform/presentation/LineRenderer.h"
 #include "rope/Cutter.h"
 #include "rope/CutterController.h"
@@ -20,6 +21,7 @@ void registerRopeComponents(ComponentRegistry& registry) {
         .field("ropes", &RopeManager::ropes);
     registry.add<RopeRenderer>("RopeRenderer")
         .field("details", &RopeRenderer::details)
+        .field("pattern", &RopeRenderer::pattern)
         .field("lineRenderer", &RopeRenderer::lineRenderer);
     registry.add<CutterController>("CutterController")
         .field("cutterRB", &CutterController::cutterRB)

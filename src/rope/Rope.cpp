@@ -1,6 +1,8 @@
 #include "rope/Rope.h"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 
 #include "game/ITrigerable.h"
 #include "game/PlayerController.h"
@@ -63,7 +65,15 @@ void Rope::GenerateChainPositions() {
     Vector3 a = targetA->transform().position();
     Vector3 b = targetB->transform().position();
     float d = (a - b).magnitude();
-    int n = static_cast<int>(d / dencity);
+    // Checked as a float first: the cast of an infinite or huge count is undefined.
+    float links = d / dencity;
+    if (!std::isfinite(links) || links > static_cast<float>(RopeManager::maxLinksPerRope)) {
+        std::ostringstream why;
+        why << "RopeManager: a 'dencity' of " << dencity << " makes " << links << " links of a rope " << d
+            << " long; at most " << RopeManager::maxLinksPerRope << " are allowed";
+        throw ConfigurationError(why.str());
+    }
+    int n = static_cast<int>(links);
     std::vector<Vector3> positions(static_cast<size_t>(n) + 1);
     for (int i = 0; i < n; ++i) positions[static_cast<size_t>(i)] = Vector3::Lerp(a, b, static_cast<float>(i) / static_cast<float>(n));
     positions[static_cast<size_t>(n)] = b;

@@ -25,6 +25,8 @@ public:
     static Ref<RopeManager> Instance;
 
     float dencity = 1.0f;        // spacing between links, world units (0.1 to 1)
+    // More links than this in one rope is a bad spacing, not a rope.
+    static constexpr int maxLinksPerRope = 1000;
     Prefab ropeChainPrefab;      // the link template
     Prefab ropeRendererPrefab;   // template carrying a RopeRenderer
     std::vector<RopePreset> ropes;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/presentation/LinePattern.h"
 #include "platform/presentation/LineRenderer.h"
 #include "platform/presentation/Presentation.h"
 
@@ -20,17 +21,30 @@ void RopeRenderer::DrawRope(const std::vector<Ref<GameObject>>& chainList) {
         if (presentation && !presentation->painting()) return;
     }
     points_.clear();
+    const GameObject* first = nullptr;
+    const GameObject* last = nullptr;
     for (const Ref<GameObject>& entry : chainList) {
-        if (GameObject* object = entry.get()) points_.push_back(object->transform().position());
+        GameObject* object = entry.get();
+        if (!object) continue;
+        points_.push_back(object->transform().position());
+        if (!first) first = object;
+        last = object;
     }
     LineSmoother::SmoothLine(points_, details, curves_, smoothed_);
     lineRenderer->SetPositions(smoothed_);
+    if (LinePattern* twists = pattern.get()) {
+        twists->SetPositions(smoothed_);
+        // A link at an end means the rope was cut there.
+        twists->capStart = first && first->CompareTag("Chain");
+        twists->capEnd = last && last->CompareTag("Chain");
+    }
 }
 
 void RopeRenderer::Fade() {
     ropeColor.a = ropeColor.a + (0.0f - ropeColor.a) * 0.06f;
     lineRenderer->startColor = ropeColor;
     lineRenderer->endColor = ropeColor;
+    if (LinePattern* twists = pattern.get()) twists->color.a = ropeColor.a;
     if (ropeColor.a > 0.05f) return;
     if (Transform* rope = transform().parent()) Destroy(rope->gameObject());
 }

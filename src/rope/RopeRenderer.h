@@ -1,5 +1,7 @@
 // RopeRenderer: draws a rope as one smooth line through its anchors and
 // links, recomputed every frame, and fades it out before the rope goes.
+// An optional pattern (the rope's twists) follows the same points and
+// fades with the line; a free end, where the rope was cut, gets its frayed tip.
 #pragma once
 
 #include <vector>
@@ -10,6 +12,7 @@
 #include "rope/LineSmoother.h"
 
 class GameObject;
+class LinePattern;
 class LineRenderer;
 
 namespace Tarnel {
@@ -19,6 +22,7 @@ public:
     float details = 0.15f;         // segment size of the smoothing, world units, > 0
     Ref<LineRenderer> lineRenderer;  // designer: the line that shows the rope
     bool isFading = false;         // set by the rope's Fade; never cleared
+    Ref<LinePattern> pattern;      // designer, may be empty: drawn over the line
 
     void Awake() override;
     void Update() override;

@@ -1,9 +1,16 @@
 #include "shell/MainPageFunctions.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/Application.h"
 #include "platform/services/PlayerPrefs.h"
 #include "shell/AdsValues.h"
+
+void MainPageFunctions::OnEnable() {
+    Engine::current().backKey().join(this, [this] { return BackKeyPressed(); });
+}
+
+void MainPageFunctions::OnDisable() { Engine::current().backKey().leave(this); }
 
 void MainPageFunctions::Start() {
     if (PlayerPrefs::GetInt("privacy", 0) != 0) return;
@@ -50,6 +57,16 @@ void MainPageFunctions::OpenExitPanel() {
 void MainPageFunctions::BackdropTapped() {
     if (consentShowing()) return;
     ClosePanel();
+}
+
+bool MainPageFunctions::BackKeyPressed() {
+    if (consentShowing()) return true;
+    if (panelShowing()) {
+        ClosePanel();
+        return true;
+    }
+    OpenExitPanel();
+    return true;
 }
 
 bool MainPageFunctions::consentShowing() const { return GDPRPanel && GDPRPanel->activeSelf(); }

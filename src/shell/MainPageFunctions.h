@@ -14,6 +14,9 @@ public:
     Ref<GameObject> GDPRPanel;   // consent notice
     Ref<GameObject> paneltrue;   // backdrop behind an open panel
 
+    // The menu answers the back key while it is up.
+    void OnEnable() override;
+    void OnDisable() override;
     // Shows the consent notice until it has been acknowledged once.
     void Start() override;
 
@@ -30,6 +33,10 @@ public:
     // A tap beside an open panel closes it; the consent notice only goes
     // with its own button.
     void BackdropTapped();
+
+    // An open panel closes; the consent notice stays for its own button;
+    // with nothing open the key asks whether to quit.
+    bool BackKeyPressed();
 
     bool consentShowing() const;
     bool panelShowing() const;

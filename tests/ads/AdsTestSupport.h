@@ -129,8 +129,9 @@ inline void setOnline(TestContext& context, bool online) {
                                      : NetworkReachability::NotReachable);
 }
 
-// A tap with the first finger: it begins in one frame (press and touch)
-// and ends in the next.
+// A tap as the window reports a mouse click: the press in one frame, the
+// release in the next. The input router turns it into the first finger's
+// touch for whoever takes it (an ad, a widget, or the world).
 inline void tap(TestContext& context, Vector2 at) {
     Engine& engine = *context.engine;
     Event<>& input = engine.phase(FramePhase::Input);

@@ -19,6 +19,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/presentation/Presentation.h"
+#include "platform/services/PlayerPrefs.h"
 
 namespace fs = std::filesystem;
 
@@ -82,6 +83,7 @@ TEST(BackKey, TheTopmostPanelClosesFirstThenAStageGoesToTheMenuThenTheMenuQuits)
     TestContext context;
     Engine& engine = *context.engine;
     installBackKeyFallback(engine);
+    PlayerPrefs::SetInt("privacy", 1);  // the consent notice, up on a first launch, keeps the key
     engine.scenes().loadFileNow(engine.scenes().buildList()[3], 3);
     std::vector<std::string> closed;
     bool lowerOpen = true, upperOpen = true;
@@ -100,6 +102,20 @@ TEST(BackKey, TheTopmostPanelClosesFirstThenAStageGoesToTheMenuThenTheMenuQuits)
     EXPECT_FALSE(engine.quitRequested());
     engine.backKey().leave(&lowerOpen);
     engine.backKey().leave(&upperOpen);
+    // The menu asks first: its exit panel comes up.
+    engine.backKey().press();
+    context.run(1);
+    EXPECT_FALSE(engine.quitRequested());
+    GameObject* exitPanel = nullptr;
+    forEachLoadedObject([&](GameObject& object) {
+        if (object.name() == "Exit Panel") exitPanel = &object;
+        return exitPanel != nullptr;
+    });
+    ASSERT_NE(exitPanel, nullptr);
+    EXPECT_TRUE(exitPanel->activeSelf());
+
+    // Where nobody answers (here the splash), the key quits.
+    engine.scenes().loadFileNow(engine.scenes().buildList()[0], 0);
     engine.backKey().press();
     context.run(1);
     EXPECT_TRUE(engine.quitRequested());

@@ -47,6 +47,28 @@ TEST(SoundManager, EachEffectIsAOneShotThatOverlapsTheOthers) {
     for (const PlayedSound& played : context.engine->module<AudioSystem>().played()) EXPECT_TRUE(played.oneShot);
 }
 
+TEST(SoundManager, CopiesOfOneClipStartedTogetherStepDownSoTheirSumCannotClip) {
+    TestContext context;
+    makeSoundManager();
+    for (int i = 0; i < 6; ++i) SoundManager::Instance->Cut();
+    SoundManager::Instance->Hit();  // another clip is not part of the crowd
+    context.runSeconds(SoundManager::crowdSeconds + 0.05f);
+    SoundManager::Instance->Cut();
+
+    std::vector<float> cuts, hits;
+    for (const PlayedSound& played : context.engine->module<AudioSystem>().played())
+        (played.clip == "cut" ? cuts : hits).push_back(played.volume);
+    ASSERT_EQ(cuts.size(), 7u) << "every contact still plays";
+    float sum = 0;
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FLOAT_EQ(cuts[i], std::ldexp(1.0f, -i));
+        sum += cuts[i];
+    }
+    EXPECT_LT(sum, 2.0f);
+    EXPECT_EQ(hits, std::vector<float>{1.0f});
+    EXPECT_FLOAT_EQ(cuts.back(), 1.0f) << "a cut after the crowd has passed is full again";
+}
+
 TEST(SoundManager, LastCreatedTakesTheSlotAndEmptyClipsPlayNothing) {
     TestContext context;
     makeSoundManager("First");

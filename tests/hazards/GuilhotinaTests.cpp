@@ -53,7 +53,9 @@ TEST(Guilhotina, DropsTheBladeWhenEitherRayIsCrossedAndNotBetweenThem) {
         scaffold.scene.steps(1);
         EXPECT_EQ(!scaffold.knife().isKinematic(), c.releases) << c.what;
         EXPECT_EQ(scaffold.guillotine->isActive(), !c.releases) << c.what;
-        if (c.releases) EXPECT_EQ(scaffold.knife().velocity(), Vector2(0, -scaffold.guillotine->downSpeed)) << c.what;
+        if (c.releases) {
+            EXPECT_EQ(scaffold.knife().velocity(), Vector2(0, -scaffold.guillotine->downSpeed)) << c.what;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RopeTestSupport.h"
+#include "platform/presentation/LinePattern.h"
 #include "platform/presentation/LineRenderer.h"
 #include "platform/presentation/Presentation.h"
 
@@ -118,6 +119,42 @@ TEST(RopeRenderer, AFadeFromFullOpacityRemovesTheRopeOnItsFortyNinthFrame) {
     EXPECT_FALSE(rope);
     EXPECT_FALSE(owned);
     EXPECT_NE(GameObject::Find("Pin"), nullptr);  // a "Node" pin is not the rope's to take
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RopeRenderer, ThePatternFollowsTheLineMarksCutEndsAndFadesWithIt) {
+    RopeLab lab;
+    Tarnel::RopeManager::Instance->dencity = 0.25f;
+    GameObject& pin = lab.anchor("Pin", {0, 3, 0}, "Node", Body::None);
+    GameObject& weight = lab.anchor("Weight", {0, 0, 0}, "Solid");
+    Rope& rope = lab.rope(pin, weight);
+    lab.age();
+    LinePattern& pattern = *rope.Renderer()->pattern;
+    EXPECT_EQ(pattern.positions(), lineOf(rope).positions());
+    EXPECT_FALSE(pattern.capStart || pattern.capEnd) << "both ends are tied";
+
+    Ref<GameObject> middle = rope.ChainList()[rope.ChainList().size() / 2];
+    rope.Cut(middle, middle->transform().position());
+    lab.context.run(2);
+    std::vector<Tarnel::Rope*> pieces = FindObjectsOfType<Tarnel::Rope>();
+    ASSERT_EQ(pieces.size(), 2u);
+    for (Tarnel::Rope* piece : pieces) {
+        const LinePattern& marks = *piece->Renderer()->pattern;
+        bool freeAtA = piece->ChainList().front()->CompareTag("Chain");
+        bool freeAtB = piece->ChainList().back()->CompareTag("Chain");
+        EXPECT_TRUE(freeAtA != freeAtB) << "each piece has one cut end";
+        EXPECT_EQ(marks.capStart, freeAtA);
+        EXPECT_EQ(marks.capEnd, freeAtB);
+    }
+
+    Tarnel::Rope& piece = *pieces.front();
+    piece.Renderer()->isFading = true;
+    lab.context.run(3);
+    EXPECT_FLOAT_EQ(piece.Renderer()->pattern->color.a, lineOf(piece).startColor.a);
+    EXPECT_LT(piece.Renderer()->pattern->color.a, 1.0f);
 }
 
 }  // namespace

@@ -144,3 +144,43 @@ TEST(MainPageFunctions, AHolderThatWipesTheStoreBringsTheNoticeBack) {
     EXPECT_TRUE(shown("Consent Notice"));
     EXPECT_TRUE(shown("Backdrop"));
 }
+
+TEST(MainPageFunctions, TheBackKeyClosesTheTopPanelAndOtherwiseAsksToQuit) {
+    struct Case {
+        bool consent;
+        const char* opener;     // a button tapped before the key, or none
+        const char* shownAfter; // the panel up after one press, or none
+    };
+    const Case cases[] = {
+        {false, nullptr, "Exit Panel"},
+        {false, "Exit Button", nullptr},
+        {false, "Rate Button", nullptr},
+        {true, nullptr, "Consent Notice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.opener ? c.opener : "nothing open") + (c.consent ? ", notice up" : ""));
+        ShellContext context;
+        if (!c.consent) PlayerPrefs::SetInt("privacy", 1);
+        openMenu(context);
+        if (c.opener) tap(*context.engine, c.opener);
+        context.engine->backKey().press();
+        context.run(1);
+        for (const char* panel : {"Exit Panel", "Rate Panel", "Consent Notice"})
+            EXPECT_EQ(shown(panel), c.shownAfter && std::string(panel) == c.shownAfter) << panel;
+        EXPECT_EQ(shown("Backdrop"), c.shownAfter != nullptr);
+        EXPECT_FALSE(context.engine->quitRequested()) << "the menu never quits on the key alone";
+    }
+}
+
+TEST(MainPageFunctions, TheMenuLeavesTheBackKeyWithItsScene) {
+    ShellContext context;
+    PlayerPrefs::SetInt("privacy", 1);
+    openMenu(context);
+    EXPECT_EQ(context.engine->backKey().handlerCount(), 1u);
+    context.engine->scenes().loadFileNow(TestContext::fixture("empty_scene.json"));
+    context.run(1);
+    EXPECT_EQ(context.engine->backKey().handlerCount(), 0u);
+    context.engine->backKey().press();
+    context.run(1);  // nobody answers; nothing fails
+    EXPECT_FALSE(context.engine->log().contains("back key"));
+}

@@ -1,9 +1,15 @@
 #include "app/lib/Program.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
@@ -25,16 +31,22 @@
 #include "platform/services/RegisterServices.h"
 
 namespace {
-long parseNumber(const std::string& option, const std::string& text, long minimum) {
+long parseNumber(const std::string& option, const std::string& text, long minimum,
+                 long maximum = std::numeric_limits<long>::max()) {
     size_t used = 0;
     long value = 0;
     try {
         value = std::stol(text, &used);
+    } catch (const std::out_of_range&) {
+        value = text.front() == '-' ? std::numeric_limits<long>::min() : std::numeric_limits<long>::max();
     } catch (const std::exception&) {
         used = 0;
     }
     if (used != text.size() || text.empty() || value < minimum)
         throw std::invalid_argument(option + " expects a whole number of at least " + std::to_string(minimum) +
+                                    ", got '" + text + "'");
+    if (value > maximum)
+        throw std::invalid_argument(option + " expects a whole number of at most " + std::to_string(maximum) +
                                     ", got '" + text + "'");
     return value;
 }
@@ -43,6 +55,45 @@ long long threadCpuMicroseconds() {
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// Ctrl-C or a polite kill ends the run at the next frame, with its dump and
+// screenshot written as at a normal end.
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) { interrupted = 1; }
+
+void catchInterrupts() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// Files named on the command line are read whole: each must be a plain file
+// of a sane size (a folder, a pipe or /dev/zero would fail late or never).
+constexpr std::uintmax_t maxInputScriptBytes = 16u << 20;
+
+void requirePlainFile(const std::string& path, const std::string& what, std::uintmax_t maxBytes) {
+    std::error_code error;
+    auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) return;  // the reader says it cannot be read
+    if (std::filesystem::is_directory(status)) throw std::runtime_error(path + ": is a folder, not " + what);
+    if (!std::filesystem::is_regular_file(status)) throw std::runtime_error(path + ": is not a plain file");
+    if (maxBytes && std::filesystem::file_size(path, error) > maxBytes)
+        throw std::runtime_error(path + ": is larger than " + std::to_string(maxBytes) + " bytes");
+}
+
+// Opening a pipe for writing waits for a reader; one without a reader
+// would hold the start for ever.
+bool logIsWritableWithoutWaiting(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_fifo(path, error)) return true;
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 // A headless run without --data-dir keeps its store in a fresh folder that
@@ -112,7 +163,8 @@ ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
         };
         if (option == "--headless") options.headless = true;
         else if (option == "--scene") options.scene = value();
-        else if (option == "--stage") options.stage = static_cast<int>(parseNumber(option, value(), 1));
+        else if (option == "--stage")
+            options.stage = static_cast<int>(parseNumber(option, value(), 1, std::numeric_limits<int>::max()));
         else if (option == "--frames") options.frames = parseNumber(option, value(), 1);
         else if (option == "--input") options.input = value();
         else if (option == "--screenshot") options.screenshot = value();
@@ -131,6 +183,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 int runProgram(const ProgramOptions& options) {
+    catchInterrupts();  // before the window's library, which then leaves them to us
     registerAllComponents();
     EngineOptions engineOptions;
     engineOptions.headless = options.headless;
@@ -139,6 +192,8 @@ int runProgram(const ProgramOptions& options) {
 
     TemporaryDataDir temporaryData;  // outlives the engine
     std::unique_ptr<Engine> engine;
+    if (!options.assetsDir.empty() && !std::filesystem::is_directory(options.assetsDir))
+        return startFailure(nullptr, "--assets: the folder '" + options.assetsDir + "' does not exist");
     try {
         if (options.headless && engineOptions.dataDir.empty()) engineOptions.dataDir = temporaryData.make();
         engine = std::make_unique<Engine>(engineOptions);
@@ -148,6 +203,8 @@ int runProgram(const ProgramOptions& options) {
     } catch (const std::exception& error) {
         return startFailure(nullptr, error.what());
     }
+    if (!options.log.empty() && !logIsWritableWithoutWaiting(options.log))
+        return startFailure(nullptr, options.log + ": is a pipe that no one reads");
     if (!options.log.empty() && !engine->log().openFile(options.log))
         return startFailure(nullptr, "cannot write the log file '" + options.log + "'");
     startServices(*engine);
@@ -162,6 +219,7 @@ int runProgram(const ProgramOptions& options) {
 
     if (!options.input.empty()) {
         try {
+            requirePlainFile(options.input, "an input script", maxInputScriptBytes);
             ScriptedInput::load(options.input).attach(*engine, !options.scene.empty());
         } catch (const std::exception& error) {
             return startFailure(engine.get(), error.what());
@@ -172,6 +230,7 @@ int runProgram(const ProgramOptions& options) {
         if (!options.scene.empty()) {
             std::string path = options.scene;
             if (!std::filesystem::exists(path)) path = engine->assetPath(options.scene);
+            requirePlainFile(path, "a scene file", 0);
             engine->scenes().loadFileNow(std::filesystem::absolute(path).string());
         } else {
             const int start = options.stage ? BuildIndex::loader : 0;
@@ -209,6 +268,10 @@ int runProgram(const ProgramOptions& options) {
     std::vector<FrameTime> frameTimes;
     if (!options.frameTimes.empty()) frameTimes.reserve(options.frames > 0 ? static_cast<size_t>(options.frames) : 4096);
     while (!engine->quitRequested() && (options.frames == 0 || static_cast<long>(engine->frame()) < options.frames)) {
+        if (interrupted) {
+            engine->log().write(Log::Level::Info, "Interrupted; the run ends");
+            break;
+        }
         if (paintOnlyLastFrame && !options.screenshot.empty() && static_cast<long>(engine->frame()) + 2 >= options.frames)
             presentation.setPainting(true);
         float dt = Engine::headlessFrameTime;

@@ -239,7 +239,10 @@ private:
 
     void checkFields(const TypeInfo& type, const Json& fields, FieldContext& context, const std::string& label) {
         Object scratch;
-        for (auto& [key, value] : fields.items()) {
+        for (auto& item : fields.items()) {
+            // Plain names: clang 14 cannot capture structured bindings.
+            const std::string& key = item.key();
+            const Json& value = item.value();
             auto fail = [&](const std::string& why) {
                 return DataError({file_.path, label, "object", type.name, key}, why);
             };

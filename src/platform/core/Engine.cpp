@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -99,13 +100,17 @@ void Engine::tick(float dt) {
             case FramePhase::FixedStep: {
                 accumulator_ += dt;
                 const float step = fixedDeltaTime();
-                // A small tolerance keeps 1/60 s frames from drifting a step late.
-                while (accumulator_ >= step - 1e-6f) {
+                // A small tolerance keeps 1/60 s frames from drifting a step late. A
+                // step too short for the frame (a bad setting) is capped, not run for ever.
+                int steps = 0;
+                while (accumulator_ >= step - 1e-6f && steps < maxStepsPerFrame) {
                     deltaTime_ = step;
                     runFixedUpdates();
                     runModules(phase);
                     accumulator_ -= step;
+                    ++steps;
                 }
+                if (steps == maxStepsPerFrame || !std::isfinite(accumulator_)) accumulator_ = 0;
                 deltaTime_ = dt;
                 break;
             }

@@ -109,6 +109,8 @@ public:
     void tick(float dt);
     // Headless frames use a fixed dt of 1/60 s.
     static constexpr float headlessFrameTime = 1.0f / 60.0f;
+    // Physics steps one frame may run; the rest of a longer backlog is dropped.
+    static constexpr int maxStepsPerFrame = 120;
 
     template <class M>
     M& module() {

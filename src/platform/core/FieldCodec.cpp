@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/core/AssetDescriptions.h"
 #include "platform/core/DataFile.h"
@@ -18,7 +19,11 @@ std::string describeJson(const Json& value) {
 
 float readNumber(const Json& v) {
     if (!v.is_number()) throw FieldError("expected a number, got " + describeJson(v));
-    return v.get<float>();
+    // A number past the float range would arrive as infinity.
+    double value = v.get<double>();
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        throw FieldError("expected a finite number, got " + describeJson(v));
+    return static_cast<float>(value);
 }
 
 std::vector<float> readNumbers(const Json& v, size_t minimum, size_t maximum, const char* what) {
@@ -29,7 +34,9 @@ std::vector<float> readNumbers(const Json& v, size_t minimum, size_t maximum, co
         try {
             numbers.push_back(readNumber(item));
         } catch (const FieldError&) {
-            throw FieldError(std::string("expected ") + what + ", got " + describeJson(v));
+            // A number that is too large says so: the list itself is well formed.
+            throw FieldError(std::string("expected ") + what + (item.is_number() ? " of finite size" : "") + ", got " +
+                             describeJson(v));
         }
     }
     return numbers;
@@ -90,6 +97,10 @@ bool FieldCodec<bool>::read(const Json& v, FieldContext&) {
 
 int FieldCodec<int>::read(const Json& v, FieldContext&) {
     if (!v.is_number_integer()) throw FieldError("expected an int, got " + describeJson(v));
+    bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                                       : v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                             v.get<int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) throw FieldError("expected an int, got " + describeJson(v) + ", which is out of range");
     return v.get<int>();
 }
 

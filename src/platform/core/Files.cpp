@@ -12,6 +12,9 @@
 
 namespace Files {
 std::optional<std::string> read(const std::string& path) {
+    // Plain files only: a pipe would block the reader, a device never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::stringstream contents;

@@ -78,28 +78,36 @@ ProjectSettings ProjectSettings::load(const std::string& path) {
     return settings;
 }
 
-SettingsDocument::SettingsDocument() : value_(std::make_unique<Json>(Json::object())) {}
+namespace {
+const Json& emptyDocument() {
+    static const Json empty = Json::object();
+    return empty;
+}
+}  // namespace
+
+SettingsDocument::SettingsDocument() = default;
 SettingsDocument::SettingsDocument(Json value) : value_(std::make_unique<Json>(std::move(value))) {}
-SettingsDocument::SettingsDocument(const SettingsDocument& other) : value_(std::make_unique<Json>(*other.value_)) {}
+SettingsDocument::SettingsDocument(const SettingsDocument& other)
+    : value_(other.value_ ? std::make_unique<Json>(*other.value_) : nullptr) {}
 SettingsDocument& SettingsDocument::operator=(const SettingsDocument& other) {
-    if (this != &other) value_ = std::make_unique<Json>(*other.value_);
+    if (this != &other) value_ = other.value_ ? std::make_unique<Json>(*other.value_) : nullptr;
     return *this;
 }
-SettingsDocument::SettingsDocument(SettingsDocument&& other) noexcept : value_(std::move(other.value_)) {
-    other.value_ = std::make_unique<Json>(Json::object());
-}
-SettingsDocument& SettingsDocument::operator=(SettingsDocument&& other) noexcept {
-    std::swap(value_, other.value_);
-    return *this;
-}
+SettingsDocument::SettingsDocument(SettingsDocument&& other) noexcept = default;
+SettingsDocument& SettingsDocument::operator=(SettingsDocument&& other) noexcept = default;
 SettingsDocument::~SettingsDocument() = default;
 
-bool SettingsDocument::contains(const std::string& key) const { return value_->contains(key); }
+const Json& SettingsDocument::json() const { return value_ ? *value_ : emptyDocument(); }
+
+bool SettingsDocument::contains(const std::string& key) const { return json().contains(key); }
 
 const Json& SettingsDocument::operator[](const std::string& key) const {
     static const Json none;
-    const Json* found = findKey(*value_, key);
+    const Json* found = findKey(json(), key);
     return found ? *found : none;
 }
 
-Json& SettingsDocument::operator[](const std::string& key) { return (*value_)[key]; }
+Json& SettingsDocument::operator[](const std::string& key) {
+    if (!value_) value_ = std::make_unique<Json>(Json::object());
+    return (*value_)[key];
+}

@@ -26,14 +26,14 @@ public:
     ~SettingsDocument();
     explicit SettingsDocument(nlohmann::json value);
 
-    operator const nlohmann::json&() const { return *value_; }
-    const nlohmann::json& json() const { return *value_; }
+    operator const nlohmann::json&() const { return json(); }
+    const nlohmann::json& json() const;  // an empty object when nothing was read
     bool contains(const std::string& key) const;
     const nlohmann::json& operator[](const std::string& key) const;
     nlohmann::json& operator[](const std::string& key);
 
 private:
-    std::unique_ptr<nlohmann::json> value_;
+    std::unique_ptr<nlohmann::json> value_;  // null: an empty object
 };
 
 struct ProjectSettings {

@@ -1,6 +1,7 @@
 #include "platform/core/ScriptedInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/core/DataFile.h"
@@ -106,7 +107,12 @@ void ScriptedInput::attach(Engine& engine, bool startsAtRunStart) {
 
 Vector2 ScriptedInput::toScreen(Engine& engine, Vector2 point) const {
     const ScreenMapping* screen = world_ ? engine.provided<ScreenMapping>() : nullptr;
-    return screen ? screen->worldToScreen(Vector3{point.x, point.y, 0}) : point;
+    if (screen) point = screen->worldToScreen(Vector3{point.x, point.y, 0});
+    // A point far off the screen stays a press off the screen, but one the
+    // picking and the physics queries behind it can still take.
+    static constexpr float farthest = 1e5f;
+    auto bounded = [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -farthest, farthest); };
+    return {bounded(point.x), bounded(point.y)};
 }
 
 void ScriptedInput::apply(Engine& engine) {

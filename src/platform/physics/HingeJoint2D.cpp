@@ -4,6 +4,7 @@
 
 #include "platform/core/DataFile.h"
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsLimits.h"
 
 JointAngleLimits2D FieldCodec<JointAngleLimits2D>::read(const Json& v, FieldContext& context) {
     JointAngleLimits2D limits;
@@ -85,6 +86,10 @@ void HingeJoint2D::setUseLimits(bool value) {
 }
 
 void HingeJoint2D::setLimits(JointAngleLimits2D value) {
+    using namespace PhysicsLimits;
+    const std::string where = "HingeJoint2D";
+    require(value.min, -maxRotation, maxRotation, where, "limits.min");
+    require(value.max, -maxRotation, maxRotation, where, "limits.max");
     limits_ = value;
     if (!joint_) return;
     float lower = std::min(value.min, value.max) * Mathf::Deg2Rad;

@@ -4,11 +4,19 @@
 #include <cmath>
 
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsLimits.h"
 
 namespace {
 // An "infinite" ray still needs an end point; no level is this large, and
 // a longer ray would lose precision in the hit point.
 constexpr float longestRay = 10000.0f;
+
+// A query far outside any level (or of infinite or undefined numbers, as a
+// wild pointer can give) finds nothing; Box2D's tree would assert on it.
+bool askable(Vector2 point, float size = 0) {
+    return PhysicsLimits::fits(point, PhysicsLimits::maxCoordinate) &&
+           PhysicsLimits::within(size, -PhysicsLimits::maxCoordinate, PhysicsLimits::maxCoordinate);
+}
 
 bool inMask(const Collider2D& collider, LayerMask mask) { return mask.contains(collider.gameObject().layer()); }
 
@@ -123,14 +131,17 @@ namespace Physics2D {
 LayerMask DefaultRaycastLayers() { return physicsWorld().impl().defaultMask(); }
 
 Collider2D* OverlapCircle(Vector2 point, float radius, LayerMask layerMask) {
+    if (!askable(point, radius)) return nullptr;
     return firstOverlapping(circleShape(point, radius), layerMask);
 }
 
 std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius, LayerMask layerMask) {
+    if (!askable(point, radius)) return {};
     return allOverlapping(circleShape(point, radius), layerMask);
 }
 
 Collider2D* OverlapPoint(Vector2 point, LayerMask layerMask) {
+    if (!askable(point)) return nullptr;
     b2AABB box;
     box.lowerBound = toBox2D(point);
     box.upperBound = toBox2D(point);
@@ -138,16 +149,19 @@ Collider2D* OverlapPoint(Vector2 point, LayerMask layerMask) {
 }
 
 Collider2D* OverlapArea(Vector2 pointA, Vector2 pointB, LayerMask layerMask) {
+    if (!askable(pointA) || !askable(pointB)) return nullptr;
     return firstOverlapping(areaShape(pointA, pointB), layerMask);
 }
 
 std::vector<Collider2D*> OverlapAreaAll(Vector2 pointA, Vector2 pointB, LayerMask layerMask) {
+    if (!askable(pointA) || !askable(pointB)) return {};
     return allOverlapping(areaShape(pointA, pointB), layerMask);
 }
 
 std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance, LayerMask layerMask) {
+    if (!askable(origin) || !std::isfinite(direction.x) || !std::isfinite(direction.y)) return {};
     Vector2 unit = direction.normalized();
-    if (unit == Vector2{} || !(distance > 0)) return {};
+    if (unit == Vector2{} || !(distance > 0) || !std::isfinite(unit.x) || !std::isfinite(unit.y)) return {};
     float length = std::min(distance, longestRay);
     auto& impl = physicsWorld().impl();
     impl.flush();

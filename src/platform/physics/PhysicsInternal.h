@@ -112,6 +112,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     std::vector<Rigidbody2D*> nestedScratch;
     void setNested(Rigidbody2D& body, bool nested);
     bool stepping = false;
+    std::string settingsProblem;  // the last one logged, so it is said once
 
     // Box2D callbacks.
     void BeginContact(b2Contact* contact) override;
@@ -133,6 +134,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     void disable(Collider2D& collider);
     void queue(Collider2D& collider);
     void build(Collider2D& collider);
+    // Throws a configuration error when the collider's values are out of range for Box2D.
+    static void checkCollider(const Collider2D& collider, const std::vector<ColliderShape>& outline,
+                              const Affine2& pose, const b2Transform& frame);
     void detach(Collider2D& collider, bool carryContacts);
     void flush();
 

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsLimits.h"
 
 namespace {
 int depthOf(const GameObject& object) {
@@ -18,7 +19,42 @@ int depthOf(const GameObject& object) {
     return depth;
 }
 
-b2Vec2 gravityOf(const Engine& engine) { return toBox2D(engine.settings().gravity); }
+b2Vec2 gravityOf(const Engine& engine) {
+    Vector2 gravity = engine.settings().gravity;
+    return PhysicsLimits::fits(gravity, PhysicsLimits::maxGravity) ? toBox2D(gravity) : b2Vec2(0, 0);
+}
+
+// Placement of an object about to enter or move in the world.
+void requirePlacement(const Transform& transform, const std::string& where) {
+    using namespace PhysicsLimits;
+    requireVector(transform.position().xy(), maxCoordinate, where, "position");
+    require(transform.rotation(), -maxRotation, maxRotation, where, "rotation");
+}
+
+std::string bodyLabel(const Component& component) {
+    return component.typeName() + " on '" + component.gameObject().path() + "'";
+}
+
+// What is wrong with the project's physics settings, or nothing.
+std::string settingsProblem(const ProjectSettings& settings) {
+    using namespace PhysicsLimits;
+    auto outside = [](const char* key, const std::string& value, const std::string& range) {
+        return "project settings: '" + std::string(key) + "' is " + value + "; expected " + range;
+    };
+    if (!within(settings.fixedDeltaTime, minFixedDeltaTime, maxFixedDeltaTime))
+        return outside("fixedDeltaTime", number(settings.fixedDeltaTime),
+                       number(minFixedDeltaTime) + " to " + number(maxFixedDeltaTime) + " seconds");
+    if (!fits(settings.gravity, maxGravity))
+        return outside("gravity", "[" + number(settings.gravity.x) + ", " + number(settings.gravity.y) + "]",
+                       "each within " + number(-maxGravity) + " to " + number(maxGravity));
+    if (settings.velocityIterations < 1 || settings.velocityIterations > maxIterations)
+        return outside("velocityIterations", std::to_string(settings.velocityIterations),
+                       "1 to " + std::to_string(maxIterations));
+    if (settings.positionIterations < 1 || settings.positionIterations > maxIterations)
+        return outside("positionIterations", std::to_string(settings.positionIterations),
+                       "1 to " + std::to_string(maxIterations));
+    return {};
+}
 }  // namespace
 
 PhysicsWorld& physicsWorld() { return Engine::current().module<PhysicsWorld>(); }
@@ -32,6 +68,17 @@ PhysicsWorld::~PhysicsWorld() { engine_.transformPlaced.removeAll(this); }
 void PhysicsWorld::physicsStep() { step(engine_.fixedDeltaTime()); }
 
 void PhysicsWorld::step(float dt) {
+    // Settings out of range stop the simulation, said once, never the program.
+    std::string problem = settingsProblem(engine_.settings());
+    if (problem.empty() && !PhysicsLimits::within(dt, PhysicsLimits::minFixedDeltaTime, PhysicsLimits::maxFixedDeltaTime))
+        problem = "a physics step of " + PhysicsLimits::number(dt) + " seconds";
+    if (!problem.empty()) {
+        if (problem != impl_->settingsProblem)
+            engine_.log().write(Log::Level::Error, "Physics does not step: " + problem);
+        impl_->settingsProblem = problem;
+        return;
+    }
+    impl_->settingsProblem.clear();
     ++steps_;  // contact handlers see the number of the step that found them
     impl_->step(dt);
 }
@@ -142,6 +189,7 @@ bool PhysicsWorld::Impl::hasBodyAncestor(const GameObject& object) {
 void PhysicsWorld::Impl::addBody(Rigidbody2D& rb) {
     if (rb.body_ || rb.isMarkedForDestruction()) return;
     Transform& transform = rb.transform();
+    requirePlacement(transform, "Rigidbody2D");  // the activation guard names the object
     b2BodyDef def;
     switch (rb.bodyType_) {
         case RigidbodyType2D::Dynamic: def.type = b2_dynamicBody; break;
@@ -267,6 +315,12 @@ void PhysicsWorld::Impl::placeBody(Rigidbody2D& rb) {
     b2Body* body = rb.body_;
     if (!body) return;
     Transform& transform = rb.transform();
+    try {
+        requirePlacement(transform, bodyLabel(rb));
+    } catch (const ConfigurationError& error) {
+        engine.log().write(Log::Level::Error, std::string(error.what()) + "; the body stays where it was");
+        return;
+    }
     b2Vec2 position = toBox2D(transform.position().xy());
     float angle = transform.rotation() * Mathf::Deg2Rad;
     b2Vec2 current = body->GetPosition();
@@ -381,8 +435,16 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
     collider.dirty_ = false;
     std::copy(poseValues, poseValues + 6, collider.pose_);
 
+    std::vector<ColliderShape> outline = collider.shapes();
+    try {
+        checkCollider(collider, outline, pose, frame);
+    } catch (const ConfigurationError& error) {
+        // Runs inside a step or a query: the collider stays out of the world, the step goes on.
+        engine.log().write(Log::Level::Error, std::string(error.what()) + "; the collider stays out of the world");
+        return;
+    }
     ShapeBuilder shapes;
-    for (const ColliderShape& shape : collider.shapes()) shapes.add(shape, pose);
+    for (const ColliderShape& shape : outline) shapes.add(shape, pose);
     if (shapes.empty()) return;
 
     b2Body* host = nullptr;
@@ -413,6 +475,29 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
     collider.host_ = host;
     if (rb) massChanged.insert(rb);
     wakeAround(*host);
+}
+
+void PhysicsWorld::Impl::checkCollider(const Collider2D& collider, const std::vector<ColliderShape>& outline,
+                                       const Affine2& pose, const b2Transform& frame) {
+    using namespace PhysicsLimits;
+    std::string where = bodyLabel(collider);
+    requireVector(fromBox2D(frame.p), maxCoordinate, where, "position");
+    require(frame.q.GetAngle(), -maxRotation, maxRotation, where, "rotation");
+    const float values[6] = {pose.a, pose.b, pose.c, pose.d, pose.tx, pose.ty};
+    for (float value : values) {
+        if (!std::isfinite(value) || std::fabs(value) > maxCoordinate)
+            throw ConfigurationError(where + ": its placement (scale or position) is out of range");
+    }
+    for (const ColliderShape& shape : outline) {
+        if (shape.kind == ColliderShape::Kind::Circle) {
+            require(std::fabs(shape.radius) * pose.maxScale(), 0, maxExtent, where, "radius");
+            requireVector(pose.apply(shape.center), maxExtent, where, "offset");
+        }
+        for (Vector2 point : shape.points) requireVector(pose.apply(point), maxExtent, where, "points");
+    }
+    require(collider.density_, 0, maxMaterial, where, "density");
+    require(collider.friction_, 0, maxMaterial, where, "friction");
+    require(collider.bounciness_, 0, maxMaterial, where, "bounciness");
 }
 
 // Joints.
@@ -453,6 +538,15 @@ void PhysicsWorld::Impl::tryCreate(HingeJoint2D& joint) {
     Vector2 worldOwn = joint.transform().TransformPoint(joint.anchor_).xy();
     Vector2 worldConnected =
         connected ? connected->transform().TransformPoint(joint.connectedAnchor_).xy() : joint.connectedAnchor_;
+    using namespace PhysicsLimits;
+    float lowest = std::min(joint.limits_.min, joint.limits_.max);
+    float highest = std::max(joint.limits_.min, joint.limits_.max);
+    if (!fits(worldOwn, maxCoordinate) || !fits(worldConnected, maxCoordinate) ||
+        !within(lowest, -maxRotation, maxRotation) || !within(highest, -maxRotation, maxRotation)) {
+        engine.log().write(Log::Level::Error, "HingeJoint2D on '" + joint.gameObject().path() +
+                                                  "': anchors or limits out of range; the joint does not act");
+        return;
+    }
     b2RevoluteJointDef def;
     def.bodyA = bodyA;
     def.bodyB = bodyB;

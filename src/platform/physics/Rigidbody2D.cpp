@@ -1,6 +1,7 @@
 #include "platform/physics/Rigidbody2D.h"
 
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsLimits.h"
 
 namespace {
 b2BodyType box2dType(RigidbodyType2D type) {
@@ -11,7 +12,12 @@ b2BodyType box2dType(RigidbodyType2D type) {
     }
     return b2_dynamicBody;
 }
+
+// The failure guard or the scene reader around a setter names the object.
+std::string where(const Rigidbody2D&) { return "Rigidbody2D"; }
 }  // namespace
+
+using namespace PhysicsLimits;
 
 Rigidbody2D::~Rigidbody2D() {
     if (world_) {
@@ -50,6 +56,7 @@ float Rigidbody2D::mass() const {
 }
 
 void Rigidbody2D::setMass(float mass) {
+    require(mass, 0, maxMass, where(*this), "mass");
     mass_ = mass;
     if (body_) world_->impl().applyMass(*this);
 }
@@ -60,16 +67,19 @@ void Rigidbody2D::setUseAutoMass(bool value) {
 }
 
 void Rigidbody2D::setGravityScale(float scale) {
+    require(scale, -maxGravityScale, maxGravityScale, where(*this), "gravityScale");
     gravityScale_ = scale;
     if (body_) body_->SetGravityScale(scale);
 }
 
 void Rigidbody2D::setLinearDrag(float drag) {
+    require(drag, 0, maxDrag, where(*this), "linearDrag");
     linearDrag_ = drag;
     if (body_) body_->SetLinearDamping(drag);
 }
 
 void Rigidbody2D::setAngularDrag(float drag) {
+    require(drag, 0, maxDrag, where(*this), "angularDrag");
     angularDrag_ = drag;
     if (body_) body_->SetAngularDamping(drag);
 }
@@ -90,6 +100,7 @@ void Rigidbody2D::setCollisionDetection(CollisionDetectionMode2D mode) {
 Vector2 Rigidbody2D::velocity() const { return body_ ? fromBox2D(body_->GetLinearVelocity()) : velocity_; }
 
 void Rigidbody2D::setVelocity(Vector2 velocity) {
+    requireVector(velocity, maxSpeed, where(*this), "velocity");
     velocity_ = velocity;
     if (body_) body_->SetLinearVelocity(toBox2D(velocity));
 }
@@ -99,6 +110,7 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
+    require(degreesPerSecond, -maxAngularSpeed, maxAngularSpeed, where(*this), "angularVelocity");
     // Box2D would still turn a body of fixed rotation that was given a spin.
     if (fixedRotation_) degreesPerSecond = 0;
     angularVelocity_ = degreesPerSecond;
@@ -114,18 +126,21 @@ float Rigidbody2D::rotation() const {
 }
 
 void Rigidbody2D::MovePosition(Vector2 position) {
+    requireVector(position, maxCoordinate, where(*this), "MovePosition");
     bool queued = movePosition_ || moveRotation_;
     movePosition_ = position;
     if (!queued && world_ && body_) world_->impl().movers.emplace_back(*this);
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
+    require(degrees, -maxRotation, maxRotation, where(*this), "MoveRotation");
     bool queued = movePosition_ || moveRotation_;
     moveRotation_ = degrees;
     if (!queued && world_ && body_) world_->impl().movers.emplace_back(*this);
 }
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
+    requireVector(force, maxForce, where(*this), "AddForce");
     if (!body_) return;
     if (mode == ForceMode2D::Impulse) {
         body_->ApplyLinearImpulseToCenter(toBox2D(force), true);
@@ -135,6 +150,7 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
+    require(torque, -maxForce, maxForce, where(*this), "AddTorque");
     if (!body_) return;
     if (mode == ForceMode2D::Impulse) {
         body_->ApplyAngularImpulse(torque, true);

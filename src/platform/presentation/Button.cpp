@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
+#include "platform/presentation/Presentation.h"
 
 namespace {
 const char* const objectTarget = "GameObject";
@@ -45,8 +46,14 @@ void ButtonClickedEvent::Invoke(const Component* owner) const {
 
 void Button::Click() {
     if (!interactable || !isActiveAndEnabled()) return;
+    // Announced first: a click that loads another scene still sounds.
+    if (auto* presentation = Engine::current().findModule<PresentationModule>()) presentation->buttonClicked.invoke(*this);
     onClick.Invoke(this);
 }
+
+// A button switched off while held (its click hid its panel) lets go of the
+// press, so it does not come back looking pressed.
+void Button::OnDisable() { pressed_ = false; }
 
 namespace {
 template <class T>

@@ -8,6 +8,13 @@
 //   "onClick": [ {"target": "#menu", "component": "MenuScript", "method": "Play"} ]
 // and `"component": "GameObject", "method": "SetActive", "argument": false`
 // shows or hides the target itself. Code adds listeners with `AddListener`.
+//
+// While held, a button looks pressed: its widgets (its own and its
+// children's) are drawn shrunk to `pressedScale` about its centre and
+// tinted by `pressedColor`. Only the drawing changes, never the layout, so
+// a release near the edge still lands on the button. Every click is
+// announced on the presentation module's `buttonClicked` first, so one
+// listener can give all buttons their click sound.
 #pragma once
 
 #include <functional>
@@ -17,6 +24,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 class GameObject;
@@ -47,11 +55,17 @@ class Button : public Behaviour {
 public:
     bool interactable = true;
     ButtonClickedEvent onClick;
+    float pressedScale = 0.92f;
+    Color pressedColor{0.8f, 0.8f, 0.8f, 1.0f};
 
     // True while a press that started on this button is held.
     bool isPressed() const { return pressed_; }
+    // Whether it is drawn pressed now.
+    bool looksPressed() const { return pressed_ && interactable && isActiveAndEnabled(); }
     // Clicks as if tapped (tests, keyboard paths).
     void Click();
+
+    void OnDisable() override;
 
 private:
     friend class PresentationModule;

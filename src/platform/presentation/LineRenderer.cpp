@@ -140,7 +140,9 @@ void LineRenderer::render(Painter& painter) {
         finerAlong.assign(1, along.front());
         for (size_t i = 1; i < points.size(); ++i) {
             float length = Vector2::Distance(points[i - 1], points[i]);
-            int pieces = std::max(1, static_cast<int>(std::ceil(length / band)));
+            // As a float first: an endless or undefined length must not reach the cast.
+            float wanted = std::ceil(length / band);
+            int pieces = std::isfinite(wanted) ? static_cast<int>(std::clamp(wanted, 1.0f, 4096.0f)) : 1;
             for (int k = 1; k <= pieces; ++k) {
                 float f = static_cast<float>(k) / pieces;
                 finer.push_back(Vector2::Lerp(points[i - 1], points[i], f));
@@ -198,7 +200,7 @@ void LineRenderer::render(Painter& painter) {
             Vector2 centre = points[at];
             Vector2 side = from - centre;
             Vector2 outward = away.normalized() * side.magnitude();
-            int steps = numCapVertices + 1;
+            int steps = std::min(numCapVertices, maxCapVertices) + 1;  // a round cap needs no more
             int begin = static_cast<int>(polygons.corners.size());
             polygons.corners.push_back(from);
             for (int s = 1; s < steps; ++s) {

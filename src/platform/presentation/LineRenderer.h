@@ -17,6 +17,7 @@ public:
     Color endColor = Color::white();
     bool useWorldSpace = true;
     int numCapVertices = 0;  // > 0 rounds both ends with that many steps
+    static constexpr int maxCapVertices = 90;
 
     int positionCount() const { return static_cast<int>(positions_.size()); }
     // Keeps the first points; new ones start at the origin.

@@ -283,6 +283,11 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
     Vector2 up = corners[3] - corners[0];
     float width = across.magnitude(), height = up.magnitude();
     if (width < 0.5f || height < 0.5f) return;
+    // A picture placed at infinity (or of undefined size) draws nothing: its numbers cannot become pixels.
+    constexpr float farthest = 1e7f;
+    if (!(width < farthest && height < farthest && std::fabs(corners[0].x) < farthest &&
+          std::fabs(corners[0].y) < farthest && std::fabs(corners[2].x) < farthest && std::fabs(corners[2].y) < farthest))
+        return;
     // Target y points down, so an unmirrored picture has a negative cross product.
     if (across.x * up.y - across.y * up.x > 0) flipY = !flipY;
     float degrees = std::atan2(across.y, across.x) * Mathf::Rad2Deg;
@@ -405,4 +410,24 @@ void Painter::drawText(const std::string& text, const Rect& rect, int fontSize, 
     SDL_SetTextureColorMod(rendered.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(rendered.texture, c.a);
     SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &target);
+}
+
+void Painter::pushClip(const Rect& rect) {
+    Vector2 topLeft = screenToTarget({rect.xMin(), rect.yMax()});
+    int x0 = static_cast<int>(std::floor(topLeft.x)), y0 = static_cast<int>(std::floor(topLeft.y));
+    int x1 = static_cast<int>(std::ceil(topLeft.x + rect.width)), y1 = static_cast<int>(std::ceil(topLeft.y + rect.height));
+    SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (!clips_.empty()) {
+        SDL_Rect both{};
+        if (!SDL_IntersectRect(&clips_.back(), &clip, &both)) both = {clip.x, clip.y, 0, 0};
+        clip = both;
+    }
+    clips_.push_back(clip);
+    SDL_RenderSetClipRect(renderer_, &clips_.back());
+}
+
+void Painter::popClip() {
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
 }

@@ -173,6 +173,11 @@ public:
 
     static SDL_Color toSdl(Color color);
 
+    // Limits drawing to `rect` (screen pixels) within the clip in force,
+    // until the matching popClip (lists clipped to their frame).
+    void pushClip(const Rect& rect);
+    void popClip();
+
 private:
     // The picture's pixels, once SDL has drawn what it was given; empty
     // while SDL draws elsewhere (a texture target) or clips.
@@ -185,4 +190,5 @@ private:
     int height_;
     Vector2 center_;
     float pixelsPerUnit_ = 128.0f;
+    std::vector<SDL_Rect> clips_;
 };

@@ -24,6 +24,8 @@ void ParticleSystem::Awake() {
 void ParticleSystem::Play() { Emit(count); }
 
 void ParticleSystem::Emit(int particles) {
+    // A huge count is a bad setting, not a burst: it must not take the memory.
+    particles = std::min(particles, maxParticles - static_cast<int>(particles_.size()));
     if (particles <= 0) return;
     Vector2 origin = transform().position().xy();
     float up = transform().rotation() + 90.0f;

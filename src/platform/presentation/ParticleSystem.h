@@ -18,6 +18,7 @@
 class ParticleSystem : public Renderer {
 public:
     int count = 30;
+    static constexpr int maxParticles = 10000;  // alive at once; more are not emitted
     float speed = 5.0f;
     float lifetime = 1.0f;
     Color startColor = Color::white();

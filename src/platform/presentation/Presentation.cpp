@@ -20,6 +20,7 @@
 #include "platform/presentation/Graphic.h"
 #include "platform/presentation/Painter.h"
 #include "platform/presentation/PointerTracker.h"
+#include "platform/presentation/RectMask.h"
 #include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Renderer.h"
 #include "platform/presentation/ScreenPainter.h"
@@ -84,7 +85,13 @@ struct PresentationModule::Impl {
     Camera* drawingCamera() const;
     void drawWorld(Painter& painter);
     void drawCanvases(Painter& painter);
-    void drawWidgets(GameObject& object, Painter& painter);
+    // A held button's widgets are drawn shrunk about its centre and tinted.
+    struct PressLook {
+        Vector2 centre;
+        float scale = 1.0f;
+        Color tint = Color::white();
+    };
+    void drawWidgets(GameObject& object, Painter& painter, PressLook look);
     void collectRootCanvases();
     GameObject* widgetAt(Vector2 screenPoint);
     Button* buttonAt(Vector2 screenPoint);
@@ -394,24 +401,49 @@ void PresentationModule::Impl::collectRootCanvases() {
 
 void PresentationModule::Impl::drawCanvases(Painter& painter) {
     collectRootCanvases();
-    for (Canvas* canvas : roots) drawWidgets(canvas->gameObject(), painter);
+    for (Canvas* canvas : roots) drawWidgets(canvas->gameObject(), painter, PressLook{});
 }
 
-void PresentationModule::Impl::drawWidgets(GameObject& object, Painter& painter) {
+void PresentationModule::Impl::drawWidgets(GameObject& object, Painter& painter, PressLook look) {
     if (!object.activeInHierarchy() || object.isMarkedForDestruction()) return;
     const RectTransform* layout = object.GetComponent<RectTransform>();
+    const Button* button = object.GetComponent<Button>();
+    if (button && layout && button->looksPressed()) {
+        Color t = button->pressedColor;
+        look = {layout->screenRect().center(), look.scale * button->pressedScale,
+                {look.tint.r * t.r, look.tint.g * t.g, look.tint.b * t.b, look.tint.a * t.a}};
+    }
+    const bool pressed = look.scale != 1.0f || look.tint != Color::white();
     std::optional<Rect> area;
     for (size_t i = 0; i < object.components().size(); ++i) {
         auto* graphic = dynamic_cast<Graphic*>(object.components()[i].get());
         if (!graphic || !graphic->isActiveAndEnabled() || graphic->isMarkedForDestruction()) continue;
         if (!area) area = layout ? layout->screenRect() : Rect{0, 0, Screen::width, Screen::height};
         try {
-            graphic->drawWidget(painter, *area);
+            if (!pressed) {
+                graphic->drawWidget(painter, *area);
+                continue;
+            }
+            Vector2 low = look.centre + (area->min() - look.centre) * look.scale;
+            Rect shrunk{low.x, low.y, area->width * look.scale, area->height * look.scale};
+            // Tinted for this one draw only; the widget's own colour stays its own.
+            struct Restore {
+                Graphic* widget;
+                Color own;
+                ~Restore() { widget->color = own; }
+            } restore{graphic, graphic->color};
+            Color own = restore.own;
+            graphic->color = {own.r * look.tint.r, own.g * look.tint.g, own.b * look.tint.b, own.a * look.tint.a};
+            graphic->drawWidget(painter, shrunk);
         } catch (const std::exception& error) {
             engine.reportFailure(graphic, "draw", error);
         }
     }
-    for (size_t i = 0; i < object.children().size(); ++i) drawWidgets(*object.children()[i], painter);
+    const RectMask* mask = object.GetComponent<RectMask>();
+    bool clips = mask && mask->isActiveAndEnabled() && layout;
+    if (clips) painter.pushClip(area ? *area : layout->screenRect());
+    for (size_t i = 0; i < object.children().size(); ++i) drawWidgets(*object.children()[i], painter, look);
+    if (clips) painter.popClip();
 }
 
 void PresentationModule::Impl::findHit(GameObject& object, Vector2 point, GameObject*& hit) const {
@@ -425,6 +457,9 @@ void PresentationModule::Impl::findHit(GameObject& object, Vector2 point, GameOb
         }
         // Later in drawing order is on top, so the last hit wins.
         if (target && layout->ContainsScreenPoint(point)) hit = &object;
+        // Children clipped away by a mask can't be tapped either.
+        const RectMask* mask = object.GetComponent<RectMask>();
+        if (mask && mask->isActiveAndEnabled() && !layout->ContainsScreenPoint(point)) return;
     }
     for (size_t i = 0; i < object.children().size(); ++i) findHit(*object.children()[i], point, hit);
 }
@@ -487,6 +522,12 @@ void PresentationModule::Impl::CanvasTarget::pointerReleased(Vector2 point, bool
     if (!button) return;
     button->pressed_ = false;
     if (!cancelled && m.buttonAt(point) == button) button->Click();
+}
+
+void PresentationModule::cancelWidgetPress() {
+    Impl& m = *impl_;
+    if (Button* button = m.pressedButton.get()) button->pressed_ = false;
+    m.pressedButton = nullptr;
 }
 
 void PresentationModule::Impl::present() {

@@ -15,9 +15,11 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/presentation/Rect.h"
 
+class Button;
 class ScreenOverlay;
 
 #include "platform/core/ProjectConstants.h"  // Screen::width, Screen::height
@@ -31,6 +33,10 @@ public:
 
     void beginFrame() override;
     void draw() override;
+
+    // The press held on a widget button no longer clicks it (a list took
+    // the press over to scroll).
+    void cancelWidgetPress();
 
     void addOverlay(ScreenOverlay& overlay);
     void removeOverlay(ScreenOverlay& overlay);
@@ -67,6 +73,9 @@ public:
     void remove(class Camera& camera);
     // The first enabled camera tagged "MainCamera", in activation order.
     Camera* mainCamera() const;
+
+    // Raised by every button click, before the button's own bindings run.
+    Event<Button&> buttonClicked;
 
     struct Impl;
 

@@ -5,9 +5,13 @@
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Canvas.h"
 #include "platform/presentation/Image.h"
+#include "platform/presentation/LinePattern.h"
 #include "platform/presentation/LineRenderer.h"
 #include "platform/presentation/ParticleSystem.h"
+#include "platform/presentation/RectMask.h"
 #include "platform/presentation/RectTransform.h"
+#include "platform/presentation/ScrollRect.h"
+#include "platform/presentation/StackLayout.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/presentation/Text.h"
 
@@ -34,6 +38,16 @@ void registerPresentationComponents(ComponentRegistry& registry) {
         .field("useWorldSpace", &LineRenderer::useWorldSpace)
         .field("numCapVertices", &LineRenderer::numCapVertices)
         .property("positions", &LineRenderer::SetPositions);
+
+    registry.add<LinePattern>("LinePattern")
+        .field("sprites", &LinePattern::sprites)
+        .field("spacing", &LinePattern::spacing)
+        .field("color", &LinePattern::color)
+        .field("capSprite", &LinePattern::capSprite)
+        .field("capStart", &LinePattern::capStart)
+        .field("capEnd", &LinePattern::capEnd)
+        .field("sortingOrder", &LinePattern::sortingOrder)
+        .field("sortingLayerName", &LinePattern::sortingLayerName);
 
     registry.add<ParticleSystem>("ParticleSystem")
         .field("count", &ParticleSystem::count)
@@ -84,5 +98,22 @@ void registerPresentationComponents(ComponentRegistry& registry) {
     registry.add<Button>("Button")
         .field("onClick", &Button::onClick)
         .field("interactable", &Button::interactable)
+        .field("pressedScale", &Button::pressedScale)
+        .field("pressedColor", &Button::pressedColor)
         .operation("Click", &Button::Click);
+
+    registry.add<ScrollRect>("ScrollRect")
+        .field("content", &ScrollRect::content)
+        .field("vertical", &ScrollRect::vertical)
+        .field("horizontal", &ScrollRect::horizontal)
+        .field("inertia", &ScrollRect::inertia)
+        .field("decelerationRate", &ScrollRect::decelerationRate)
+        .field("elasticity", &ScrollRect::elasticity)
+        .field("dragThreshold", &ScrollRect::dragThreshold);
+    registry.add<RectMask>("RectMask");
+    registry.add<StackLayout>("StackLayout")
+        .field("vertical", &StackLayout::vertical)
+        .field("spacing", &StackLayout::spacing)
+        .field("padding", &StackLayout::padding)
+        .field("fitContent", &StackLayout::fitContent);
 }

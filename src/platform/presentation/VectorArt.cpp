@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr int maximumSide = 4096;
+// Distance tests one sprite may take to draw (about a second of work).
+constexpr double maximumWork = 2e8;
 
 struct Shape {
     enum class Kind { Box, Circle, Ellipse, Polygon, Line } kind = Kind::Box;
@@ -233,24 +236,43 @@ VectorArt rasteriseShapes(const Json& description) {
         bounds = Rect::MinMaxRect(bounds.xMin() - margin, bounds.yMin() - margin, bounds.xMax() + margin,
                                   bounds.yMax() + margin);
     }
-    int width = static_cast<int>(std::ceil(bounds.width * ppu));
-    int height = static_cast<int>(std::ceil(bounds.height * ppu));
-    if (width > maximumSide || height > maximumSide)
-        throw FieldError("the sprite would be " + std::to_string(width) + " x " + std::to_string(height) +
-                                 " texels; lower 'pixelsPerUnit' (at most " + std::to_string(maximumSide) + " a side)");
-    width = std::max(width, 1);
-    height = std::max(height, 1);
+    // Sizes are checked as floats: the cast of an infinite or huge size is undefined.
+    const float wide = std::ceil(bounds.width * ppu), high = std::ceil(bounds.height * ppu);
+    if (!(wide <= maximumSide && high <= maximumSide)) {
+        std::ostringstream why;
+        why << "the sprite would be " << wide << " x " << high << " texels; lower 'pixelsPerUnit' (at most "
+            << maximumSide << " a side)";
+        throw FieldError(why.str());
+    }
+    int width = std::max(static_cast<int>(wide), 1);
+    int height = std::max(static_cast<int>(high), 1);
+    // A texel of a shape costs a distance to each of its points: a sprite
+    // that would take seconds to draw is refused instead.
+    double work = 0;
+    for (const Shape& shape : shapes) {
+        Rect r = shapeBounds(shape);
+        double area = std::min<double>(r.width * ppu + 3, width) * std::min<double>(r.height * ppu + 3, height);
+        work += area * static_cast<double>(shape.points.size() + 1);
+    }
+    if (!(work <= maximumWork)) {
+        std::ostringstream why;
+        why << "the sprite is too costly to draw (" << work << " texel tests, at most " << maximumWork
+            << "); use fewer points or a lower 'pixelsPerUnit'";
+        throw FieldError(why.str());
+    }
 
     std::vector<Premultiplied> canvas(static_cast<size_t>(width) * height);
     auto worldX = [&](int column) { return bounds.xMin() + (column + 0.5f) / ppu; };
     auto worldY = [&](int row) { return bounds.yMin() + height / ppu - (row + 0.5f) / ppu; };
     for (const Shape& shape : shapes) {
         Rect r = shapeBounds(shape);
-        int x0 = std::max(0, static_cast<int>(std::floor((r.xMin() - bounds.xMin()) * ppu)) - 1);
-        int x1 = std::min(width - 1, static_cast<int>(std::ceil((r.xMax() - bounds.xMin()) * ppu)) + 1);
+        // Clamped into the picture before the cast, so far-off shapes stay defined.
+        auto toTexel = [](float v, int last) { return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -1.0f, last + 1.0f)); };
+        int x0 = std::max(0, toTexel(std::floor((r.xMin() - bounds.xMin()) * ppu), width) - 1);
+        int x1 = std::min(width - 1, toTexel(std::ceil((r.xMax() - bounds.xMin()) * ppu), width) + 1);
         float top = bounds.yMin() + height / ppu;
-        int y0 = std::max(0, static_cast<int>(std::floor((top - r.yMax()) * ppu)) - 1);
-        int y1 = std::min(height - 1, static_cast<int>(std::ceil((top - r.yMin()) * ppu)) + 1);
+        int y0 = std::max(0, toTexel(std::floor((top - r.yMax()) * ppu), height) - 1);
+        int y1 = std::min(height - 1, toTexel(std::ceil((top - r.yMin()) * ppu), height) + 1);
         for (int row = y0; row <= y1; ++row) {
             for (int column = x0; column <= x1; ++column) {
                 float d = distance(shape, {worldX(column), worldY(row)}) * ppu;  // in texels

@@ -1,8 +1,9 @@
-#include "platform/services/DesktopAds.h"
+#include "platform/services/AdServices.h"
 
 #include <algorithm>
 #include <utility>
 
+#include "platform/services/DesktopAds.h"
 #include "platform/services/StandInSupport.h"
 
 using namespace standin;

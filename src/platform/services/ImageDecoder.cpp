@@ -82,8 +82,16 @@ std::optional<DecodedImage> decodeImage(const uint8_t* data, size_t size, std::s
 
     SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!stream) return fail(error, SDL_GetError());
-    const char* type = header->format == ImageFormat::Png ? "PNG" : "JPG";
-    SDL_Surface* loaded = IMG_LoadTyped_RW(stream, 1, type);
+    // The decoder of the format the header says, and no other: the general
+    // loader guesses from the content, so a file that starts as a small JPEG
+    // could go on to be decoded as something else, past the size cap.
+    const bool png = header->format == ImageFormat::Png;
+    if (!(png ? IMG_isPNG(stream) : IMG_isJPG(stream))) {
+        SDL_RWclose(stream);
+        return fail(error, std::string("not a well-formed ") + (png ? "PNG" : "JPEG") + " image");
+    }
+    SDL_Surface* loaded = png ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream);
+    SDL_RWclose(stream);
     if (!loaded) return fail(error, std::string("the image could not be decoded: ") + IMG_GetError());
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);

@@ -123,7 +123,9 @@ void WebRequest::perform() {
     } else if (code != CURLE_OK) {
         body_.clear();
         finish(errorText[0] ? errorText : curl_easy_strerror(code));
-    } else if (responseCode_ >= 400) {
+    } else if (responseCode_ < 200 || responseCode_ > 299) {
+        // Only a 2xx carries the document: a redirect that was not followed
+        // (no Location) or an informational reply must not replace a cached copy.
         finish(std::to_string(responseCode_) + (transfer.reason.empty() ? "" : " " + transfer.reason));
     } else {
         finish("");

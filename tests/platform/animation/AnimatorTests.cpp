@@ -64,8 +64,10 @@ TEST(Animator, FadeCoversTheScreenHalfASecondAfterFadeOut) {
     context.run(15);
     EXPECT_EQ(fade.animator->currentStateName(), "FadingOut");
     EXPECT_FALSE(fade.animator->GetBool("FadeOut")) << "the transition consumes its trigger";
-    EXPECT_NEAR(fade.alpha(), 0.5f, 1e-3f);
+    // Halfway the stage still shows through (the beat to see what happened)...
+    EXPECT_NEAR(fade.alpha(), 0.125f, 1e-3f);
     context.run(15);
+    // ...and it is covered at half a second.
     EXPECT_NEAR(fade.alpha(), 1, 1e-3f);
     context.run(1);
     EXPECT_EQ(fade.animator->currentStateName(), "Covered");

@@ -75,7 +75,9 @@ TEST(RemoteSettings, UnusableDownloadKeepsTheCachedAnswer) {
     server.route("/broken", {200, "OK", {}, "<html>maintenance</html>", 0, true});
     server.route("/list", {200, "OK", {}, "[true]", 0, true});
     server.route("/gone", {500, "Internal Server Error", {}, R"({"block_ad": false})", 0, true});
-    for (const char* path : {"/broken", "/list", "/gone"}) {
+    // A redirect without a Location is not followed; its body is no document.
+    server.route("/moved", {301, "Moved Permanently", {}, R"({"block_ad": false})", 0, true});
+    for (const char* path : {"/broken", "/list", "/gone", "/moved"}) {
         SCOPED_TRACE(path);
         TestContext context(headlessIn(data.path()));
         startWith(context, server.url(path));

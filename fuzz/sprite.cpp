@@ -1,0 +1,12 @@
+// Sprite descriptions: vector shapes rasterised, or an image with a rectangle.
+#include "FuzzSupport.h"
+#include "platform/presentation/Sprite.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Engine& engine = Fuzz::engine();
+    Fuzz::tolerate([&] {
+        Json description = parseDataText(Fuzz::text(data, size), "fuzz sprite");  // as the sprite reader parses
+        Sprite::FromJson(description, Fuzz::scratchFolder(), engine.assetsDir(), "fuzz");
+    });
+    return 0;
+}

@@ -1,0 +1,65 @@
+#include "crosspromo/PromoTileHandler.h"
+
+#include <any>
+
+#include "crosspromo/StoreLinks.h"
+#include "platform/core/Files.h"
+#include "platform/services/Application.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/Random.h"
+
+namespace {
+bool succeeded(const std::any& result) {
+    const bool* value = std::any_cast<bool>(&result);
+    return value && *value;
+}
+}  // namespace
+
+void PromoTileHandler::OnEnable() {
+    const std::string prefix = profile_.prefix;
+    if (isOnline()) PlayerPrefs::SetInt(gateKey_, 1);
+    if (PlayerPrefs::GetInt(gateKey_, 0) != 1) return;
+    if (profile_.configFileExists() && loadConfig()) StartCoroutine(updateUI(false));
+    else if (isOnline()) checkForUpdates();
+    logInfoIfOn(prefix + "data path: " + profile_.settingsFilePath());
+}
+
+Routine PromoTileHandler::updateUI(bool forceReplace) {
+    const std::string prefix = profile_.prefix;
+    if (!_currentDesc) {
+        logError(prefix + "desciptor is NULL");
+        co_return;
+    }
+    for (int i = 0; _currentDesc && i < _currentDesc->AppsCount; ++i) {
+        if (!forceReplace && Files::exists(profile_.imagePath(i))) continue;
+        cd = std::make_shared<PromoRoutineWithData>(*this, downloadImage(i));
+        co_yield cd->routine();
+        if (!succeeded(cd->result)) logError(prefix + "Failded to load image");
+    }
+
+    auto descriptor = _currentDesc;
+    int count = descriptor ? static_cast<int>(descriptor->Items.size()) : 0;
+    randomNumberofApps = count > 0 ? Random::Range(0, count) : 0;
+    if (count > 0) {
+        img = getSprite_(randomNumberofApps);
+        id = descriptor->Items[randomNumberofApps].Id;
+        if (img) {
+            PromoImage->sprite = img;
+            link = id;
+        }
+    }
+
+    if (!forceReplace && !profile_.updatesChecked() && isOnline()) checkForUpdates();
+    co_yield WaitForSeconds{2.0f};
+    StartCoroutine(updateUI(false));
+}
+
+void PromoTileHandler::GoToLink() {
+    auto address = StoreLinks::storeAppLink(link);
+    if (!address) {
+        logError(std::string(profile_.prefix) + "Refused the store link for '" + link +
+                 "': not a package identifier");
+        return;
+    }
+    Application::OpenURL(*address);
+}

@@ -1,0 +1,33 @@
+// The promotion window: one promoted app at a time in a window, a new
+// random pick every 2 seconds. Put it on the window's object, so closing
+// the window stops its refreshes and opening it starts them again.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "crosspromo/PromoTileHandler.h"
+#include "platform/core/GameObject.h"
+
+class SelfCrossPromotionHandler : public PromoTileHandler {
+public:
+    using AppItem = PromoAppItem;
+    using CrossPromoDescriptor = PromoDescriptor;
+    using RoutineWithData = PromoRoutineWithData;
+
+    static constexpr const char* gateKey = "PanelAds";
+    static const PromoProfile profile;
+
+    // Scene data: a second button and the window object.
+    Ref<Button> OkBtn;
+    Ref<GameObject> PromoWindow;
+
+    SelfCrossPromotionHandler();
+
+    static bool& _updatesChecked();
+    static AppItem parseItem(const Json& app) { return PromoHandler::parseItem(app); }
+    static std::shared_ptr<CrossPromoDescriptor> parseResponse(const std::string& json) {
+        return parseDescriptor(json, profile);
+    }
+    Routine updateMoreAppsPage(std::string responseJson) { return updateDescriptor(std::move(responseJson)); }
+};

@@ -1,0 +1,28 @@
+// The win panel's own behaviour: when it is shown it names the stage just
+// won ("STAGE 3") and pops in, growing from `popFrom` to full size with a
+// small overshoot over `popSeconds`. Its home control goes to "Main Menu".
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+class Text;
+
+namespace Tarnel {
+
+class WinPanel : public Behaviour {
+public:
+    Ref<Text> stageText;
+    float popFrom = 0.6f;
+    float popSeconds = 0.3f;
+
+    void Home();
+
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    float shownFor_ = 0;
+};
+
+}  // namespace Tarnel

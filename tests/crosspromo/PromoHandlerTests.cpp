@@ -1,0 +1,287 @@
+// The descriptor and cache side of the handlers, against a loopback server:
+// the version rule, this app's own entry, the stored gate, failures of
+// every kind and the unreadable cache.
+#include <gtest/gtest.h>
+
+#include "CrossPromoTestSupport.h"
+#include "crosspromo/MoreAppsHandler.h"
+#include "crosspromo/MoreAppsScrollController.h"
+#include "crosspromo/NativeAdsHandler.h"
+#include "crosspromo/SelfCrossPromotionHandler.h"
+#include "platform/presentation/Image.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/Random.h"
+
+using namespace promo_test;
+
+namespace {
+template <class Handler>
+Handler& spawnTile(float timeoutSeconds = 5.0f, int maxDescriptorBytes = 65536) {
+    GameObject& object = GameObject::Create("Tile");
+    object.SetActive(false);
+    auto& image = object.AddComponent<Image>();
+    auto& handler = object.AddComponent<Handler>();
+    handler.logOn = true;
+    handler.downloadTimeoutSeconds = timeoutSeconds;
+    handler.maxDescriptorBytes = maxDescriptorBytes;
+    handler.PromoImage = image;
+    object.SetActive(true);
+    return handler;
+}
+
+void serveIcons(LocalHttpServer& server, const std::vector<App>& list, const std::string& bytes) {
+    for (const App& app : list) server.route(app.iconPath, ok(bytes));
+}
+
+int iconHits(LocalHttpServer& server, const std::vector<App>& list) {
+    int hits = 0;
+    for (const App& app : list) hits += server.hits(app.iconPath);
+    return hits;
+}
+}  // namespace
+
+TEST(PromoVersionRule, OnlyAStrictlyNewerDescriptorReplacesTheCacheAndItsIcons) {
+    struct Case {
+        const char* name;
+        std::optional<int> cachedVersion;
+        int cachedApps;
+        std::optional<int> servedVersion;
+        int servedApps;
+        bool replaces;
+    };
+    const std::vector<Case> cases = {
+        {"equal version", 4, 2, 4, 2, false},
+        {"lower version", 4, 2, 3, 2, false},
+        {"higher version", 4, 2, 5, 2, true},
+        {"five apps down to three", 1, 5, 2, 3, true},
+        {"missing version counts as 0", 0, 2, std::nullopt, 2, false},
+        {"missing version on both sides", std::nullopt, 2, std::nullopt, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        PromoContext promo(server);
+        auto cachedList = apps(c.cachedApps, "/old");
+        auto servedList = apps(c.servedApps, "/new");
+        const std::string cached = descriptor(server, c.cachedVersion, cachedList);
+        const std::string served = descriptor(server, c.servedVersion, servedList);
+        tileFiles.writeCache(cached);
+        for (int i = 0; i < c.cachedApps; ++i) tileFiles.writeIcon(i, jpegIcon());
+        server.route("/descriptor.json", ok(served));
+        serveIcons(server, servedList, pngIcon());
+
+        spawnTile<NativeAdsHandler>();
+        if (c.replaces) {
+            ASSERT_TRUE(promo.waitFor([&] {
+                for (int i = 0; i < c.servedApps; ++i)
+                    if (tileFiles.icon(i) != pngIcon()) return false;
+                return true;
+            }));
+            promo.run(5);
+            EXPECT_EQ(iconHits(server, servedList), c.servedApps);
+            EXPECT_EQ(tileFiles.cache(), served);
+            for (int i = 0; i < c.servedApps; ++i) EXPECT_EQ(tileFiles.icon(i), pngIcon()) << "icon " << i;
+            for (int i = c.servedApps; i < c.cachedApps; ++i) EXPECT_FALSE(tileFiles.hasIcon(i)) << "icon " << i;
+            EXPECT_FALSE(promo.logged("Downloaded version is not new."));
+        } else {
+            ASSERT_TRUE(promo.waitForLine("NativeAds: Downloaded version is not new."));
+            promo.run(5);
+            EXPECT_EQ(tileFiles.cache(), cached);
+            for (int i = 0; i < c.cachedApps; ++i) EXPECT_EQ(tileFiles.icon(i), jpegIcon()) << "icon " << i;
+            EXPECT_EQ(iconHits(server, servedList), 0);
+        }
+    }
+}
+
+TEST(PromoOwnEntry, TheTileAndWindowDropThisAppWhileThePageKeepsItButNeverListsIt) {
+    LocalHttpServer server;
+    PromoContext promo(server);
+    std::vector<App> list = {{"First", "/first.png", "com.example.first"},
+                             {"This Game", "/own.png", ownId},
+                             {"Third", "/third.jpg", "com.example.third"}};
+    server.route("/descriptor.json", ok(descriptor(server, 1, list)));
+    server.route("/first.png", ok(pngIcon()));
+    server.route("/own.png", ok(pngIcon() + ""));
+    server.route("/third.jpg", ok(jpegIcon()));
+
+    auto parsed = NativeAdsHandler::parseResponse(descriptor(server, 1, list));
+    ASSERT_NE(parsed, nullptr);
+    ASSERT_EQ(parsed->AppsCount, 2);
+    EXPECT_EQ(parsed->Items[1].Id, "com.example.third");
+    auto kept = MoreAppsHandler::parseResponse(descriptor(server, 1, list));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->AppsCount, 3);
+
+    // The window's icon numbers follow the remaining entries.
+    spawnTile<SelfCrossPromotionHandler>();
+    ASSERT_TRUE(promo.waitFor([&] { return windowFiles.hasIcon(0) && windowFiles.hasIcon(1); }));
+    promo.run(5);
+    EXPECT_EQ(windowFiles.icon(0), pngIcon());
+    EXPECT_EQ(windowFiles.icon(1), jpegIcon());
+    EXPECT_FALSE(windowFiles.hasIcon(2));
+    EXPECT_EQ(server.hits("/own.png"), 0);
+}
+
+TEST(PromoGate, AnOfflineFirstRunLeavesTheGateUnsetAndAnOnlineOneOpensItForGood) {
+    LocalHttpServer server;
+    PromoContext promo(server);
+    auto list = apps(1);
+    server.route("/descriptor.json", ok(descriptor(server, 1, list)));
+    serveIcons(server, list, pngIcon());
+
+    promo.setOnline(false);
+    auto& tile = spawnTile<NativeAdsHandler>();
+    promo.run(30);
+    EXPECT_FALSE(PlayerPrefs::HasKey("NativeAdsHandle"));
+    EXPECT_EQ(server.hits("/descriptor.json"), 0);
+    EXPECT_FALSE(tileFiles.cache());
+
+    promo.setOnline(true);
+    tile.gameObject().SetActive(false);
+    tile.gameObject().SetActive(true);
+    ASSERT_TRUE(promo.waitFor([&] { return tileFiles.hasIcon(0); }));
+    EXPECT_EQ(PlayerPrefs::GetInt("NativeAdsHandle"), 1);
+
+    // Offline again: the gate stays open and the cache keeps the tile going.
+    promo.setOnline(false);
+    tile.gameObject().SetActive(false);
+    tile.PromoImage->sprite = nullptr;
+    tile.gameObject().SetActive(true);
+    promo.run(5);
+    EXPECT_EQ(PlayerPrefs::GetInt("NativeAdsHandle"), 1);
+    EXPECT_NE(tile.PromoImage->sprite, nullptr);
+}
+
+TEST(PromoGate, OfflineWithIconsMissingEachMissingIconIsLoggedAndNothingIsRequested) {
+    LocalHttpServer server;
+    PromoContext promo(server);
+    auto list = apps(3);
+    PlayerPrefs::SetInt("PanelAds", 1);
+    windowFiles.writeCache(descriptor(server, 1, list));
+    windowFiles.writeIcon(1, pngIcon());
+    promo.setOnline(false);
+    auto& window = spawnTile<SelfCrossPromotionHandler>();
+    promo.run(3);
+    EXPECT_EQ(promo.count("SelfCrossPromo: Failded to load image"), 2u);
+    EXPECT_EQ(iconHits(server, list), 0);
+    EXPECT_EQ(server.hits("/descriptor.json"), 0);
+    // Only icon 1 exists: the window keeps rotating and only ever shows that app.
+    Random::InitState(3);
+    promo.run(40 * 60);
+    EXPECT_NE(window.PromoImage->sprite, nullptr);
+    EXPECT_EQ(window.link, "com.example.app1");
+    EXPECT_GT(promo.count("SelfCrossPromo: Failded to load image"), 2u) << "each refresh tries the missing ones";
+}
+
+TEST(PromoGate, ThePageDownloadsEvenOfflineAndLogsTheError) {
+    LocalHttpServer server;
+    PromoContext promo(server);
+    promo.engine().settings().raw["services"]["crossPromoUrl"] =
+        "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/descriptor.json";
+    promo.setOnline(false);
+    promo.engine().scenes().loadFileNow(TestContext::fixture("crosspromo/page_scene.json"));
+    ASSERT_TRUE(promo.waitForLine("MoreAppsPage: WWW error: "));
+    EXPECT_EQ(promo.count("MoreAppsPage: WWW error: "), 1u);
+}
+
+TEST(PromoFailures, ABadAnswerIsOneLineAndLeavesTheCacheAndTheShownEntryAsTheyWere) {
+    struct Case {
+        const char* name;
+        HttpReply descriptorReply;   // body "" serves a valid newer descriptor
+        bool iconIsText;
+        float timeoutSeconds;
+        int maxDescriptorBytes;
+        std::string line;
+    };
+    const std::string big = "{\"Version\": 9, \"pad\": \"" + std::string(8000, 'x') + "\"}";
+    const std::vector<Case> cases = {
+        {"404", {404, "Not Found", {}, "gone", 0, true}, false, 5, 65536, "NativeAds: WWW error: 404 Not Found"},
+        {"500", {500, "Internal Server Error", {}, "oops", 0, true}, false, 5, 65536,
+         "NativeAds: WWW error: 500 Internal Server Error"},
+        {"slower than the limit", {200, "OK", {}, "{\"Version\": 9}", 3000, true}, false, 0.3f, 65536,
+         "NativeAds: WWW error: "},
+        {"truncated body", {200, "OK", {"Content-Length: 4000"}, "{\"Version\": 9, \"AppsList-Android\": [", 0, false},
+         false, 5, 65536, "NativeAds: WWW error: "},
+        {"oversized body", ok(big), false, 5, 1024, "NativeAds: WWW error: the response is larger than 1024 bytes"},
+        {"not JSON", ok("<html>maintenance</html>"), false, 5, 65536,
+         "NativeAds: Error parsing downloaded descriptor file"},
+        {"list is an object", ok("{\"Version\": 9, \"AppsList-Android\": {\"AppTitle\": \"x\"}}"), false, 5, 65536,
+         "NativeAds: Error parsing downloaded descriptor file"},
+        {"icon is not an image", ok(""), true, 5, 65536, "NativeAds: Icon 0 is not a usable image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        PromoContext promo(server);
+        auto list = apps(1);
+        const std::string cached = descriptor(server, 1, list);
+        tileFiles.writeCache(cached);
+        tileFiles.writeIcon(0, pngIcon());
+        HttpReply reply = c.descriptorReply;
+        if (reply.body.empty()) reply.body = descriptor(server, 2, list);
+        server.route("/descriptor.json", reply);
+        serveIcons(server, list, c.iconIsText ? std::string("this is no picture") : pngIcon());
+
+        auto& tile = spawnTile<NativeAdsHandler>(c.timeoutSeconds, c.maxDescriptorBytes);
+        ASSERT_TRUE(promo.waitForLine(c.line));
+        promo.run(10);
+        EXPECT_EQ(promo.count(c.line), 1u);
+        EXPECT_EQ(tileFiles.icon(0), pngIcon());
+        if (!c.iconIsText) {
+            EXPECT_EQ(tileFiles.cache(), cached);
+        }
+        EXPECT_NE(tile.PromoImage->sprite, nullptr);
+        EXPECT_EQ(tile.link, list[0].id);
+    }
+}
+
+TEST(PromoCache, AnUnreadableCacheCountsAsAbsentAndTheNextValidDescriptorReplacesIt) {
+    for (const char* broken : {"{\"Version\": 3, \"AppsList-And", "", "[1, 2]"}) {
+        SCOPED_TRACE(broken);
+        LocalHttpServer server;
+        PromoContext promo(server);
+        auto list = apps(2);
+        const std::string served = descriptor(server, 1, list);
+        server.route("/descriptor.json", ok(served));
+        serveIcons(server, list, pngIcon());
+        tileFiles.writeCache(broken);
+        PlayerPrefs::SetInt("NativeAdsHandle", 1);
+
+        auto& tile = spawnTile<NativeAdsHandler>();
+        ASSERT_TRUE(promo.waitFor([&] { return tile.PromoImage->sprite != nullptr; }));
+        EXPECT_TRUE(promo.logged("NativeAds: Json parse error"));
+        EXPECT_TRUE(promo.logged("NativeAds: First time file load"));
+        EXPECT_FALSE(promo.logged("desciptor is NULL"));
+        EXPECT_EQ(tileFiles.cache(), served);
+    }
+}
+
+TEST(PromoCache, ThePageKeepsItsOwnCacheAndAsksOncePerRun) {
+    LocalHttpServer server;
+    PromoContext promo(server);
+    auto list = apps(2);
+    server.route("/descriptor.json", ok(descriptor(server, 1, list)));
+    serveIcons(server, list, jpegIcon());
+    promo.engine().scenes().loadFileNow(TestContext::fixture("crosspromo/page_scene.json"));
+    ASSERT_TRUE(promo.waitFor([&] { return pageFiles.hasIcon(1); }));
+    promo.run(30);
+    EXPECT_EQ(pageFiles.cache(), descriptor(server, 1, list));
+    EXPECT_FALSE(tileFiles.cache());
+    EXPECT_EQ(server.hits("/descriptor.json"), 1);
+    EXPECT_TRUE(promo.logged("MoreAppsPage: data path: " + pageFiles.cachePath()));
+}
+
+TEST(PromoFailures, IconAddressesThatAreNotWebAddressesAreNeverFetched) {
+    for (const char* address : {"file:///etc/passwd", "ftp://127.0.0.1/icon.png", "javascript:alert(1)", ""}) {
+        SCOPED_TRACE(address);
+        LocalHttpServer server;
+        PromoContext promo(server);
+        nlohmann::json document = {{"Version", 1},
+                                   {"AppsList-Android", {{{"AppTitle", "A"}, {"IconUrl", address}, {"Id", "com.a.b"}}}}};
+        server.route("/descriptor.json", ok(document.dump()));
+        spawnTile<NativeAdsHandler>();
+        ASSERT_TRUE(promo.waitForLine("NativeAds: Failded to load image"));
+        EXPECT_TRUE(promo.logged("NativeAds: WWW error: only http and https addresses are fetched"));
+        EXPECT_FALSE(tileFiles.hasIcon(0));
+    }
+}

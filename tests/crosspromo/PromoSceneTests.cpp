@@ -1,0 +1,94 @@
+// The shipped views and the local descriptor server tool, end to end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "CrossPromoTestSupport.h"
+#include "crosspromo/MoreAppsScrollController.h"
+#include "crosspromo/NativeAdsHandler.h"
+#include "platform/presentation/Button.h"
+#include "platform/services/DecodedSprite.h"
+#include "platform/services/WebRequest.h"
+
+using namespace promo_test;
+
+namespace {
+void openScene(PromoContext& promo, const std::string& scene, const std::string& descriptorUrl) {
+    promo.engine().settings().raw["services"]["crossPromoUrl"] = descriptorUrl;
+    promo.engine().scenes().loadFileNow(promo.engine().assetPath(scene));
+}
+
+std::string closedAddress() {
+    return "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/descriptor.json";
+}
+
+Button& buttonNamed(const std::string& name) {
+    GameObject* object = GameObject::Find(name);
+    if (!object) throw std::runtime_error("no active object " + name);
+    return *object->GetComponent<Button>();
+}
+}  // namespace
+
+TEST(PromoScene, TheViewsOpenAndCloseAndThePageStartsWithItsBuiltInEntries) {
+    for (const char* scene : {"scenes/test_crosspromo.json", "scenes/main_menu.json"}) {
+        SCOPED_TRACE(scene);
+        LocalHttpServer server;
+        PromoContext promo(server);
+        openScene(promo, scene, closedAddress());
+        ASSERT_NE(GameObject::Find("Promo Tile"), nullptr);
+        promo.run(2);
+        auto* list = GameObject::Find("More Apps")->GetComponent<Orvane::MoreAppsPage::MoreAppsScrollController>();
+        EXPECT_EQ(list->ItemCount(), 3);
+        EXPECT_EQ(GameObject::Find("Promo Window"), nullptr);
+
+        buttonNamed("More Apps Button").Click();
+        promo.run(1);
+        ASSERT_NE(GameObject::Find("More Apps Page"), nullptr);
+        buttonNamed("Close Button").Click();
+        promo.run(1);
+        EXPECT_EQ(GameObject::Find("More Apps Page"), nullptr);
+
+        buttonNamed("Featured Button").Click();
+        promo.run(1);
+        ASSERT_NE(GameObject::Find("Promo Window"), nullptr);
+        buttonNamed("Close Button").Click();
+        promo.run(1);
+        EXPECT_EQ(GameObject::Find("Promo Window"), nullptr);
+        EXPECT_FALSE(promo.logged("desciptor is NULL"));
+    }
+}
+
+TEST(PromoServerTool, ServesADescriptorWhoseIconsDecodeAndBumpsItsVersion) {
+    const std::string tool = std::string(TARNEL_FIXTURES) + "/../../tools/promo_server.py";
+    FILE* process = ::popen(("python3 '" + tool + "' --port 0 --apps 3 2>/dev/null").c_str(), "r");
+    ASSERT_NE(process, nullptr);
+    char line[256] = {0};
+    ASSERT_NE(std::fgets(line, sizeof(line), process), nullptr);
+    std::string address(line);
+    while (!address.empty() && (address.back() == '\n' || address.back() == '\r')) address.pop_back();
+    ASSERT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
+    const std::string base = address.substr(0, address.size() - std::string("/descriptor.json").size());
+
+    TestContext context;
+    auto fetch = [&](const std::string& url) {
+        auto request = WebRequest::Get(url);
+        EXPECT_TRUE(tickUntil(*context.engine, [&] { return request->isDone(); }));
+        EXPECT_TRUE(request->succeeded()) << url << ": " << request->error();
+        return request;
+    };
+    auto document = nlohmann::json::parse(fetch(address)->text());
+    EXPECT_EQ(document["Version"], 1);
+    ASSERT_EQ(document["AppsList-Android"].size(), 3u);
+    bool sawJpeg = false;
+    for (const auto& app : document["AppsList-Android"]) {
+        std::string icon = app["IconUrl"].get<std::string>();
+        sawJpeg |= icon.ends_with(".jpg");
+        std::string problem;
+        EXPECT_NE(spriteFromImageBytes(fetch(icon)->bytes(), 40.0f, &problem), nullptr) << icon << ": " << problem;
+    }
+    EXPECT_TRUE(sawJpeg);
+    fetch(base + "/bump");
+    EXPECT_EQ(nlohmann::json::parse(fetch(address)->text())["Version"], 2);
+    fetch(base + "/quit");
+    EXPECT_EQ(::pclose(process), 0);
+}
