@@ -88,7 +88,7 @@ void HangingLoad(benchmark::State& state) {
 }
 
 void SolverPairs(benchmark::internal::Benchmark* b) {
-    const int pairs[][2] = {{30, 10}, {20, 8}, {15, 6}, {12, 5}, {10, 4}, {8, 3}};
+    const int pairs[][2] = {{30, 10}, {30, 6}, {30, 4}, {25, 6}, {25, 4}, {23, 6}, {20, 8}, {15, 6}, {10, 4}, {8, 3}};
     for (const auto& pair : pairs) {
         for (int mass : {1, 2, 3, 6, 20}) b->Args({pair[0], pair[1], mass});
     }
