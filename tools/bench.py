@@ -62,6 +62,8 @@ def run_benchmark(build, name, filter_regex):
     args = [str(binary), f"--benchmark_out={out}", "--benchmark_out_format=json"]
     if filter_regex:
         args.append(f"--benchmark_filter={filter_regex}")
+    if name == "solver_effort":
+        args.append("--benchmark_min_time=0.01")  # each case settles its world first; its figures are counters
     print(f"== {binary.name}", flush=True)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     result = subprocess.run(args, env=env)
@@ -77,6 +79,8 @@ def to_ms(run, key="real_time"):
 
 
 def fmt_ms(ms):
+    if ms < 0.01:
+        return f"{ms * 1000:.2f} us"
     if ms < 1:
         return f"{ms * 1000:.0f} us"
     return f"{ms:.2f} ms" if ms < 100 else f"{ms:.0f} ms"
