@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 
@@ -33,7 +34,8 @@ class ProgramRun : public ::testing::Test {
 protected:
     ProgramRun() {
         folder_ = fs::temp_directory_path() /
-                  ("tarnel-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("tarnel-program-" + std::to_string(::getpid()) + "-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
