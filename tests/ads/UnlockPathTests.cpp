@@ -68,8 +68,10 @@ TEST(UnlockPath, ALockedOutfitIsUnlockedByAVideoAndWornInStageOne) {
 
     ASSERT_TRUE(player.waitFor("Main Menu"));
     context.run(2);
-    EXPECT_EQ(player.closeAds(), 1) << "the menu opens with an interstitial";
+    EXPECT_EQ(player.closeAds(), 0) << "nothing covers the first launch's consent notice";
     tap(context, centreOf("Got It Button"));
+    context.run(2);
+    EXPECT_EQ(player.closeAds(), 1) << "the menu's interstitial follows the notice";
     tap(context, centreOf("Wardrobe Button"));
     ASSERT_TRUE(player.waitFor("Wardrobe"));
     context.run(2);
