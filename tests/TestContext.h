@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -57,6 +59,31 @@ public:
         for (int i = 0; i < frames; ++i) engine->tick(Engine::headlessFrameTime);
     }
     void runSeconds(float seconds) { run(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+    // One pointer step, done in the next frame's input phase, where the
+    // window's events land.
+    void pointerStep(const std::function<void(PointerState&)>& step) {
+        Event<>& input = engine->phase(FramePhase::Input);
+        input.add(this, [this, step] { step(engine->pointer()); });
+        run(1);
+        input.removeAll(this);
+    }
+
+    // A tap as the window reports a mouse click: the press in one frame, the
+    // release in the next. The input router turns it into the first finger's
+    // touch for whoever takes it (an ad, a widget, or the world).
+    void tap(Vector2 at) {
+        pointerStep([at](PointerState& pointer) { pointer.press(at); });
+        pointerStep([at](PointerState& pointer) { pointer.release(at); });
+    }
+
+    // The error lines logged so far.
+    std::vector<std::string> errors() const {
+        std::vector<std::string> lines;
+        for (const auto& line : engine->log().captured())
+            if (line.level == Log::Level::Error) lines.push_back(line.text);
+        return lines;
+    }
 
     static std::string fixture(const std::string& name) { return std::string(TARNEL_FIXTURES) + "/" + name; }
 

@@ -94,12 +94,7 @@ public:
         return count;
     }
 
-    std::vector<std::string> errors() const {
-        std::vector<std::string> lines;
-        for (const auto& line : context.engine->log().captured())
-            if (line.level == Log::Level::Error) lines.push_back(line.text);
-        return lines;
-    }
+    std::vector<std::string> errors() const { return context.errors(); }
 
     TestContext context;
 };

@@ -91,12 +91,7 @@ public:
         return made;
     }
 
-    std::vector<std::string> errors() const {
-        std::vector<std::string> lines;
-        for (const auto& line : context.engine->log().captured())
-            if (line.level == Log::Level::Error) lines.push_back(line.text);
-        return lines;
-    }
+    std::vector<std::string> errors() const { return context.errors(); }
 
     TestContext context;
     std::vector<std::string> timeline;
