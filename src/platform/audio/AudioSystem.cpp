@@ -75,9 +75,9 @@ const Mixer* loadMixer(std::string& error) {
 
 // The largest sample of a decoded file, 0..1 of full scale; 1 when the
 // format is one we do not read (the limiter then assumes the worst).
-float peakOf(const SDL_AudioSpec& spec, const Uint8* data, Uint32 bytes) {
+float peakOf(const SDL_AudioSpec& wav, const Uint8* data, Uint32 bytes) {
     float peak = 0;
-    switch (spec.format) {
+    switch (wav.format) {
         case AUDIO_S16SYS:
             for (Uint32 i = 0; i + 1 < bytes; i += 2) {
                 Sint16 sample;
@@ -189,16 +189,16 @@ Clip& decoded(Engine& engine, std::unordered_map<std::string, Clip>& clips, cons
     std::string extension = std::filesystem::path(clip.file()).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
     if (extension != ".wav") return entry;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(clip.file().c_str(), &spec, &data, &bytes)) {
+    if (!SDL_LoadWAV(clip.file().c_str(), &wav, &data, &bytes)) {
         engine.log().write(Log::Level::Error, "Audio: cannot decode " + clip.file() + ": " + SDL_GetError());
         return entry;
     }
-    int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    if (frameBytes > 0 && spec.freq > 0) entry.length = static_cast<float>(bytes) / static_cast<float>(frameBytes * spec.freq);
-    entry.peak = peakOf(spec, data, bytes);
+    int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+    if (frameBytes > 0 && wav.freq > 0) entry.length = static_cast<float>(bytes) / static_cast<float>(frameBytes * wav.freq);
+    entry.peak = peakOf(wav, data, bytes);
     SDL_FreeWAV(data);
     return entry;
 }
