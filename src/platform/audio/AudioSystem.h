@@ -78,6 +78,7 @@ private:
     struct Voice;
     void refreshVolumes();
     void removeVoice(size_t index);
+    bool placeOnDevice(Voice& voice, const AudioClip& clip);
 
     Engine& engine_;
     std::unique_ptr<Device> device_;
