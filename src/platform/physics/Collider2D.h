@@ -48,7 +48,7 @@ public:
     void setIsTrigger(bool value);
     Vector2 offset() const { return offset_; }
     void setOffset(Vector2 value);
-    // Surface and mass properties (Unity's defaults: no material).
+    // Surface and mass properties; the defaults stand for a collider without a material.
     float density() const { return density_; }
     void setDensity(float value);
     float friction() const { return friction_; }
