@@ -62,8 +62,6 @@ public:
     Bounds bounds() const;
     // Whether the world point lies inside the shapes (in the world now).
     bool OverlapPoint(Vector2 point) const;
-    // Whether the collider takes part in the simulation and queries now.
-    bool isInWorld() const { return !fixtures_.empty(); }
 
     // The geometry in the object's local space, offset included.
     virtual std::vector<ColliderShape> shapes() const = 0;
