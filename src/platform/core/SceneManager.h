@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@ private:
     std::shared_ptr<BackgroundParse> parse_;
     std::shared_ptr<const SceneAsset> parsed_;
     int buildIndex = -1;
+    uint64_t requestedFrame = 0;  // when its parse began (earlier for a prepared scene)
     std::string path;
     bool done_ = false;
     std::string error_;
@@ -56,6 +58,11 @@ public:
     void LoadSceneFile(const std::string& assetPath);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Starts reading and checking a scene in the background without loading
+    // it, so that a later LoadSceneAsync of it finds the work done (a stage is
+    // read while the screen fades out). Nothing else changes; a scene that is
+    // never loaded is dropped with the manager.
+    void PrepareScene(int buildIndex);
 
     // Loads a scene file at once, replacing the loaded scenes; throws with
     // the file's error when it fails its check (nothing changes then). A
@@ -71,8 +78,11 @@ public:
     // Frame step 6.
     void applyPendingChanges();
     // Parses in the background without waiting when false; headless runs
-    // wait for the parse at the next step 6 so runs repeat frame for frame.
+    // take the parse at step 6 of the frame `backgroundParseFrames` after
+    // the request (waiting for it only if it is not done by then), so runs
+    // repeat frame for frame and a drawn run does not stall on the wait.
     bool waitForBackgroundParse = false;
+    int backgroundParseFrames = 6;
 
     // Raised after each activation, with the new scene. A listener that can
     // go away before the engine removes itself by its owner key.
@@ -92,4 +102,5 @@ private:
     int pendingIndex_ = -2;
     std::string pendingPath_;
     std::vector<std::shared_ptr<AsyncOperation>> async_;
+    std::vector<std::pair<std::string, std::shared_ptr<BackgroundParse>>> prepared_;
 };
