@@ -60,22 +60,8 @@ public:
     }
     void runSeconds(float seconds) { run(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
-    // One pointer step, done in the next frame's input phase, where the
-    // window's events land.
-    void pointerStep(const std::function<void(PointerState&)>& step) {
-        Event<>& input = engine->phase(FramePhase::Input);
-        input.add(this, [this, step] { step(engine->pointer()); });
-        run(1);
-        input.removeAll(this);
-    }
-
-    // A tap as the window reports a mouse click: the press in one frame, the
-    // release in the next. The input router turns it into the first finger's
-    // touch for whoever takes it (an ad, a widget, or the world).
-    void tap(Vector2 at) {
-        pointerStep([at](PointerState& pointer) { pointer.press(at); });
-        pointerStep([at](PointerState& pointer) { pointer.release(at); });
-    }
+    void pointerStep(const std::function<void(PointerState&)>& step);
+    void tap(Vector2 at);
 
     // The error lines logged so far.
     std::vector<std::string> errors() const {
@@ -92,3 +78,24 @@ public:
 private:
     std::string ownedDataDir_;
 };
+
+// One pointer step, done in the next frame's input phase, where the
+// window's events land.
+inline void pointerStep(Engine& engine, const std::function<void(PointerState&)>& step) {
+    static const char owner = 0;
+    Event<>& input = engine.phase(FramePhase::Input);
+    input.add(&owner, [&engine, &step] { step(engine.pointer()); });
+    engine.tick(Engine::headlessFrameTime);
+    input.removeAll(&owner);
+}
+
+// A tap as the window reports a mouse click: the press in one frame, the
+// release in the next. The input router turns it into the first finger's
+// touch for whoever takes it (an ad, a widget, or the world).
+inline void tap(Engine& engine, Vector2 at) {
+    pointerStep(engine, [at](PointerState& pointer) { pointer.press(at); });
+    pointerStep(engine, [at](PointerState& pointer) { pointer.release(at); });
+}
+
+inline void TestContext::pointerStep(const std::function<void(PointerState&)>& step) { ::pointerStep(*engine, step); }
+inline void TestContext::tap(Vector2 at) { ::tap(*engine, at); }

@@ -25,7 +25,7 @@ TEST(MainPageFunctions, TheConsentNoticeComesOnFirstLaunchAndNeverAfterItsButton
     EXPECT_FALSE(shown("Rate Panel"));
     EXPECT_FALSE(shown("Exit Panel"));
 
-    tap(first, "Got It Button");
+    tap(*first.engine, "Got It Button");
     EXPECT_EQ(PlayerPrefs::GetInt("privacy", 0), 1);
     EXPECT_FALSE(anyPanelShown());
 
@@ -62,7 +62,7 @@ TEST(MainPageFunctions, OnlyItsOwnButtonClosesTheConsentNotice) {
     EXPECT_EQ(PlayerPrefs::GetInt("privacy", 0), 0);
 
     menu().OpenExitPanel();
-    tapAt(context, {10, 10});  // beside every panel, on the backdrop
+    tapAt(*context.engine, {10, 10});  // beside every panel, on the backdrop
     EXPECT_TRUE(shown("Consent Notice")) << "a tap beside the notice leaves it up";
     EXPECT_TRUE(shown("Exit Panel"));
 }
@@ -84,16 +84,16 @@ TEST(MainPageFunctions, RateAndExitPanelsOpenOverTheBackdropAndCloseEveryWay) {
         ShellContext context;
         PlayerPrefs::SetInt("privacy", 1);
         openMenu(context);
-        tap(context, c.opener);
+        tap(*context.engine, c.opener);
         EXPECT_TRUE(shown("Backdrop"));
         EXPECT_TRUE(shown(c.panel));
         // A tap on the panel itself keeps it open.
-        tapAt(context, object(c.panel)->GetComponent<RectTransform>()->screenRect().center());
+        tapAt(*context.engine, object(c.panel)->GetComponent<RectTransform>()->screenRect().center());
         EXPECT_TRUE(shown(c.panel));
 
         // Beside the panel, over the sound toggle: the backdrop takes the tap.
-        if (c.closer) tap(context, c.closer);
-        else tapAt(context, {60, 1230});
+        if (c.closer) tap(*context.engine, c.closer);
+        else tapAt(*context.engine, {60, 1230});
         EXPECT_FALSE(anyPanelShown());
         EXPECT_EQ(SOUNDBTN::val, 2) << "the toggle under the backdrop was not touched";
         EXPECT_FALSE(context.engine->quitRequested());
@@ -104,8 +104,8 @@ TEST(MainPageFunctions, QuitFromTheExitPanelEndsTheProgram) {
     ShellContext context;
     PlayerPrefs::SetInt("privacy", 1);
     openMenu(context);
-    tap(context, "Exit Button");
-    tap(context, "Quit Button");
+    tap(*context.engine, "Exit Button");
+    tap(*context.engine, "Quit Button");
     EXPECT_TRUE(context.engine->quitRequested());
     EXPECT_FALSE(shown("Backdrop"));
 }
@@ -123,10 +123,10 @@ TEST(MainPageFunctions, LinksComeFromTheHolderAndTheRateKeyIsStoredFirst) {
         return false;  // no handler on this machine
     });
 
-    tap(context, "More Games Button");
-    tap(context, "Privacy Button");
-    tap(context, "Rate Button");
-    tap(context, "Rate Now Button");
+    tap(*context.engine, "More Games Button");
+    tap(*context.engine, "Privacy Button");
+    tap(*context.engine, "Rate Button");
+    tap(*context.engine, "Rate Now Button");
 
     EXPECT_EQ(links, (std::vector<std::string>{"https://example.org/more-1", "https://example.org/privacy-1",
                                                "market://details?id=a.b.c"}));
@@ -162,7 +162,7 @@ TEST(MainPageFunctions, TheBackKeyClosesTheTopPanelAndOtherwiseAsksToQuit) {
         ShellContext context;
         if (!c.consent) PlayerPrefs::SetInt("privacy", 1);
         openMenu(context);
-        if (c.opener) tap(context, c.opener);
+        if (c.opener) tap(*context.engine, c.opener);
         context.engine->backKey().press();
         context.run(1);
         for (const char* panel : {"Exit Panel", "Rate Panel", "Consent Notice"})

@@ -14,11 +14,11 @@ TEST(MenuScript, FixedLinksOpenTheStorePagesAndThePolicy) {
     openMenu(context);
     LinkRecorder recorder(*context.engine);
 
-    tap(context, "Privacy Policy Button");  // on the consent notice
-    tap(context, "Got It Button");
-    tap(context, "Exit Button");
-    tap(context, "Store Page Button");
-    tap(context, "Developer Page Button");
+    tap(*context.engine, "Privacy Policy Button");  // on the consent notice
+    tap(*context.engine, "Got It Button");
+    tap(*context.engine, "Exit Button");
+    tap(*context.engine, "Store Page Button");
+    tap(*context.engine, "Developer Page Button");
 
     EXPECT_EQ(recorder.links, (std::vector<std::string>{"https://orvane.games/tarnel/privacy.html",
                                                         "https://play.google.com/store/apps/details?id=a.b.c",
@@ -53,19 +53,19 @@ TEST(MenuScript, TheMenuSoundButtonsSwitchBothWaysAndPlayStartsTheLoader) {
     openMenu(context);
     EXPECT_TRUE(shown("Sound On Button"));
 
-    tap(context, "Sound On Button");
+    tap(*context.engine, "Sound On Button");
     EXPECT_EQ(SOUNDBTN::val, 0);
     EXPECT_EQ(AudioListener::volume(), 0.0f);
     EXPECT_TRUE(AudioListener::pause());
     EXPECT_TRUE(shown("Sound Off Button"));
     EXPECT_FALSE(shown("Sound On Button"));
 
-    tap(context, "Sound Off Button");
+    tap(*context.engine, "Sound Off Button");
     EXPECT_EQ(SOUNDBTN::val, 1);
     EXPECT_EQ(AudioListener::volume(), 1.0f);
     EXPECT_FALSE(AudioListener::pause());
     EXPECT_TRUE(shown("Sound On Button"));
 
-    tap(context, "Play Button");
+    tap(*context.engine, "Play Button");
     EXPECT_EQ(context.engine->scenes().activeScene()->name(), "Loader");
 }

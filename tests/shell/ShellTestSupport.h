@@ -60,17 +60,17 @@ struct LinkRecorder {
 // A finger down and up again at a screen point (logical pixels, origin
 // bottom-left), then one frame more: widgets take the release while
 // drawing, so a scene load the click asked for lands on the next frame.
-inline void tapAt(TestContext& context, Vector2 at) {
-    context.tap(at);
-    context.run(1);
+inline void tapAt(Engine& engine, Vector2 at) {
+    ::tap(engine, at);
+    engine.tick(Engine::headlessFrameTime);
 }
 
 // A tap on the middle of a widget, found by name.
-inline void tap(TestContext& context, const std::string& name) {
+inline void tap(Engine& engine, const std::string& name) {
     GameObject* found = object(name);
     ASSERT_NE(found, nullptr) << name;
     ASSERT_TRUE(found->activeInHierarchy()) << name << " is hidden";
-    tapAt(context, found->GetComponent<RectTransform>()->screenRect().center());
+    tapAt(engine, found->GetComponent<RectTransform>()->screenRect().center());
 }
 
 // The shipped menu over a holder with known links.
