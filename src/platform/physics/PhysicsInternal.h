@@ -106,6 +106,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     std::unordered_set<ColliderPair, ColliderPairHash> quietNext;
     std::unordered_set<ColliderPair, ColliderPairHash> swept;
     std::unordered_set<Rigidbody2D*> massChanged;
+    bool anyAsleep = true;  // within a flush: whether any dynamic body sleeps
 
     // Bodies whose objects follow them after each step.
     DenseList<Rigidbody2D, &Rigidbody2D::followSlot_> followers;

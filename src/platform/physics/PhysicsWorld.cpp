@@ -298,6 +298,7 @@ void PhysicsWorld::Impl::applyMass(Rigidbody2D& rb) {
 
 void PhysicsWorld::Impl::wakeAround(b2Body& body) {
     if (body.GetType() != b2_staticBody) body.SetAwake(true);
+    if (!anyAsleep) return;  // nothing to wake: no query of the tree
     for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
         b2AABB box;
         f->GetShape()->ComputeAABB(&box, body.GetTransform(), 0);
@@ -353,6 +354,15 @@ void PhysicsWorld::Impl::queue(Collider2D& collider) {
 }
 
 void PhysicsWorld::Impl::flush() {
+    if (pending.empty() && massChanged.empty()) return;
+    // Building only wakes bodies, so one look before the batch holds for all of it.
+    anyAsleep = false;
+    for (b2Body* body = world.GetBodyList(); body && !anyAsleep; body = body->GetNext())
+        anyAsleep = body->GetType() == b2_dynamicBody && !body->IsAwake();
+    struct Restore {
+        bool& flag;
+        ~Restore() { flag = true; }  // outside a flush wakeAround always looks
+    } restore{anyAsleep};
     while (!pending.empty()) {
         std::vector<Ref<Collider2D>> batch;
         batch.swap(pending);
@@ -480,6 +490,24 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
 void PhysicsWorld::Impl::checkCollider(const Collider2D& collider, const std::vector<ColliderShape>& outline,
                                        const Affine2& pose, const b2Transform& frame) {
     using namespace PhysicsLimits;
+    // The common case is all in range: the label (the object's path) is made only to say what is wrong.
+    auto inRange = [&] {
+        if (!fits(fromBox2D(frame.p), maxCoordinate) || !within(frame.q.GetAngle(), -maxRotation, maxRotation))
+            return false;
+        for (float value : {pose.a, pose.b, pose.c, pose.d, pose.tx, pose.ty})
+            if (!std::isfinite(value) || std::fabs(value) > maxCoordinate) return false;
+        for (const ColliderShape& shape : outline) {
+            if (shape.kind == ColliderShape::Kind::Circle &&
+                (!within(std::fabs(shape.radius) * pose.maxScale(), 0, maxExtent) ||
+                 !fits(pose.apply(shape.center), maxExtent)))
+                return false;
+            for (Vector2 point : shape.points)
+                if (!fits(pose.apply(point), maxExtent)) return false;
+        }
+        return within(collider.density_, 0, maxMaterial) && within(collider.friction_, 0, maxMaterial) &&
+               within(collider.bounciness_, 0, maxMaterial);
+    };
+    if (inRange()) return;
     std::string where = bodyLabel(collider);
     requireVector(fromBox2D(frame.p), maxCoordinate, where, "position");
     require(frame.q.GetAngle(), -maxRotation, maxRotation, where, "rotation");
