@@ -60,6 +60,7 @@ float signedArea(const std::vector<Vector2>& points) {
 std::vector<Vector2> welded(const std::vector<Vector2>& points) {
     const float weld = 0.5f * b2_linearSlop;
     std::vector<Vector2> kept;
+    kept.reserve(points.size());
     for (Vector2 p : points) {
         bool unique = true;
         for (Vector2 k : kept) unique = unique && (p - k).sqrMagnitude() > weld * weld;
@@ -109,14 +110,17 @@ std::vector<std::vector<Vector2>> triangulate(std::vector<Vector2> ring) {
     return triangles;
 }
 
-bool addConvex(std::vector<b2PolygonShape>& out, std::vector<Vector2> piece) {
-    piece = welded(piece);
-    if (piece.size() < 3 || std::fabs(signedArea(piece)) < 1e-6f) return false;
-    std::vector<b2Vec2> points;
-    for (Vector2 p : piece) points.push_back(toBox2D(p));
-    b2PolygonShape shape;
-    shape.Set(points.data(), static_cast<int32>(points.size()));
-    out.push_back(shape);
+// A piece already welded (the whole ring of a plain convex outline) is not welded again.
+bool addConvex(std::vector<b2PolygonShape>& out, const std::vector<Vector2>& given, bool alreadyWelded = false) {
+    std::vector<Vector2> weldedCopy;
+    if (!alreadyWelded) weldedCopy = welded(given);
+    const std::vector<Vector2>& piece = alreadyWelded ? given : weldedCopy;
+    if (piece.size() < 3 || piece.size() > b2_maxPolygonVertices || std::fabs(signedArea(piece)) < 1e-6f)
+        return false;
+    b2Vec2 points[b2_maxPolygonVertices];
+    for (size_t i = 0; i < piece.size(); ++i) points[i] = toBox2D(piece[i]);
+    b2PolygonShape& shape = out.emplace_back();
+    shape.Set(points, static_cast<int32>(piece.size()));
     return true;
 }
 }  // namespace
@@ -145,13 +149,14 @@ void ShapeBuilder::add(const ColliderShape& shape, const Affine2& toBody) {
         }
         case ColliderShape::Kind::Polygon: {
             std::vector<Vector2> ring;
+            ring.reserve(shape.points.size());
             for (Vector2 p : shape.points) ring.push_back(toBody.apply(p));
             ring = welded(ring);
             if (ring.size() < 3) return;
             if (signedArea(ring) < 0) std::reverse(ring.begin(), ring.end());
             if (isConvex(ring)) {
                 if (ring.size() <= b2_maxPolygonVertices) {
-                    addConvex(polygons, ring);
+                    addConvex(polygons, ring, true);
                     return;
                 }
                 // A fan of convex slices of at most 8 corners each.
