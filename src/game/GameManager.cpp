@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "shell/StageSelect.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/Text.h"
 #include "platform/services/SecondAds.h"
@@ -101,7 +102,9 @@ void GameManager::Win() {
     gameOver = true;
     winEffect->Play();
     LevelsDATA& data = levels();
-    data.LastLevel(data.LastLevel() + 1);
+    int won = data.LastLevel();
+    data.LastLevel(won + 1);
+    StageSelect::RecordReached(won + 1);
     Invoke("DelayWin", winScreenDelay);
 }
 
