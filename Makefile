@@ -22,8 +22,9 @@ run: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark and a drawn replay of every stage; rewrites bench/README.md's table.
 bench: build
-	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+	@python3 tools/bench.py --build $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

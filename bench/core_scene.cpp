@@ -1,5 +1,8 @@
 // Reading and building a scene of 5,000 objects: 100 ropes of 50 links, each
-// link with a designer component that refers to the link before it.
+// link with a designer component that refers to the link before it; and the
+// same ropes with physics (a body, a box and a hinge to the link before on
+// each of the 5,000 links), read and built, then its first physics step.
+// Goals with physics: read and built under 50 ms, first step under 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 class BenchLink : public Behaviour {
@@ -63,10 +67,42 @@ std::string writeScene() {
     return path;
 }
 
+constexpr int physicalLinksPerRope = 50;  // 5,000 links with physics under 100 plain rope objects
+
+std::string writePhysicsScene() {
+    nlohmann::json objects = nlohmann::json::array();
+    for (int r = 0; r < ropes; ++r) {
+        nlohmann::json children = nlohmann::json::array();
+        for (int l = 0; l < physicalLinksPerRope; ++l) {
+            std::string id = "r" + std::to_string(r) + "l" + std::to_string(l);
+            nlohmann::json hinge = {{"type", "HingeJoint2D"}, {"anchor", {0, 0.125}}};
+            if (l > 0) {
+                hinge["connectedBody"] = "#r" + std::to_string(r) + "l" + std::to_string(l - 1);
+                hinge["autoConfigureConnectedAnchor"] = false;
+                hinge["connectedAnchor"] = {0, -0.125};
+            }
+            children.push_back({{"id", id},
+                                {"name", "Chain"},
+                                {"tag", "Chain"},
+                                {"layer", "Chain"},
+                                {"position", {0, -0.25 * l, 0}},
+                                {"components",
+                                 {{{"type", "Rigidbody2D"}, {"mass", 0.1}, {"linearDrag", 2.0}, {"angularDrag", 1.0}},
+                                  {{"type", "BoxCollider2D"}, {"size", {0.1, 0.25}}},
+                                  hinge}}});
+        }
+        objects.push_back({{"name", "Rope " + std::to_string(r)}, {"position", {r * 0.5, 5}}, {"children", children}});
+    }
+    std::string path = (std::filesystem::temp_directory_path() / "tarnel-bench-5000-physics.json").string();
+    std::ofstream(path) << nlohmann::json{{"scene", "Bench Physics"}, {"objects", objects}}.dump(1);
+    return path;
+}
+
 struct Setup {
     Setup() {
         registerAllComponents();
         file = writeScene();
+        physicsFile = writePhysicsScene();
         empty = (std::filesystem::temp_directory_path() / "tarnel-bench-empty.json").string();
         std::ofstream(empty) << R"({"scene": "Empty", "objects": []})";
         EngineOptions options;
@@ -75,6 +111,7 @@ struct Setup {
         engine->log().setEcho(false);
     }
     std::string file;
+    std::string physicsFile;
     std::string empty;
     std::unique_ptr<Engine> engine;
 };
@@ -131,4 +168,36 @@ void BuildOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BuildOnly)->Unit(benchmark::kMillisecond);
+// With physics: read, check, build and wake (bodies, boxes and hinges made).
+void ReadAndBuildSceneWithPhysics(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.engine->scenes().loadFileNow(s.empty);
+        s.engine->tick(Engine::headlessFrameTime);
+        state.ResumeTiming();
+        s.engine->scenes().loadFileNow(s.physicsFile);
+    }
+    state.counters["bodies"] = s.engine->module<PhysicsWorld>().bodyCount();
+}
+BENCHMARK(ReadAndBuildSceneWithPhysics)->Unit(benchmark::kMillisecond);
+
+// The frame after that build: its first physics step with every link in.
+void FirstStepOfSceneWithPhysics(benchmark::State& state) {
+    Setup& s = setup();
+    int joints = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.engine->scenes().loadFileNow(s.empty);
+        s.engine->tick(Engine::headlessFrameTime);
+        s.engine->scenes().loadFileNow(s.physicsFile);
+        state.ResumeTiming();
+        s.engine->tick(s.engine->fixedDeltaTime());  // one physics step
+        state.PauseTiming();
+        joints = s.engine->module<PhysicsWorld>().jointCount();
+        state.ResumeTiming();
+    }
+    state.counters["hinges"] = joints;
+}
+BENCHMARK(FirstStepOfSceneWithPhysics)->Unit(benchmark::kMillisecond);
 }  // namespace

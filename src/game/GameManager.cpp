@@ -68,10 +68,11 @@ Routine GameManager::DelayedLoad(int sceneID) {
     fadeAnim->ResetTrigger("FadeIn");
     fadeAnim->ResetTrigger("FadeOut");
     fadeAnim->SetTrigger("FadeOut");
-    co_yield WaitForSeconds{fadeOutSeconds};
-
+    // Read and checked in the background while the screen fades out.
     auto load = Engine::current().scenes().LoadSceneAsync(sceneID);
     load->allowSceneActivation = false;
+    co_yield WaitForSeconds{fadeOutSeconds};
+
     while (!load->isDone()) {
         if (load->progress() >= loadReady) {
             LevelLoaded();

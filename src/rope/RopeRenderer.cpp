@@ -1,8 +1,10 @@
 #include "rope/RopeRenderer.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/presentation/LinePattern.h"
 #include "platform/presentation/LineRenderer.h"
+#include "platform/presentation/Presentation.h"
 
 namespace Tarnel {
 
@@ -13,6 +15,11 @@ void RopeRenderer::Update() {
 }
 
 void RopeRenderer::DrawRope(const std::vector<Ref<GameObject>>& chainList) {
+    // A frame that paints nothing needs no line; the next painted one redraws it.
+    if (Engine::exists()) {
+        const PresentationModule* presentation = Engine::current().findModule<PresentationModule>();
+        if (presentation && !presentation->painting()) return;
+    }
     points_.clear();
     const GameObject* first = nullptr;
     const GameObject* last = nullptr;

@@ -27,7 +27,8 @@ public:
     void Awake() override;
     void Update() override;
 
-    // Draws the line through every entry that still exists, in list order.
+    // Draws the line through every entry that still exists, in list order;
+    // skipped in frames that paint no picture (headless runs).
     void DrawRope(const std::vector<Ref<GameObject>>& chainList);
 
 private:

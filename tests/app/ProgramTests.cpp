@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 
@@ -33,7 +34,8 @@ class ProgramRun : public ::testing::Test {
 protected:
     ProgramRun() {
         folder_ = fs::temp_directory_path() /
-                  ("tarnel-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("tarnel-program-" + std::to_string(::getpid()) + "-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -193,6 +195,28 @@ TEST_F(ProgramRun, LogAndDumpFollowTheirFormats) {
                                  R"("active":true,"position":[1.0,4.5,0.0],"components":[],"fields":[]})");
     EXPECT_EQ(objects[0]["layer"], "Water");
     EXPECT_EQ(objects[4]["active"], false);
+}
+
+// The frame-time file tools/bench.py reads: a line a frame with its number,
+// wall and CPU microseconds and the active build index; a file that cannot
+// be written fails the run.
+TEST_F(ProgramRun, FrameTimesHaveALineForEveryFrame) {
+    Outcome outcome = run({"--headless", "--assets", assets(), "--scene", "scenes/stage1.json", "--frames", "5",
+                           "--frame-times", file("times.txt")});
+    ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    auto lines = linesOf(Files::read(file("times.txt")).value_or(""));
+    ASSERT_EQ(lines.size(), 5u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(lines[i], parts, std::regex("([0-9]+) ([0-9]+) (-?[0-9]+) ([0-9]+)"))) << lines[i];
+        EXPECT_EQ(parts[1], std::to_string(i + 1));
+        EXPECT_EQ(parts[3], "3") << "stage 1's build index";
+    }
+
+    Outcome unwritable = run({"--headless", "--assets", assets(), "--scene", "scenes/stage1.json", "--frames", "1",
+                              "--frame-times", file("no-such-folder/times.txt")});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.errors.find("could not write the frame times"), std::string::npos) << unwritable.errors;
 }
 
 TEST_F(ProgramRun, StageStartsOnTheLoaderScene) {

@@ -91,7 +91,8 @@ class BadInput : public ::testing::Test {
 protected:
     BadInput() {
         folder_ = fs::temp_directory_path() /
-                  ("tarnel-hardening-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("tarnel-hardening-" + std::to_string(::getpid()) + "-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }

@@ -8,6 +8,7 @@
 #include "RopeTestSupport.h"
 #include "platform/presentation/LinePattern.h"
 #include "platform/presentation/LineRenderer.h"
+#include "platform/presentation/Presentation.h"
 
 using Tarnel::Rope;
 using Tarnel::RopeRenderer;
@@ -71,6 +72,31 @@ TEST(RopeRenderer, SkipsEntriesThatAreGoneAndDrawsNothingForAnEmptyList) {
     lab.context.run(1);
     renderer.DrawRope(list);
     EXPECT_EQ(lineOf(rope).positionCount(), 0);
+}
+
+// A headless run paints only the frames its screenshot needs; the other
+// frames leave the line alone, and the first painted one follows the rope.
+TEST(RopeRenderer, SmoothsOnlyInFramesThatPaint) {
+    RopeLab lab;
+    GameObject& pin = lab.anchor("Pin", {-1, 3, 0}, "Node", Body::None);
+    GameObject& weight = lab.anchor("Weight", {1, 0, 0});
+    Rope& rope = lab.rope(pin, weight);
+    auto& presentation = lab.context.engine->module<PresentationModule>();
+    presentation.setPainting(false);
+    lab.context.run(1);
+    EXPECT_EQ(lineOf(rope).positionCount(), 0) << "no line made in a frame that paints nothing";
+
+    presentation.setPainting(true);
+    lab.context.run(1);
+    ASSERT_GT(lineOf(rope).positionCount(), 0);
+    std::vector<Vector3> drawn = lineOf(rope).positions();
+    presentation.setPainting(false);
+    weight.transform().setPosition({2, -1, 0});
+    lab.context.run(1);
+    EXPECT_EQ(lineOf(rope).positions(), drawn) << "kept while nothing paints";
+    presentation.setPainting(true);
+    lab.context.run(1);
+    EXPECT_EQ(lineOf(rope).positions().back(), weight.transform().position());
 }
 
 TEST(RopeRenderer, AFadeFromFullOpacityRemovesTheRopeOnItsFortyNinthFrame) {

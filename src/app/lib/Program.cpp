@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
+
+#include <time.h>
 
 #include "app/lib/Registration.h"
 #include "game/LevelsDATA.h"
@@ -46,6 +49,12 @@ long parseNumber(const std::string& option, const std::string& text, long minimu
         throw std::invalid_argument(option + " expects a whole number of at most " + std::to_string(maximum) +
                                     ", got '" + text + "'");
     return value;
+}
+
+long long threadCpuMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 // Ctrl-C or a polite kill ends the run at the next frame, with its dump and
@@ -137,8 +146,10 @@ int startFailure(Engine* engine, const std::string& message) {
 std::string usage() {
     return "usage: tarnel [--headless] [--scene FILE | --stage N] [--frames N] [--input FILE]\n"
            "              [--screenshot FILE] [--log FILE] [--dump FILE] [--data-dir DIR] [--assets DIR]\n"
-           "              [--ad-fill]\n"
-           "Headless runs get no ads (every request fails to load) unless --ad-fill is given.\n";
+           "              [--ad-fill] [--frame-times FILE]\n"
+           "Headless runs get no ads (every request fails to load) unless --ad-fill is given.\n"
+           "--frame-times writes a line a frame: number, microseconds, active build index, CPU microseconds\n"
+           "a headless run then draws every frame.\n";
 }
 
 ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
@@ -162,6 +173,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
         else if (option == "--data-dir") options.dataDir = value();
         else if (option == "--assets") options.assetsDir = value();
         else if (option == "--ad-fill") options.adFill = true;
+        else if (option == "--frame-times") options.frameTimes = value();
         else if (option == "--help" || option == "-h") options.help = true;
         else throw std::invalid_argument("unknown option '" + option + "'");
     }
@@ -241,11 +253,20 @@ int runProgram(const ProgramOptions& options) {
     // frames when the frame count is known (steady sprites take their
     // cached picture from the second painted frame on), every one otherwise.
     PresentationModule& presentation = engine->module<PresentationModule>();
-    const bool paintOnlyLastFrame = options.headless && (options.screenshot.empty() || options.frames > 0);
+    const bool paintOnlyLastFrame =
+        options.headless && options.frameTimes.empty() && (options.screenshot.empty() || options.frames > 0);
     presentation.setPainting(!paintOnlyLastFrame);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    struct FrameTime {
+        uint64_t frame;
+        long long microseconds;
+        int buildIndex;
+        long long cpuMicroseconds;  // this thread only: what a busy machine's other work does not add
+    };
+    std::vector<FrameTime> frameTimes;
+    if (!options.frameTimes.empty()) frameTimes.reserve(options.frames > 0 ? static_cast<size_t>(options.frames) : 4096);
     while (!engine->quitRequested() && (options.frames == 0 || static_cast<long>(engine->frame()) < options.frames)) {
         if (interrupted) {
             engine->log().write(Log::Level::Info, "Interrupted; the run ends");
@@ -261,13 +282,33 @@ int runProgram(const ProgramOptions& options) {
             dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
         }
+        if (options.frameTimes.empty()) {
+            engine->tick(dt);
+            continue;
+        }
+        auto start = Clock::now();
+        long long cpuStart = threadCpuMicroseconds();
         engine->tick(dt);
+        auto spent = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+        long long cpu = threadCpuMicroseconds() - cpuStart;
+        Scene* active = engine->scenes().activeScene();
+        frameTimes.push_back({engine->frame(), spent, active ? active->buildIndex() : -1, cpu});
     }
 
     int status = 0;
     if (!options.screenshot.empty()) {
         if (!presentation.writeScreenshot(options.screenshot)) {
             std::cerr << "tarnel: could not write the screenshot '" << options.screenshot << "'\n";
+            status = 1;
+        }
+    }
+    if (!options.frameTimes.empty()) {
+        std::ofstream out(options.frameTimes);
+        for (const FrameTime& entry : frameTimes)
+            out << entry.frame << ' ' << entry.microseconds << ' ' << entry.buildIndex << ' ' << entry.cpuMicroseconds
+                << '\n';
+        if (!out) {
+            std::cerr << "tarnel: could not write the frame times '" << options.frameTimes << "'\n";
             status = 1;
         }
     }

@@ -37,6 +37,8 @@ struct FileDescription {
     std::string path;    // as given to the cache, for messages
     std::string folder;  // for "./" paths
     std::unordered_map<std::string, const ObjectDescription*> ids;
+    // Shared files its check loaded (sprites), kept for the build.
+    std::vector<std::shared_ptr<void>> held;
 };
 
 struct TemplateAsset {

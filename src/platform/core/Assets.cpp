@@ -397,6 +397,7 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
     Json j = readDataFile(resolved);
     auto asset = std::make_shared<TemplateAsset>();
     describeFile(asset->file, resolved);
+    HeldByFile holding(asset->file.held);
     if (!j.is_object() || !j.contains("object")) throw DataError({resolved}, "a template needs one \"object\"");
     FileReader reader(*this, asset->file);
     asset->root = reader.readObject(j["object"], "", "(root)");
@@ -412,6 +413,7 @@ std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path)
     Json j = readDataFile(resolved);
     auto asset = std::make_shared<SceneAsset>();
     describeFile(asset->file, resolved);
+    HeldByFile holding(asset->file.held);
     if (!j.is_object()) throw DataError({resolved}, "expected a scene object");
     if (!j.contains("scene") || !j["scene"].is_string()) throw DataError({resolved, "", "object", "", "scene"}, "expected the scene's name");
     asset->name = j["scene"].get<std::string>();
@@ -461,6 +463,21 @@ std::shared_ptr<ScriptableObject> AssetCache::loadData(const std::string& path) 
     }
     std::lock_guard lock(mutex_);
     return data_.emplace(resolved, asset).first->second;
+}
+
+namespace {
+thread_local std::vector<std::shared_ptr<void>>* heldByFileBeingRead = nullptr;
+}  // namespace
+
+AssetCache::HeldByFile::HeldByFile(std::vector<std::shared_ptr<void>>& into) : previous_(heldByFileBeingRead) {
+    heldByFileBeingRead = &into;
+}
+
+AssetCache::HeldByFile::~HeldByFile() { heldByFileBeingRead = previous_; }
+
+std::shared_ptr<void> AssetCache::held(std::shared_ptr<void> found) {
+    if (heldByFileBeingRead && found) heldByFileBeingRead->push_back(found);
+    return found;
 }
 
 std::shared_ptr<void> AssetCache::findShared(const std::string& slot) {

@@ -54,16 +54,34 @@ public:
 
     // Other files loaded once and shared while anything holds them
     // (sprites): `load` runs when nothing alive is cached under `key`.
+    // A file being read keeps what its check loaded (see HeldByFile), so
+    // building it later finds them here instead of loading them again.
     template <class T, class Load>
     std::shared_ptr<T> shared(const std::string& key, Load load) {
         const std::string slot = std::string(typeid(T).name()) + "|" + key;
-        if (auto found = findShared(slot)) return std::static_pointer_cast<T>(found);
+        if (auto found = findShared(slot)) return std::static_pointer_cast<T>(held(found));
         // Loaded outside the lock: a load may read other shared files.
         std::shared_ptr<T> loaded = load();
-        return std::static_pointer_cast<T>(keepShared(slot, loaded));
+        return std::static_pointer_cast<T>(held(keepShared(slot, loaded)));
     }
 
+    // While alive on a thread, every shared file found or loaded there goes
+    // into `into` (the checked description of the file being read): the
+    // background check of a stage draws its vector sprites, and the build on
+    // the main thread must not draw them a second time.
+    class HeldByFile {
+    public:
+        explicit HeldByFile(std::vector<std::shared_ptr<void>>& into);
+        ~HeldByFile();
+        HeldByFile(const HeldByFile&) = delete;
+        HeldByFile& operator=(const HeldByFile&) = delete;
+
+    private:
+        std::vector<std::shared_ptr<void>>* previous_;
+    };
+
 private:
+    static std::shared_ptr<void> held(std::shared_ptr<void> found);
     std::shared_ptr<void> findShared(const std::string& slot);
     // The first copy kept wins, so every user shares one.
     std::shared_ptr<void> keepShared(const std::string& slot, std::shared_ptr<void> loaded);

@@ -119,6 +119,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     }
     AssetCache& cache = engine_.assets();
     std::string file = engine_.assetPath(operation->path);
+    operation->requestedFrame = engine_.frame();
     operation->parse_ = std::make_shared<BackgroundParse>();
     operation->parse_->result = std::async(std::launch::async, [&cache, file] { return cache.loadScene(file); });
     async_.push_back(operation);
@@ -141,8 +142,9 @@ Scene& SceneManager::loadFileNow(const std::string& path, int buildIndex) {
 void SceneManager::applyPendingChanges() {
     for (auto& operation : async_) {
         if (operation->parsed_ || operation->done_ || !operation->parse_ || !operation->parse_->result.valid()) continue;
-        bool ready = waitForBackgroundParse ||
-                     operation->parse_->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        bool ready = waitForBackgroundParse
+                         ? engine_.frame() >= operation->requestedFrame + static_cast<uint64_t>(backgroundParseFrames)
+                         : operation->parse_->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         if (!ready) continue;
         try {
             operation->parsed_ = operation->parse_->result.get();

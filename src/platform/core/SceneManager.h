@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@ private:
     std::shared_ptr<BackgroundParse> parse_;
     std::shared_ptr<const SceneAsset> parsed_;
     int buildIndex = -1;
+    uint64_t requestedFrame = 0;
     std::string path;
     bool done_ = false;
     std::string error_;
@@ -71,8 +73,11 @@ public:
     // Frame step 6.
     void applyPendingChanges();
     // Parses in the background without waiting when false; headless runs
-    // wait for the parse at the next step 6 so runs repeat frame for frame.
+    // take the parse at step 6 of the frame `backgroundParseFrames` after
+    // the request (waiting for it only if it is not done by then), so runs
+    // repeat frame for frame and a drawn run does not stall on the wait.
     bool waitForBackgroundParse = false;
+    int backgroundParseFrames = 6;
 
     // Raised after each activation, with the new scene. A listener that can
     // go away before the engine removes itself by its owner key.

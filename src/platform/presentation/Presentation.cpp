@@ -341,6 +341,8 @@ void PresentationModule::draw() {
 
 void PresentationModule::setPainting(bool painting) { impl_->painting = painting; }
 
+bool PresentationModule::painting() const { return impl_->painting; }
+
 void PresentationModule::Impl::advanceRenderers() {
     // Particles move on whether or not a camera looks at them.
     const float dt = engine.deltaTime();

@@ -44,6 +44,8 @@ public:
     // Painting can be switched off for headless runs that need no picture;
     // widgets, pointer handling and particles carry on as before.
     void setPainting(bool painting);
+    // Whether this frame's draw paints (work only a picture needs can wait).
+    bool painting() const;
     // The last frame as a PNG file; false (with an error line) on failure.
     bool writeScreenshot(const std::string& path);
     // A world point in logical screen pixels, seen by the drawing camera

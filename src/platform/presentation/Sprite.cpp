@@ -122,8 +122,11 @@ std::shared_ptr<Sprite> FieldCodec<std::shared_ptr<Sprite>>::read(const Json& v,
     if (v.is_null()) return {};
     try {
         if (v.is_object()) {
+            // Shared like a sprite file, so the check and the build draw it once.
             std::string folder = context.assetPath("./");
-            return Sprite::FromJson(v, folder, context.assets().assetsDir());
+            AssetCache& cache = context.assets();
+            return cache.shared<Sprite>("inline|" + folder + "|" + v.dump(),
+                                        [&] { return Sprite::FromJson(v, folder, cache.assetsDir()); });
         }
         if (!v.is_string()) throw FieldError("expected a sprite path or description, got " + describeJson(v));
         return Sprite::Load(context.assetPath(v.get<std::string>()), context.assets());

@@ -148,6 +148,7 @@ TEST_F(SceneLoads, OnlyARootCanBeKept) {
 }
 
 TEST_F(SceneLoads, AnAsyncLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
+    scenes().backgroundParseFrames = 1;  // taken at step 6 of the next frame
     scenes().loadFileNow("scenes/loader.json");
     Probe* manager = GameObject::FindWithTag("GameController")->GetComponent<Probe>();
     journal().clear();
@@ -165,6 +166,26 @@ TEST_F(SceneLoads, AnAsyncLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
     EXPECT_EQ(activeName(), "Stage 1");
     EXPECT_TRUE(operation->isDone());
     EXPECT_TRUE(operation->error().empty());
+}
+
+// Headless, the parse is taken on a set frame after the request, however
+// soon the background finishes: runs repeat frame for frame.
+TEST_F(SceneLoads, AHeadlessParseIsTakenOnItsSetFrameAfterTheRequest) {
+    scenes().loadFileNow("scenes/loader.json");
+    scenes().backgroundParseFrames = 4;
+    std::shared_ptr<AsyncOperation> operation = scenes().LoadSceneAsync(3);
+    operation->allowSceneActivation = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the small file is parsed by now
+    std::vector<float> progress;
+    for (int frame = 1; frame <= 5; ++frame) {
+        context.run(1);
+        progress.push_back(operation->progress());
+    }
+    EXPECT_EQ(progress, (std::vector<float>{0.0f, 0.0f, 0.0f, 0.9f, 0.9f}));
+    operation->allowSceneActivation = true;
+    context.run(1);
+    EXPECT_TRUE(operation->isDone());
+    EXPECT_EQ(activeName(), "Stage 1");
 }
 
 TEST_F(SceneLoads, TheStageFlowsLoadRoutineSeesTheLoadReadyExactlyOnce) {
@@ -185,7 +206,7 @@ TEST_F(SceneLoads, TheStageFlowsLoadRoutineSeesTheLoadReadyExactlyOnce) {
 TEST_F(SceneLoads, AnAsyncLoadOfABrokenFileEndsWithItsErrorAndChangesNothing) {
     scenes().loadFileNow("scenes/splash.json");
     auto operation = scenes().LoadSceneAsync(5);
-    context.run(2);
+    context.run(scenes().backgroundParseFrames + 1);
     EXPECT_TRUE(operation->isDone());
     EXPECT_NE(operation->error().find("no object with id 'nobody'"), std::string::npos);
     EXPECT_EQ(activeName(), "Splash");

@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Runs every benchmark and every stage replay, prints the figures and
+rewrites the table in bench/README.md between its markers.
+
+    tools/bench.py [--build DIR] [--filter REGEX] [--no-write]
+
+Benchmarks run from DIR/bench (Google Benchmark, JSON written to DIR/bench/
+results). Stage replays run DIR/tarnel headless on every stage of
+assets/build.json with the stage's solution, every frame drawn
+(--frame-times), and report the worst and 95th-percentile frame of the
+stage, by wall clock and by the main thread's CPU time (which a busy
+machine's other work does not inflate).
+"""
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+BEGIN = "<!-- bench table: begin (tools/bench.py rewrites it) -->"
+END = "<!-- bench table: end -->"
+
+# name in the JSON (a regex on the run name) -> (benchmark file, what it measures, figure, goal)
+# figure: how to show the run (a counter or the time).
+ROWS = [
+    ("rope_cut", r"^WholeCutOfFortyLinkRope$", "a whole cut of a fresh 40-link rope and the frame after it", "time", "< 0.5 ms"),
+    ("rope_cut", r"^CutCallOfFortyLinkRope$", "the cut call alone (both new ropes generated)", "time", ""),
+    ("physics_rope_world", "ratio:LayerStep", "game rope world (100 ropes, props, characters): layer step / plain Box2D", "ratio", "<= 1.05"),
+    ("physics_rope_world", "ratio:EngineFrame", "the same, whole headless engine frame / plain Box2D", "ratio", ""),
+    ("physics_rope_world", "step:PlainBox2D", "plain Box2D step of that world", "per_step", ""),
+    ("core_scene", r"^ReadAndBuildSceneWithPhysics$", "5,000 objects with a body, a box and a hinge: read and built", "time", "< 50 ms"),
+    ("core_scene", r"^FirstStepOfSceneWithPhysics$", "their first physics step", "time", "< 5 ms"),
+    ("core_scene", r"^ReadAndBuildScene$", "5,000 objects without physics: read and built", "time", ""),
+    ("core_scene", r"^ReadAndCheckOnly$", "the same, read and checked only", "time", ""),
+    ("core_scene", r"^ParseJsonOnly$", "the same file, JSON parse only", "time", ""),
+    ("core_scene", r"^BuildOnly$", "the same, build only", "time", ""),
+    ("core_frame", r"^FrameOf5000With100Updates$", "headless frame of 5,000 objects, 100 with Update", "time", ""),
+    ("core_frame", r"^DirectUpdateCalls$", "the 100 Update calls made directly", "time", ""),
+    ("rope_draw", r"^DrawHundredFortyLinkRopes$", "drawing preparation of 100 ropes of 40 links", "time", "< 1 ms, no allocation"),
+    ("rope_draw", r"^TwoHundredRopesDrawn/1/", "200 ropes, whole painted frame: p95", "p95_ms", "< 8 ms"),
+    ("rope_draw", r"^TwoHundredRopesDrawn/1/", "200 ropes, whole painted frame: worst", "max_ms", ""),
+    ("rope_draw", r"^TwoHundredRopesDrawn/0/", "200 ropes, the same frames painting nothing: p95", "p95_ms", ""),
+    ("presentation_frame", r"^BM_PresentationFrame/3$", "drawn picture: 100 lines and 200 sprites", "time", "< 8 ms"),
+    ("presentation_frame", r"^BM_PresentationEngineTick$", "the same with the engine's frame around it", "time", ""),
+    ("animation", r"^SmoothThirtyLinkRope$", "smoothing curves of a 30-link rope", "time", ""),
+    ("animation", r"^HundredCharacterAnimators$", "100 character animators advanced a frame", "time", ""),
+    ("hazards_stage", r"^HazardStageFrame/", "headless frame of stages 1-13 (worst stage)", "worst-time", ""),
+    ("solver_effort", "solver", "hanging loads by solver iterations (see below)", "solver", ""),
+]
+
+
+def run_benchmark(build, name, filter_regex):
+    binary = build / "bench" / f"bench_{name}"
+    if not binary.exists():
+        return None
+    out = build / "bench" / "results" / f"{name}.json"
+    out.parent.mkdir(parents=True, exist_ok=True)
+    args = [str(binary), f"--benchmark_out={out}", "--benchmark_out_format=json"]
+    if filter_regex:
+        args.append(f"--benchmark_filter={filter_regex}")
+    if name == "solver_effort":
+        args.append("--benchmark_min_time=0.01")  # each case settles its world first; its figures are counters
+    print(f"== {binary.name}", flush=True)
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    result = subprocess.run(args, env=env)
+    if result.returncode != 0 or not out.exists():
+        print(f"   {binary.name} failed ({result.returncode})", file=sys.stderr)
+        return None
+    return json.loads(out.read_text())["benchmarks"]
+
+
+def to_ms(run, key="real_time"):
+    unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[run.get("time_unit", "ns")]
+    return run[key] * unit
+
+
+def fmt_ms(ms):
+    if ms < 0.01:
+        return f"{ms * 1000:.2f} us"
+    if ms < 1:
+        return f"{ms * 1000:.0f} us"
+    return f"{ms:.2f} ms" if ms < 100 else f"{ms:.0f} ms"
+
+
+def iteration_runs(runs, pattern):
+    rx = re.compile(pattern)
+    return [r for r in runs if r.get("run_type") == "iteration" and rx.search(r["name"])]
+
+
+def figure(runs, pattern, kind):
+    if kind.startswith("ratio") or pattern.startswith("ratio:") or pattern.startswith("step:"):
+        fastest = {}
+        for r in runs:
+            if r.get("run_type") != "iteration":
+                continue
+            key = r["run_name"].split("/")[0]
+            fastest[key] = min(fastest.get(key, 1e30), to_ms(r))
+        plain = fastest.get("BM_RopeWorld_PlainBox2D")
+        if pattern.startswith("step:"):
+            return fmt_ms(plain / 250) if plain else "-"
+        ours = fastest.get("BM_RopeWorld_" + pattern.split(":")[1])
+        return f"{ours / plain:.3f}" if ours and plain else "-"
+    matched = iteration_runs(runs, pattern)
+    if not matched:
+        return "-"
+    if kind == "time":
+        return fmt_ms(min(to_ms(r) for r in matched))
+    if kind == "worst-time":
+        worst = max(matched, key=to_ms)
+        return f"{fmt_ms(to_ms(worst))} ({worst['name'].split('/')[1]})"
+    if kind in ("p95_ms", "max_ms"):
+        return fmt_ms(min(r[kind] for r in matched))
+    return "-"
+
+
+def solver_table(runs):
+    lines = ["| velocity / position | " + " | ".join(f"mass {m}: stretch, wander" for m in (1, 2, 3, 6, 20)) + " |",
+             "|---|" + "---|" * 5]
+    rows = {}
+    for r in iteration_runs(runs, r"^HangingLoad/"):
+        parts = dict(p.split(":") for p in r["name"].split("/")[1:] if ":" in p)
+        key = (int(parts["velocity"]), int(parts["position"]))
+        rows.setdefault(key, {})[int(parts["mass"])] = f"{r['stretch']:.3f}, {r['wander'] * 1000:.1f} mm"
+    for key in sorted(rows, reverse=True):
+        cells = [rows[key].get(m, "-") for m in (1, 2, 3, 6, 20)]
+        lines.append(f"| {key[0]} / {key[1]} | " + " | ".join(cells) + " |")
+    return lines
+
+
+def stage_replays(build):
+    tarnel = build / "tarnel"
+    scenes = json.loads((ROOT / "assets" / "build.json").read_text())["scenes"]
+    results = []
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    with tempfile.TemporaryDirectory() as tmp:
+        for index, scene in enumerate(scenes):
+            if index < 3:
+                continue
+            stage = index - 2
+            solution = ROOT / "assets" / scene.replace(".json", ".solution.json")
+            if not solution.exists():
+                continue
+            events = json.loads(solution.read_text())["events"]
+            last = max(e["t"] + e.get("duration", 0) for e in events)
+            frames = 60 + int((last + 5) * 60)
+            times = Path(tmp) / f"stage{stage}.txt"
+            print(f"== stage {stage} replay, drawn", flush=True)
+            subprocess.run([str(tarnel), "--headless", "--stage", str(stage), "--frames", str(frames), "--input",
+                            str(solution), "--frame-times", str(times)], env=env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            if not times.exists():
+                results.append((stage, None))
+                continue
+            rows = [list(map(int, line.split())) for line in times.read_text().split("\n") if line.strip()]
+            play = [r for r in rows if r[2] == index]
+            fade = [r for r in rows if r[2] != index and r[0] > 1]
+            def stats(values):
+                values = sorted(values)
+                return values[-1] / 1000, values[min(len(values) - 1, len(values) * 95 // 100)] / 1000
+            results.append((stage, {"wall": stats([r[1] for r in play]), "cpu": stats([r[3] for r in play]),
+                                    "worstFrame": max(play, key=lambda r: r[3])[0],
+                                    "fadeCpu": stats([r[3] for r in fade]) if fade else (0, 0)}))
+    return results
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=str(ROOT / "build"))
+    parser.add_argument("--filter", default="")
+    parser.add_argument("--no-write", action="store_true")
+    args = parser.parse_args()
+    build = Path(args.build)
+
+    results = {}
+    for name in dict.fromkeys(row[0] for row in ROWS):
+        results[name] = run_benchmark(build, name, args.filter)
+
+    lines = ["| benchmark | measures | today | goal |", "|---|---|---|---|"]
+    for name, pattern, what, kind, goal in ROWS:
+        runs = results.get(name)
+        if kind == "solver":
+            continue
+        value = figure(runs, pattern, kind) if runs else "not run"
+        lines.append(f"| bench_{name} | {what} | {value} | {goal} |")
+    replays = stage_replays(build)
+    lines += ["", "Stage replays (tarnel --frame-times, every frame drawn; frames of the stage, activation included):",
+              "", "| stage | worst frame CPU | p95 CPU | worst wall | p95 wall | worst fade frame CPU | goal |",
+              "|---|---|---|---|---|---|---|"]
+    for stage, s in replays:
+        if not s:
+            lines.append(f"| {stage} | failed | | | | | |")
+            continue
+        lines.append(f"| {stage} | {s['cpu'][0]:.2f} ms (frame {s['worstFrame']}) | {s['cpu'][1]:.2f} ms | "
+                     f"{s['wall'][0]:.2f} ms | {s['wall'][1]:.2f} ms | {s['fadeCpu'][0]:.2f} ms | worst < 4 ms |")
+    if results.get("solver_effort"):
+        lines += ["", "Solver effort (bench_solver_effort): worst link stretch and load wander over 1 s "
+                  "after settling, 5-unit rope:", ""] + solver_table(results["solver_effort"])
+    table = "\n".join(lines)
+    print(table)
+    if args.no_write:
+        return 0
+    readme = ROOT / "bench" / "README.md"
+    text = readme.read_text() if readme.exists() else f"# Benchmarks\n\n{BEGIN}\n{END}\n"
+    if BEGIN not in text or END not in text:
+        text += f"\n{BEGIN}\n{END}\n"
+    head, rest = text.split(BEGIN, 1)
+    _, tail = rest.split(END, 1)
+    readme.write_text(f"{head}{BEGIN}\n{table}\n{END}{tail}")
+    print(f"wrote {readme.relative_to(ROOT)}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
