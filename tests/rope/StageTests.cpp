@@ -144,8 +144,11 @@ TEST_P(HazardStage, IsLostByWalkingIntoItsHazardAndReloads) {
     EXPECT_EQ(run.storedLevel, stage) << scene << ": a loss keeps the progress";
 }
 
-// Spikes, falling spikes, the bomb, the cannon, the bear, the guillotine.
-INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage, testing::Values(5, 6, 7, 8, 9, 10),
+// Spikes, falling spikes, the bomb, the cannon, the bear, the guillotine,
+// then every combined stage whose wrong play kills (24's leaves him in the pit).
+INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage,
+                         testing::Values(5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25, 26, 27, 28,
+                                         29, 30),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
 // The idea a stage teaches, shown by a play that ignores it and loses.
@@ -170,6 +173,47 @@ INSTANTIATE_TEST_SUITE_P(Misplays, StageIdea,
                          [](const testing::TestParamInfo<Misplay>& info) {
                              return testNameOf(std::string(info.param.script).substr(0, std::string(info.param.script).find('.')));
                          });
+
+// Every stage has a wrong play beside it (a cut in the wrong order, at the
+// wrong moment, or one that misses) that does not win it.
+TEST_P(Stage, IsNotWonWithTheWrongPlayBesideIt) {
+    int stage = GetParam();
+    std::string scene = stageScenes()[static_cast<size_t>(stage - 1)];
+    std::string script = loseScriptOf(scene);
+    ASSERT_TRUE(fs::exists(script)) << scene << " has no wrong play beside it";
+    int frames = framesBeforeStage + static_cast<int>((lastEventTime(script) + secondsAfterSolution) * 60.0f);
+    Played run = play(stage, script, frames);
+    readProgress(run);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.log.find("\tE\t"), std::string::npos) << run.log;
+    EXPECT_EQ(run.storedLevel, stage) << scene << " was won with " << script;
+}
+
+// Stages with more than one way through: the other way wins too.
+class StageWay : public testing::TestWithParam<Misplay> {};
+
+TEST_P(StageWay, AlsoWins) {
+    const Misplay& m = GetParam();
+    std::string script = TestContext::fixture(std::string("rope/") + m.script);
+    Played run = play(m.stage, script, framesBeforeStage + static_cast<int>((lastEventTime(script) + secondsAfterSolution) * 60.0f));
+    readProgress(run);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.storedLevel, m.stage + 1) << m.script << " should win stage " << m.stage;
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherWays, StageWay,
+                         testing::Values(Misplay{24, "stage24_swing_over.input.json"},
+                                         Misplay{28, "stage28_beat_the_reload.input.json"}),
+                         [](const testing::TestParamInfo<Misplay>& info) {
+                             return testNameOf(std::string(info.param.script).substr(0, std::string(info.param.script).find('.')));
+                         });
+
+// The stage count the flow wraps at is the build list's.
+TEST(Stages, TheStageCountFollowsTheBuildList) {
+    std::ifstream in(assets() + "/data/LevelsDATA.json");
+    nlohmann::json levels = nlohmann::json::parse(in);
+    EXPECT_EQ(levels.at("levelAmount").get<size_t>(), stageScenes().size());
+}
 
 std::vector<int> stageNumbers() {
     std::vector<int> numbers;
