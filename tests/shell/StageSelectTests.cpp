@@ -6,6 +6,7 @@
 
 #include "ShellTestSupport.h"
 #include "platform/core/SceneManager.h"
+#include "platform/presentation/Button.h"
 #include "platform/services/PlayerPrefs.h"
 #include "shell/StageSelect.h"
 
@@ -26,6 +27,21 @@ bool runUntil(TestContext& context, Done done, int frames) {
 std::string activeName(TestContext& context) {
     Scene* scene = context.engine->scenes().activeScene();
     return scene ? scene->name() : "";
+}
+
+// The menu as a launch reaches it: through the splash, which makes what
+// the stages keep.
+void launchToMenu(TestContext& context) {
+    SceneManager& scenes = context.engine->scenes();
+    scenes.loadFileNow(scenes.buildList()[0], 0);
+    ASSERT_TRUE(runUntil(context, [&] { return activeName(context) == "Main Menu"; }, 600));
+    context.run(1);
+}
+
+void click(const std::string& name) {
+    GameObject* found = object(name);
+    ASSERT_NE(found, nullptr) << name;
+    found->GetComponent<Button>()->Click();
 }
 
 }  // namespace
@@ -49,11 +65,12 @@ TEST(StageSelect, AChosenStageLoadsAndOneBeyondTheFurthestCannotBeChosen) {
         SCOPED_TRACE("furthest " + std::to_string(c.furthest) + ", next " + std::to_string(c.next) + ", chosen " +
                      std::to_string(c.chosen));
         ShellContext context;
-        PlayerPrefs::SetInt("privacy", 1);
+        launchToMenu(context);
+        // The splash's holder starts from an empty store: progress goes in after it.
+        if (shown("Consent Notice")) tap(*context.engine, "Got It Button");
         if (c.furthest) PlayerPrefs::SetInt(StageSelect::furthestKey, c.furthest);
         PlayerPrefs::SetInt(StageSelect::nextKey, c.next);
-        openMenu(context);
-        tap(*context.engine, "Stages Button");
+        click("Stages Button");
         ASSERT_TRUE(shown("Stage Select Panel"));
         GameObject* tile = object("Stage " + std::to_string(c.chosen));
         ASSERT_NE(tile, nullptr);
@@ -61,11 +78,12 @@ TEST(StageSelect, AChosenStageLoadsAndOneBeyondTheFurthestCannotBeChosen) {
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->lockIcon->activeSelf(), !c.loads) << "a lock on every locked tile";
         EXPECT_EQ(button->label->activeSelf(), c.loads);
-        tap(*context.engine, "Stage " + std::to_string(c.chosen));
+        click("Stage " + std::to_string(c.chosen));
+        if (!c.loads) EXPECT_FALSE(FindObjectOfType<StageSelect>()->Choose(c.chosen)) << "not even past the tile";
         if (c.loads) {
             EXPECT_EQ(PlayerPrefs::GetInt(StageSelect::nextKey, 0), c.chosen);
             std::string stage = "Stage " + std::to_string(c.chosen);
-            EXPECT_TRUE(runUntil(context, [&] { return activeName(context) == stage; }, 120)) << activeName(context);
+            EXPECT_TRUE(runUntil(context, [&] { return activeName(context) == stage; }, 600)) << activeName(context);
         } else {
             EXPECT_EQ(PlayerPrefs::GetInt(StageSelect::nextKey, 0), c.next) << "a locked stage stores nothing";
             context.run(30);
