@@ -69,9 +69,11 @@ Routine GameManager::DelayedLoad(int sceneID) {
     fadeAnim->ResetTrigger("FadeOut");
     fadeAnim->SetTrigger("FadeOut");
     // Read and checked in the background while the screen fades out.
+    Engine::current().scenes().PrepareScene(sceneID);
+    co_yield WaitForSeconds{fadeOutSeconds};
+
     auto load = Engine::current().scenes().LoadSceneAsync(sceneID);
     load->allowSceneActivation = false;
-    co_yield WaitForSeconds{fadeOutSeconds};
 
     while (!load->isDone()) {
         if (load->progress() >= loadReady) {

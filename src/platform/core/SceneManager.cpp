@@ -1,5 +1,6 @@
 #include "platform/core/SceneManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -10,6 +11,7 @@
 
 struct BackgroundParse {
     std::future<std::shared_ptr<const SceneAsset>> result;
+    uint64_t startedFrame = 0;  // headless runs take the parse a set number of frames after this
 };
 
 float AsyncOperation::progress() const {
@@ -25,6 +27,28 @@ SceneManager::~SceneManager() {
     for (auto& operation : async_) {
         if (operation->parse_ && operation->parse_->result.valid()) operation->parse_->result.wait();
     }
+    for (auto& [file, parse] : prepared_) {
+        if (parse->result.valid()) parse->result.wait();
+    }
+}
+
+namespace {
+std::shared_ptr<BackgroundParse> startParse(AssetCache& cache, const std::string& file, uint64_t frame) {
+    auto parse = std::make_shared<BackgroundParse>();
+    parse->startedFrame = frame;
+    parse->result = std::async(std::launch::async, [&cache, file] { return cache.loadScene(file); });
+    return parse;
+}
+}  // namespace
+
+void SceneManager::PrepareScene(int buildIndex) {
+    std::string path = pathOf(buildIndex);
+    if (path.empty()) return;  // LoadSceneAsync reports it when it is asked for
+    std::string file = engine_.assetPath(path);
+    for (const auto& entry : prepared_) {
+        if (entry.first == file) return;
+    }
+    prepared_.emplace_back(file, startParse(engine_.assets(), file, engine_.frame()));
 }
 
 void SceneManager::loadBuildList(const std::string& file) {
@@ -119,9 +143,14 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     }
     AssetCache& cache = engine_.assets();
     std::string file = engine_.assetPath(operation->path);
-    operation->requestedFrame = engine_.frame();
-    operation->parse_ = std::make_shared<BackgroundParse>();
-    operation->parse_->result = std::async(std::launch::async, [&cache, file] { return cache.loadScene(file); });
+    auto prepared = std::find_if(prepared_.begin(), prepared_.end(), [&](const auto& entry) { return entry.first == file; });
+    if (prepared != prepared_.end()) {
+        operation->parse_ = prepared->second;
+        prepared_.erase(prepared);
+    } else {
+        operation->parse_ = startParse(cache, file, engine_.frame());
+    }
+    operation->requestedFrame = operation->parse_->startedFrame;
     async_.push_back(operation);
     return operation;
 }

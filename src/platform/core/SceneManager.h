@@ -31,7 +31,7 @@ private:
     std::shared_ptr<BackgroundParse> parse_;
     std::shared_ptr<const SceneAsset> parsed_;
     int buildIndex = -1;
-    uint64_t requestedFrame = 0;
+    uint64_t requestedFrame = 0;  // when its parse began (earlier for a prepared scene)
     std::string path;
     bool done_ = false;
     std::string error_;
@@ -58,6 +58,11 @@ public:
     void LoadSceneFile(const std::string& assetPath);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Starts reading and checking a scene in the background without loading
+    // it, so that a later LoadSceneAsync of it finds the work done (a stage is
+    // read while the screen fades out). Nothing else changes; a scene that is
+    // never loaded is dropped with the manager.
+    void PrepareScene(int buildIndex);
 
     // Loads a scene file at once, replacing the loaded scenes; throws with
     // the file's error when it fails its check (nothing changes then). A
@@ -97,4 +102,5 @@ private:
     int pendingIndex_ = -2;
     std::string pendingPath_;
     std::vector<std::shared_ptr<AsyncOperation>> async_;
+    std::vector<std::pair<std::string, std::shared_ptr<BackgroundParse>>> prepared_;
 };
