@@ -3,6 +3,7 @@
 // progress moves on. Without input the same stage is not won.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <future>
 #include <filesystem>
@@ -52,6 +53,7 @@ float lastEventTime(const std::string& solution) {
 
 struct Played {
     int storedLevel = 0;
+    int furthest = 0;  // the stage select's furthest stage reached
     std::string log;
     int status = -1;
     fs::path dataDir;
@@ -64,6 +66,7 @@ void readProgress(Played& run) {
     {
         TestContext reader(options);
         run.storedLevel = PlayerPrefs::GetInt("LastLevel", 0);
+        run.furthest = PlayerPrefs::GetInt("FurthestLevel", 0);
     }
     fs::remove_all(run.dataDir);
 }
@@ -113,6 +116,8 @@ TEST_P(Stage, IsWonWithItsSolutionAndNotWithoutInput) {
     EXPECT_NE(solved.log.find("Scene activated: " + std::to_string(stage + 2)), std::string::npos) << solved.log;
     EXPECT_EQ(solved.log.find("\tE\t"), std::string::npos) << solved.log;
     EXPECT_EQ(solved.storedLevel, stage + 1) << scene << " was not won with " << solution;
+    int last = static_cast<int>(stageScenes().size());
+    EXPECT_EQ(solved.furthest, std::min(stage + 1, last)) << "a win opens the next stage in the stage select";
 
     EXPECT_EQ(idle.status, 0);
     EXPECT_EQ(idle.storedLevel, stage) << scene << " was won without input";
