@@ -8,10 +8,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "shell/StageSelect.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/Text.h"
 #include "platform/services/SecondAds.h"
+#include "shell/StageSelect.h"
 
 namespace Tarnel {
 

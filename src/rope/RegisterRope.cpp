@@ -4,6 +4,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/presentation/LinePattern.h"
 #include "platform/presentation/LineRenderer.h"
+#include "platform/presentation/Text.h"
 #include "rope/Cutter.h"
 #include "rope/CutterController.h"
 #include "rope/Rope.h"
@@ -11,7 +12,6 @@
 #include "rope/RopeRenderer.h"
 #include "rope/StageTip.h"
 #include "rope/SwipeTrail.h"
-#include "platform/presentation/Text.h"
 
 void registerRopeComponents(ComponentRegistry& registry) {
     using namespace Tarnel;
