@@ -64,6 +64,7 @@ void GameManager::Restart() {
 }
 
 Routine GameManager::DelayedLoad(int sceneID) {
+    loadingStage_ = sceneID - stageBuildOffset;
     co_yield nullptr;
     fadeAnim->ResetTrigger("FadeIn");
     fadeAnim->ResetTrigger("FadeOut");
@@ -90,7 +91,7 @@ void GameManager::LevelLoaded() {
     fadeAnim->SetTrigger("FadeIn");
     gameOver = false;
     if (winScreen) winScreen->SetActive(false);
-    if (stageText) stageText->text = "STAGE " + std::to_string(levels().LastLevel());
+    if (stageText) stageText->text = "STAGE " + std::to_string(loadingStage_ > 0 ? loadingStage_ : levels().LastLevel());
 }
 
 void GameManager::Win() {

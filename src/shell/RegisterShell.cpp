@@ -2,6 +2,7 @@
 
 #include "platform/core/Registry.h"
 #include "shell/AdsValues.h"
+#include "shell/CloseOnBack.h"
 #include "shell/InternetConnectivity.h"
 #include "shell/MainPageFunctions.h"
 #include "shell/MenuScript.h"
@@ -64,6 +65,8 @@ void registerShellComponents(ComponentRegistry& registry) {
         .operation("openPrivacy", &MenuScript::openPrivacy)
         .operation("soundOFF", &MenuScript::soundOFF)
         .operation("soundOn", &MenuScript::soundOn);
+
+    registry.add<CloseOnBack>("CloseOnBack");
 
     registry.add<homeButton>("homeButton").operation("HomeClick", &homeButton::HomeClick);
 
