@@ -11,6 +11,7 @@
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/Text.h"
 #include "platform/services/SecondAds.h"
+#include "shell/StageSelect.h"
 
 namespace Tarnel {
 
@@ -105,7 +106,9 @@ void GameManager::Win() {
     gameOver = true;
     winEffect->Play();
     LevelsDATA& data = levels();
-    data.LastLevel(data.LastLevel() + 1);
+    int won = data.LastLevel();
+    data.LastLevel(won + 1);
+    StageSelect::RecordReached(won + 1);
     Invoke("DelayWin", winScreenDelay);
 }
 
