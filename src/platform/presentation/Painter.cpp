@@ -137,8 +137,9 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
     uint64_t previous = picture.lastUsed;
     picture.lastUsed = frame_;
     if (picture.texture) return &picture;
-    // Made only for a picture that stays the same from one frame to the next.
-    if (fresh || previous + 1 != frame_) return nullptr;
+    // Made only for a picture asked for again, in this frame (the copies of
+    // a pattern) or the next (a sprite that stays the same).
+    if (fresh || previous + 1 < frame_) return nullptr;
 
     SDL_Texture* source = texture(texels);
     if (!source) return nullptr;

@@ -51,9 +51,10 @@ public:
     RenderedText text(const std::string& fontPath, int pixelSize, const std::string& content, int wrapWidth,
                       int horizontal);
     // A sprite's picture at its on-screen size and angle, made by SDL's
-    // own scaling and rotation once the same picture was asked for two
-    // frames running, so steady sprites blit unscaled (SDL's fast path)
-    // while turning ones are drawn directly. Null: draw it directly.
+    // own scaling and rotation once the same picture was asked for again in
+    // the same frame or the next, so steady sprites and repeated copies blit
+    // unscaled (SDL's fast path) while turning ones are drawn directly.
+    // Null: draw it directly.
     struct PictureKey {
         const Texture2D* texels;
         uint64_t version;
