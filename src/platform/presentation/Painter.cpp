@@ -14,6 +14,8 @@ constexpr uint64_t textureKeepFrames = 600;
 constexpr uint64_t pictureKeepFrames = 30;
 // Pictures larger than this are drawn directly: caching them saves little.
 constexpr int largestPicture = 2048;
+// Pictures up to this many pixels keep a copy the painter blends itself.
+constexpr int largestStamp = 64 * 64;
 
 std::shared_ptr<Texture2D> makeDot() {
     const int size = 32;
@@ -163,6 +165,15 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
                  static_cast<float>(key.height)};
     int flip = (key.flipX ? SDL_FLIP_HORIZONTAL : 0) | (key.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, source, &from, &to, key.centidegrees / 100.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (width * height <= largestStamp) {
+        picture.stamp.width = width;
+        picture.stamp.height = height;
+        picture.stamp.pixels.resize(static_cast<size_t>(width) * height);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.stamp.pixels.data(), width * 4) == 0)
+            PixelTarget::prepareStamp(picture.stamp);
+        else
+            picture.stamp = {};
+    }
     SDL_SetRenderTarget(renderer_, before);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
@@ -320,6 +331,12 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
     if (picture) {
         SDL_Rect to{static_cast<int>(std::lround(centre.x - picture->width * 0.5f)),
                     static_cast<int>(std::lround(centre.y - picture->height * 0.5f)), picture->width, picture->height};
+        if (!picture->stamp.pixels.empty() && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) {
+            if (PixelTarget target = pixels()) {
+                target.blendStamp(picture->stamp, to.x, to.y);
+                return;
+            }
+        }
         SDL_SetTextureColorMod(picture->texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(picture->texture, c.a);
         SDL_RenderCopy(renderer_, picture->texture, nullptr, &to);

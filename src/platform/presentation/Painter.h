@@ -69,6 +69,9 @@ public:
         int width = 0;
         int height = 0;
         uint64_t lastUsed = 0;
+        // A small picture's pixels too, which the painter blends itself:
+        // pattern copies are many and SDL's cost per blit outweighs their pixels.
+        PixelTarget::Stamp stamp;
     };
     const Picture* picture(const std::shared_ptr<Texture2D>& texels, const PictureKey& key);
     // Drops what was not used for a while; called once a frame.
