@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -58,6 +60,17 @@ public:
     }
     void runSeconds(float seconds) { run(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
+    void pointerStep(const std::function<void(PointerState&)>& step);
+    void tap(Vector2 at);
+
+    // The error lines logged so far.
+    std::vector<std::string> errors() const {
+        std::vector<std::string> lines;
+        for (const auto& line : engine->log().captured())
+            if (line.level == Log::Level::Error) lines.push_back(line.text);
+        return lines;
+    }
+
     static std::string fixture(const std::string& name) { return std::string(TARNEL_FIXTURES) + "/" + name; }
 
     std::unique_ptr<Engine> engine;
@@ -65,3 +78,24 @@ public:
 private:
     std::string ownedDataDir_;
 };
+
+// One pointer step, done in the next frame's input phase, where the
+// window's events land.
+inline void pointerStep(Engine& engine, const std::function<void(PointerState&)>& step) {
+    static const char owner = 0;
+    Event<>& input = engine.phase(FramePhase::Input);
+    input.add(&owner, [&engine, &step] { step(engine.pointer()); });
+    engine.tick(Engine::headlessFrameTime);
+    input.removeAll(&owner);
+}
+
+// A tap as the window reports a mouse click: the press in one frame, the
+// release in the next. The input router turns it into the first finger's
+// touch for whoever takes it (an ad, a widget, or the world).
+inline void tap(Engine& engine, Vector2 at) {
+    pointerStep(engine, [at](PointerState& pointer) { pointer.press(at); });
+    pointerStep(engine, [at](PointerState& pointer) { pointer.release(at); });
+}
+
+inline void TestContext::pointerStep(const std::function<void(PointerState&)>& step) { ::pointerStep(*engine, step); }
+inline void TestContext::tap(Vector2 at) { ::tap(*engine, at); }

@@ -24,8 +24,6 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    bool isDuplicate() const { return duplicate_; }
-
 private:
     void Clicked(Button& button);
 

@@ -1,10 +1,11 @@
 // The four short effects of the game, played as overlapping one-shots on one
 // source. Callers go through `Instance`, e.g. `SoundManager::Instance->Cut()`.
 //
-// One swipe can touch half a dozen links in a frame, and as many copies of
-// one clip started together add up in step and clip. So each copy of a clip
-// started within `crowdSeconds` of others plays at half the volume of the
-// one before: every play still sounds, the sum stays under twice one clip.
+// A swipe touches links over a few frames. The audio system already joins
+// copies of a clip asked for in one frame and keeps the mix below full
+// scale; here each copy started within `crowdSeconds` of others asks for
+// half the volume of the one before, so a quick run of cuts fades instead of
+// hitting at full volume every frame.
 #pragma once
 
 #include <string>

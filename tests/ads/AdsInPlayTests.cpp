@@ -67,7 +67,7 @@ TEST(AdsInPlay, StageOneIsWonThroughItsAdsAndALossShowsTheSecondServiceVideo) {
     PresentationModule::of(*context.engine);
     AdOverlayLayer overlays(*context.engine);
     ScriptedInput::load(context.engine->assetPath("scenes/stage1.solution.json")).attach(*context.engine, false);
-    AdWatcher watcher{context};
+    AdWatcher watcher{context, {}};
     launchToLoader(context);
 
     ASSERT_TRUE(runUntil(context, [&] { return plays(context, "win") == 1; }, 900)) << "the solution still wins";

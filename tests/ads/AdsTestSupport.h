@@ -129,18 +129,9 @@ inline void setOnline(TestContext& context, bool online) {
                                      : NetworkReachability::NotReachable);
 }
 
-// A tap as the window reports a mouse click: the press in one frame, the
-// release in the next. The input router turns it into the first finger's
-// touch for whoever takes it (an ad, a widget, or the world).
+// A tap, then one frame more so whatever the click asked for has landed.
 inline void tap(TestContext& context, Vector2 at) {
-    Engine& engine = *context.engine;
-    Event<>& input = engine.phase(FramePhase::Input);
-    input.add(&context, [&engine, at] { engine.pointer().press(at); });
-    context.run(1);
-    input.removeAll(&context);
-    input.add(&context, [&engine, at] { engine.pointer().release(at); });
-    context.run(1);
-    input.removeAll(&context);
+    context.tap(at);
     context.run(1);
 }
 

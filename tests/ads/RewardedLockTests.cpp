@@ -90,7 +90,9 @@ TEST(RewardedLock, ATapOnTheLockOffersAVideoOnlineAndSaysNoInternetOffline) {
         tap(scene.context, lockOnScreen);
         EXPECT_EQ(scene.shown("Watch Video"), online);
         EXPECT_EQ(scene.shown("No Internet"), !online);
-        if (online) EXPECT_EQ(InilizationRewardedVideo::callBackObject.get(), scene.lock());
+        if (online) {
+            EXPECT_EQ(InilizationRewardedVideo::callBackObject.get(), scene.lock());
+        }
     }
 }
 

@@ -1,5 +1,5 @@
-// A small world for hazard tests: objects, bodies and boxes in one line
-// each, the shipped templates, and probes that count what the hazards do
+// A small world for hazard tests: the physics test scene's objects, bodies
+// and boxes in one line each, the shipped templates, and probes that count what the hazards do
 // to them.
 //   HazardScene scene;
 //   GameObject& victim = scene.victim("Victim", {0, 2});   // dynamic box that counts kills
@@ -9,15 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "TestContext.h"
 #include "game/IJumpable.h"
 #include "game/IKillable.h"
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/BoxCollider2D.h"
-#include "platform/physics/Collision2D.h"
-#include "platform/physics/Physics2D.h"
-#include "platform/physics/Rigidbody2D.h"
+#include "platform/physics/PhysicsTestScene.h"
 
 // Something killable that only counts.
 class KillProbe : public Behaviour, public Tarnel::IKillable {
@@ -36,36 +32,9 @@ public:
     std::vector<float> forces;
 };
 
-class HazardScene {
+// The physics test scene plus the hazards' own pieces.
+class HazardScene : public PhysicsTestScene {
 public:
-    Engine& engine() { return *context.engine; }
-
-    // Frames of exactly one physics step each, so every frame runs one.
-    void steps(int count = 1) {
-        for (int i = 0; i < count; ++i) engine().tick(engine().fixedDeltaTime());
-    }
-    void seconds(float duration) { steps(static_cast<int>(duration / engine().fixedDeltaTime() + 0.5f)); }
-
-    GameObject& object(const std::string& name, Vector2 position, const std::string& layer = "Default",
-                       const std::string& tag = "Untagged") {
-        GameObject& made = GameObject::Create(name);
-        made.transform().setPosition(position);
-        made.setLayer(LayerMask::NameToLayer(layer));
-        made.setTag(tag);
-        return made;
-    }
-    Rigidbody2D& body(GameObject& object, RigidbodyType2D type = RigidbodyType2D::Dynamic) {
-        auto& rb = object.AddComponent<Rigidbody2D>();
-        rb.setBodyType(type);
-        return rb;
-    }
-    BoxCollider2D& box(GameObject& object, Vector2 size, bool trigger = false, Vector2 offset = {}) {
-        auto& collider = object.AddComponent<BoxCollider2D>();
-        collider.setSize(size);
-        collider.setIsTrigger(trigger);
-        collider.setOffset(offset);
-        return collider;
-    }
     // A wide static floor whose top lies at `top`.
     GameObject& floor(float top, const std::string& tag = "Floor") {
         GameObject& made = object("Floor", {0, top - 0.5f}, "Ground", tag);
@@ -93,13 +62,4 @@ public:
         });
         return count;
     }
-
-    std::vector<std::string> errors() const {
-        std::vector<std::string> lines;
-        for (const auto& line : context.engine->log().captured())
-            if (line.level == Log::Level::Error) lines.push_back(line.text);
-        return lines;
-    }
-
-    TestContext context;
 };

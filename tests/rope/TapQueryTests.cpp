@@ -13,17 +13,12 @@ namespace {
 
 // Presses the mouse at a world point for one frame, then holds it there one more.
 std::pair<bool, bool> pressAndHold(RopeLab& lab, Collider2D& collider, Vector2 world) {
-    Engine& engine = *lab.context.engine;
     Vector2 screen = Camera::main()->WorldToScreenPoint(world);
-    engine.phase(FramePhase::Input).add(&lab, [&engine, screen] { engine.pointer().press(screen); });
-    lab.context.run(1);
+    lab.context.pointerStep([screen](PointerState& pointer) { pointer.press(screen); });
     bool first = Utility::isClicked_2D(&collider);
-    engine.phase(FramePhase::Input).removeAll(&lab);
     lab.context.run(1);
     bool second = Utility::isClicked_2D(&collider);
-    engine.phase(FramePhase::Input).add(&lab, [&engine, screen] { engine.pointer().release(screen); });
-    lab.context.run(1);
-    engine.phase(FramePhase::Input).removeAll(&lab);
+    lab.context.pointerStep([screen](PointerState& pointer) { pointer.release(screen); });
     return {first, second};
 }
 

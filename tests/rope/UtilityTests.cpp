@@ -14,9 +14,7 @@ namespace {
 
 // Sets this frame's touches (world points) for the next frame.
 void touch(RopeLab& lab, std::vector<std::pair<Vector2, TouchPhase>> touches) {
-    Engine& engine = *lab.context.engine;
-    engine.phase(FramePhase::Input).add(&lab, [touches, &engine] {
-        PointerState& pointer = engine.pointer();
+    lab.context.pointerStep([&touches](PointerState& pointer) {
         pointer.touches.clear();
         for (size_t i = 0; i < touches.size(); ++i) {
             Vector2 screen = Camera::main()->WorldToScreenPoint(touches[i].first);
@@ -24,8 +22,6 @@ void touch(RopeLab& lab, std::vector<std::pair<Vector2, TouchPhase>> touches) {
             if (i == 0) pointer.move(screen);
         }
     });
-    lab.context.run(1);
-    engine.phase(FramePhase::Input).removeAll(&lab);
 }
 
 Collider2D& target(RopeLab& lab, const char* name, Vector3 at, const char* layer = "Default") {

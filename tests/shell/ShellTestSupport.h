@@ -58,17 +58,10 @@ struct LinkRecorder {
 };
 
 // A finger down and up again at a screen point (logical pixels, origin
-// bottom-left), through the run time's input routing, then one frame more:
-// widgets take the release while drawing, so a scene load the click asked
-// for lands on the next frame.
+// bottom-left), then one frame more: widgets take the release while
+// drawing, so a scene load the click asked for lands on the next frame.
 inline void tapAt(Engine& engine, Vector2 at) {
-    Event<>& input = engine.phase(FramePhase::Input);
-    input.add(&engine, [&engine, at] { engine.pointer().press(at); });
-    engine.tick(Engine::headlessFrameTime);
-    input.removeAll(&engine);
-    input.add(&engine, [&engine, at] { engine.pointer().release(at); });
-    engine.tick(Engine::headlessFrameTime);
-    input.removeAll(&engine);
+    ::tap(engine, at);
     engine.tick(Engine::headlessFrameTime);
 }
 

@@ -69,6 +69,183 @@ int AnimatorController::stateIndex(const std::string& name) const {
     return -1;
 }
 
+AnimatorController::Parameter AnimatorController::readParameter(RecordReader& p) const {
+    Parameter parameter;
+    p.require("name", parameter.name);
+    std::string type;
+    p.require("type", type);
+    if (parameterIndex(parameter.name) >= 0) throw FieldError("'" + parameter.name + "' is declared twice");
+    if (type == "bool") {
+        parameter.type = AnimatorParameterType::Bool;
+        parameter.defaultValue = p.get("default", false) ? 1.0f : 0.0f;
+    } else if (type == "float") {
+        parameter.type = AnimatorParameterType::Float;
+        parameter.defaultValue = p.get("default", 0.0f);
+    } else if (type == "int") {
+        parameter.type = AnimatorParameterType::Int;
+        parameter.defaultValue = std::round(p.get("default", 0.0f));
+    } else if (type == "trigger") {
+        parameter.type = AnimatorParameterType::Trigger;
+        if (p.has("default")) throw FieldError("a trigger has no default");
+        p.take("default");
+    } else {
+        throw FieldError("'type': expected bool, float, int or trigger, got \"" + type + "\"");
+    }
+    return parameter;
+}
+
+int AnimatorController::bindingFor(const std::string& path, Channel channel) {
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        if (bindings_[i].path == path && bindings_[i].channel == channel) return static_cast<int>(i);
+    }
+    bindings_.push_back({path, channel});
+    return static_cast<int>(bindings_.size() - 1);
+}
+
+float AnimatorController::readCurve(Clip& clip, const Json& entry, const std::string& what) {
+    return inRecord(entry, what, [&](RecordReader& record) {
+        std::string path;
+        record.field("path", path);
+        std::string property;
+        record.require("property", property);
+        std::vector<Channel> channels = channelsOf(property);
+        Json shape = Json::object();
+        const Json* keys = record.take("keys");
+        shape["keys"] = keys ? *keys : Json();
+        if (const Json* tangents = record.take("tangents")) shape["tangents"] = *tangents;
+        Curve curve = parseCurve(shape);
+        if (curve.length() == 0) throw FieldError("a curve needs at least one key");
+        if (curve[0].time < 0) throw FieldError("key times start at 0 or later");
+        for (Channel channel : channels) {
+            int binding = bindingFor(path, channel);
+            bool twice = std::any_of(clip.curves.begin(), clip.curves.end(),
+                                     [&](const ClipCurve& other) { return other.binding == binding; });
+            if (twice) throw FieldError("the clip animates this property twice");
+            clip.curves.push_back({binding, curve});
+        }
+        return curve.duration();
+    });
+}
+
+int AnimatorController::readClip(const Json& entry, const std::string& clipName, const std::string& what) {
+    Clip clip = inRecord(entry, what, [&](RecordReader& record) {
+        Clip clip;
+        clip.name = clipName;
+        record.field("loop", clip.loop);
+        const Json& curves = listOf(record, "curves");
+        float longest = 0;
+        for (size_t i = 0; i < curves.size(); ++i)
+            longest = std::max(longest, readCurve(clip, curves[i], "curve " + std::to_string(i)));
+        clip.length = record.get("length", longest);
+        if (clip.length < 0) throw FieldError("'length' must not be negative");
+        return clip;
+    });
+    clips_.push_back(std::move(clip));
+    return static_cast<int>(clips_.size() - 1);
+}
+
+AnimatorController::State AnimatorController::readState(RecordReader& s, const std::vector<std::string>& clipNames) {
+    State state;
+    s.require("name", state.name);
+    if (state.name == anyState) throw FieldError("'" + state.name + "': the name is reserved");
+    if (stateIndex(state.name) >= 0) throw FieldError("'" + state.name + "': declared twice");
+    if (const Json* clip = s.take("clip")) {
+        if (clip->is_string()) {
+            auto named = std::find(clipNames.begin(), clipNames.end(), clip->get<std::string>());
+            if (named == clipNames.end()) throw FieldError("no clip named '" + clip->get<std::string>() + "'");
+            state.clip = static_cast<int>(named - clipNames.begin());
+        } else {
+            state.clip = readClip(*clip, state.name, "clip");
+        }
+    }
+    s.field("speed", state.speed);
+    std::string speedParameter;
+    s.field("speedParameter", speedParameter);
+    if (speedParameter.empty()) return state;
+    state.speedParameter = parameterIndex(speedParameter);
+    if (state.speedParameter < 0 ||
+        parameters_[static_cast<size_t>(state.speedParameter)].type != AnimatorParameterType::Float)
+        throw FieldError("'speedParameter': no float parameter '" + speedParameter + "'");
+    return state;
+}
+
+AnimatorController::Condition AnimatorController::readCondition(const Json& entry, const std::string& what) const {
+    return inRecord(entry, what, [&](RecordReader& record) {
+        std::string parameterName;
+        record.require("parameter", parameterName);
+        Condition condition;
+        condition.parameter = parameterIndex(parameterName);
+        if (condition.parameter < 0) throw FieldError("no parameter '" + parameterName + "'");
+        AnimatorParameterType type = parameters_[static_cast<size_t>(condition.parameter)].type;
+        std::string op;
+        const Json* operand = nullptr;
+        for (const char* name : {"equals", "notEquals", "greater", "less"}) {
+            const Json* found = record.take(name);
+            if (!found) continue;
+            if (operand) throw FieldError("one operator per condition");
+            op = name;
+            operand = found;
+        }
+        auto threshold = [&] {
+            try {
+                return readNumber(*operand);
+            } catch (const FieldError& error) {
+                throw FieldError("'" + op + "': " + error.what());
+            }
+        };
+        switch (type) {
+        case AnimatorParameterType::Trigger:
+            if (!op.empty()) throw FieldError("a trigger takes no operator");
+            condition.mode = Mode::Trigger;
+            break;
+        case AnimatorParameterType::Bool:
+            if (op.empty()) {
+                condition.mode = Mode::If;
+            } else if (op == "equals" && operand->is_boolean()) {
+                condition.mode = operand->get<bool>() ? Mode::If : Mode::IfNot;
+            } else {
+                throw FieldError("a bool takes 'equals': true or false");
+            }
+            break;
+        case AnimatorParameterType::Float:
+            if (op != "greater" && op != "less") throw FieldError("a float takes 'greater' or 'less'");
+            condition.mode = op == "greater" ? Mode::Greater : Mode::Less;
+            condition.threshold = threshold();
+            break;
+        case AnimatorParameterType::Int:
+            if (op.empty()) throw FieldError("an int takes equals, notEquals, greater or less");
+            condition.mode = op == "greater" ? Mode::Greater : op == "less" ? Mode::Less
+                             : op == "equals" ? Mode::Equals : Mode::NotEquals;
+            condition.threshold = threshold();
+            break;
+        }
+        return condition;
+    });
+}
+
+AnimatorController::Transition AnimatorController::readTransition(RecordReader& t) const {
+    Transition transition;
+    std::string from;
+    std::string to;
+    t.require("from", from);
+    t.require("to", to);
+    if (from != anyState) {
+        transition.from = stateIndex(from);
+        if (transition.from < 0) throw FieldError("'from': no state named '" + from + "'");
+    }
+    transition.to = stateIndex(to);
+    if (transition.to < 0) throw FieldError("'to': no state named '" + to + "'");
+    transition.hasExitTime = t.field("exitTime", transition.exitTime);
+    transition.duration = std::max(0.0f, t.get("duration", 0.0f));
+    t.field("canTransitionToSelf", transition.canTransitionToSelf);
+    const Json& conditions = listOf(t, "conditions");
+    for (size_t k = 0; k < conditions.size(); ++k)
+        transition.conditions.push_back(readCondition(conditions[k], "condition " + std::to_string(k)));
+    if (transition.conditions.empty() && !transition.hasExitTime)
+        throw FieldError("needs conditions, an exit time, or both");
+    return transition;
+}
+
 std::shared_ptr<const AnimatorController> AnimatorController::parse(const Json& document, const std::string& name) {
     auto controller = std::make_shared<AnimatorController>();
     AnimatorController& c = *controller;
@@ -88,119 +265,24 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const Json& 
     });
 
     for (size_t i = 0; i < parameters->size(); ++i) {
-        std::string what = "parameter " + std::to_string(i);
-        Parameter parameter = inRecord((*parameters)[i], what, [&](RecordReader& p) {
-            Parameter parameter;
-            p.require("name", parameter.name);
-            std::string type;
-            p.require("type", type);
-            if (c.parameterIndex(parameter.name) >= 0) throw FieldError("'" + parameter.name + "' is declared twice");
-            if (type == "bool") {
-                parameter.type = AnimatorParameterType::Bool;
-                parameter.defaultValue = p.get("default", false) ? 1.0f : 0.0f;
-            } else if (type == "float") {
-                parameter.type = AnimatorParameterType::Float;
-                parameter.defaultValue = p.get("default", 0.0f);
-            } else if (type == "int") {
-                parameter.type = AnimatorParameterType::Int;
-                parameter.defaultValue = std::round(p.get("default", 0.0f));
-            } else if (type == "trigger") {
-                parameter.type = AnimatorParameterType::Trigger;
-                if (p.has("default")) throw FieldError("a trigger has no default");
-                p.take("default");
-            } else {
-                throw FieldError("'type': expected bool, float, int or trigger, got \"" + type + "\"");
-            }
-            return parameter;
-        });
+        Parameter parameter = inRecord((*parameters)[i], "parameter " + std::to_string(i),
+                                       [&](RecordReader& record) { return c.readParameter(record); });
         c.parameters_.push_back(std::move(parameter));
     }
-
-    auto bindingFor = [&](const std::string& path, Channel channel) {
-        for (size_t i = 0; i < c.bindings_.size(); ++i) {
-            if (c.bindings_[i].path == path && c.bindings_[i].channel == channel) return static_cast<int>(i);
-        }
-        c.bindings_.push_back({path, channel});
-        return static_cast<int>(c.bindings_.size() - 1);
-    };
-    auto readCurve = [&](Clip& clip, const Json& entry, const std::string& curveWhat) {
-        return inRecord(entry, curveWhat, [&](RecordReader& record) {
-            std::string path;
-            record.field("path", path);
-            std::string property;
-            record.require("property", property);
-            std::vector<Channel> channels = channelsOf(property);
-            Json shape = Json::object();
-            const Json* keys = record.take("keys");
-            shape["keys"] = keys ? *keys : Json();
-            if (const Json* tangents = record.take("tangents")) shape["tangents"] = *tangents;
-            Curve curve = parseCurve(shape);
-            if (curve.length() == 0) throw FieldError("a curve needs at least one key");
-            if (curve[0].time < 0) throw FieldError("key times start at 0 or later");
-            for (Channel channel : channels) {
-                int binding = bindingFor(path, channel);
-                bool twice = std::any_of(clip.curves.begin(), clip.curves.end(),
-                                         [&](const ClipCurve& other) { return other.binding == binding; });
-                if (twice) throw FieldError("the clip animates this property twice");
-                clip.curves.push_back({binding, curve});
-            }
-            return curve.duration();
-        });
-    };
-    auto readClip = [&](const Json& j, const std::string& clipName, const std::string& what) {
-        Clip clip = inRecord(j, what, [&](RecordReader& record) {
-            Clip clip;
-            clip.name = clipName;
-            record.field("loop", clip.loop);
-            const Json& curves = listOf(record, "curves");
-            float longest = 0;
-            for (size_t i = 0; i < curves.size(); ++i)
-                longest = std::max(longest, readCurve(clip, curves[i], "curve " + std::to_string(i)));
-            clip.length = record.get("length", longest);
-            if (clip.length < 0) throw FieldError("'length' must not be negative");
-            return clip;
-        });
-        c.clips_.push_back(std::move(clip));
-        return static_cast<int>(c.clips_.size() - 1);
-    };
 
     std::vector<std::string> clipNames;
     if (clips) {
         if (!clips->is_object()) throw FieldError("'clips': expected an object of named clips");
         for (const auto& [clipName, clip] : clips->items()) {
-            readClip(clip, clipName, "clip '" + clipName + "'");
+            c.readClip(clip, clipName, "clip '" + clipName + "'");
             clipNames.push_back(clipName);
         }
     }
 
     if (states->empty()) throw FieldError("controller: needs at least one state");
     for (size_t i = 0; i < states->size(); ++i) {
-        std::string what = "state " + std::to_string(i);
-        State state = inRecord((*states)[i], what, [&](RecordReader& s) {
-            State state;
-            s.require("name", state.name);
-            if (state.name == anyState) throw FieldError("'" + state.name + "': the name is reserved");
-            if (c.stateIndex(state.name) >= 0) throw FieldError("'" + state.name + "': declared twice");
-            if (const Json* clip = s.take("clip")) {
-                if (clip->is_string()) {
-                    auto named = std::find(clipNames.begin(), clipNames.end(), clip->get<std::string>());
-                    if (named == clipNames.end()) throw FieldError("no clip named '" + clip->get<std::string>() + "'");
-                    state.clip = static_cast<int>(named - clipNames.begin());
-                } else {
-                    state.clip = readClip(*clip, state.name, "clip");
-                }
-            }
-            s.field("speed", state.speed);
-            std::string speedParameter;
-            s.field("speedParameter", speedParameter);
-            if (!speedParameter.empty()) {
-                state.speedParameter = c.parameterIndex(speedParameter);
-                if (state.speedParameter < 0 ||
-                    c.parameters_[static_cast<size_t>(state.speedParameter)].type != AnimatorParameterType::Float)
-                    throw FieldError("'speedParameter': no float parameter '" + speedParameter + "'");
-            }
-            return state;
-        });
+        State state = inRecord((*states)[i], "state " + std::to_string(i),
+                               [&](RecordReader& record) { return c.readState(record, clipNames); });
         c.states_.push_back(std::move(state));
     }
 
@@ -209,84 +291,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const Json& 
         if (c.defaultState_ < 0) throw FieldError("'defaultState': no state named '" + defaultState + "'");
     }
 
-    auto readCondition = [&](const Json& j, const std::string& what) {
-        return inRecord(j, what, [&](RecordReader& record) {
-            std::string parameterName;
-            record.require("parameter", parameterName);
-            Condition condition;
-            condition.parameter = c.parameterIndex(parameterName);
-            if (condition.parameter < 0) throw FieldError("no parameter '" + parameterName + "'");
-            AnimatorParameterType type = c.parameters_[static_cast<size_t>(condition.parameter)].type;
-            std::string op;
-            const Json* operand = nullptr;
-            for (const char* name : {"equals", "notEquals", "greater", "less"}) {
-                const Json* found = record.take(name);
-                if (!found) continue;
-                if (operand) throw FieldError("one operator per condition");
-                op = name;
-                operand = found;
-            }
-            auto threshold = [&] {
-                try {
-                    return readNumber(*operand);
-                } catch (const FieldError& error) {
-                    throw FieldError("'" + op + "': " + error.what());
-                }
-            };
-            switch (type) {
-            case AnimatorParameterType::Trigger:
-                if (!op.empty()) throw FieldError("a trigger takes no operator");
-                condition.mode = Mode::Trigger;
-                break;
-            case AnimatorParameterType::Bool:
-                if (op.empty()) {
-                    condition.mode = Mode::If;
-                } else if (op == "equals" && operand->is_boolean()) {
-                    condition.mode = operand->get<bool>() ? Mode::If : Mode::IfNot;
-                } else {
-                    throw FieldError("a bool takes 'equals': true or false");
-                }
-                break;
-            case AnimatorParameterType::Float:
-                if (op != "greater" && op != "less") throw FieldError("a float takes 'greater' or 'less'");
-                condition.mode = op == "greater" ? Mode::Greater : Mode::Less;
-                condition.threshold = threshold();
-                break;
-            case AnimatorParameterType::Int:
-                if (op.empty()) throw FieldError("an int takes equals, notEquals, greater or less");
-                condition.mode = op == "greater" ? Mode::Greater : op == "less" ? Mode::Less
-                                 : op == "equals" ? Mode::Equals : Mode::NotEquals;
-                condition.threshold = threshold();
-                break;
-            }
-            return condition;
-        });
-    };
-
     for (size_t i = 0; i < transitions->size(); ++i) {
-        std::string what = "transition " + std::to_string(i);
-        Transition transition = inRecord((*transitions)[i], what, [&](RecordReader& t) {
-            Transition transition;
-            std::string from;
-            std::string to;
-            t.require("from", from);
-            t.require("to", to);
-            if (from != anyState) {
-                transition.from = c.stateIndex(from);
-                if (transition.from < 0) throw FieldError("'from': no state named '" + from + "'");
-            }
-            transition.to = c.stateIndex(to);
-            if (transition.to < 0) throw FieldError("'to': no state named '" + to + "'");
-            transition.hasExitTime = t.field("exitTime", transition.exitTime);
-            transition.duration = std::max(0.0f, t.get("duration", 0.0f));
-            t.field("canTransitionToSelf", transition.canTransitionToSelf);
-            const Json& conditions = listOf(t, "conditions");
-            for (size_t k = 0; k < conditions.size(); ++k)
-                transition.conditions.push_back(readCondition(conditions[k], "condition " + std::to_string(k)));
-            if (transition.conditions.empty() && !transition.hasExitTime)
-                throw FieldError("needs conditions, an exit time, or both");
-            return transition;
-        });
+        Transition transition = inRecord((*transitions)[i], "transition " + std::to_string(i),
+                                         [&](RecordReader& record) { return c.readTransition(record); });
         c.transitions_.push_back(std::move(transition));
     }
     return controller;

@@ -114,6 +114,15 @@ public:
     int stateIndex(const std::string& name) const;
 
 private:
+    // The steps of `parse`, in file order; each throws FieldError.
+    Parameter readParameter(RecordReader& record) const;
+    int bindingFor(const std::string& path, Channel channel);
+    float readCurve(Clip& clip, const Json& entry, const std::string& what);
+    int readClip(const Json& entry, const std::string& clipName, const std::string& what);
+    State readState(RecordReader& record, const std::vector<std::string>& clipNames);
+    Condition readCondition(const Json& entry, const std::string& what) const;
+    Transition readTransition(RecordReader& record) const;
+
     std::string name_;
     std::vector<Parameter> parameters_;
     std::vector<Binding> bindings_;

@@ -75,9 +75,9 @@ const Mixer* loadMixer(std::string& error) {
 
 // The largest sample of a decoded file, 0..1 of full scale; 1 when the
 // format is one we do not read (the limiter then assumes the worst).
-float peakOf(const SDL_AudioSpec& spec, const Uint8* data, Uint32 bytes) {
+float peakOf(const SDL_AudioSpec& wav, const Uint8* data, Uint32 bytes) {
     float peak = 0;
-    switch (spec.format) {
+    switch (wav.format) {
         case AUDIO_S16SYS:
             for (Uint32 i = 0; i + 1 < bytes; i += 2) {
                 Sint16 sample;
@@ -189,16 +189,16 @@ Clip& decoded(Engine& engine, std::unordered_map<std::string, Clip>& clips, cons
     std::string extension = std::filesystem::path(clip.file()).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
     if (extension != ".wav") return entry;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(clip.file().c_str(), &spec, &data, &bytes)) {
+    if (!SDL_LoadWAV(clip.file().c_str(), &wav, &data, &bytes)) {
         engine.log().write(Log::Level::Error, "Audio: cannot decode " + clip.file() + ": " + SDL_GetError());
         return entry;
     }
-    int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    if (frameBytes > 0 && spec.freq > 0) entry.length = static_cast<float>(bytes) / static_cast<float>(frameBytes * spec.freq);
-    entry.peak = peakOf(spec, data, bytes);
+    int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+    if (frameBytes > 0 && wav.freq > 0) entry.length = static_cast<float>(bytes) / static_cast<float>(frameBytes * wav.freq);
+    entry.peak = peakOf(wav, data, bytes);
     SDL_FreeWAV(data);
     return entry;
 }
@@ -240,6 +240,37 @@ void AudioSystem::removeVoice(size_t index) {
     auto& voices = device_->voices;
     if (voices[index].channel >= 0) device_->mix->HaltChannel(voices[index].channel);
     voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+// Starts the voice on a free mixer channel; false when the clip cannot be
+// decoded or every channel is busy.
+bool AudioSystem::placeOnDevice(Voice& voice, const AudioClip& clip) {
+    Device& d = *device_;
+    auto& entry = d.clips[clip.file()];
+    if (!entry.chunkTried) {
+        entry.chunkTried = true;
+        entry.chunk = d.mix->LoadWAV_RW(SDL_RWFromFile(clip.file().c_str(), "rb"), 1);
+        if (!entry.chunk) engine_.log().write(Log::Level::Error, "Audio: cannot decode " + clip.file() + ": " + Mix_GetError());
+    }
+    if (!entry.chunk) return false;
+    int channel = -1;
+    for (int i = 0; i < mixerChannels && channel < 0; ++i) {
+        if (!d.mix->Playing(i)) channel = i;
+    }
+    if (channel < 0) {
+        if (!d.reportedBusy) engine_.log().write(Log::Level::Info, "Audio: every voice is busy, a sound was skipped");
+        d.reportedBusy = true;
+        return false;
+    }
+    // A voice that ended on this channel is gone.
+    std::erase_if(d.voices, [channel](const Voice& v) { return v.channel == channel; });
+    d.mix->Volume(channel, 0);  // set properly by refreshVolumes
+    voice.applied = 0;
+    if (d.mix->PlayChannelTimed(channel, entry.chunk, voice.loop ? -1 : 0, -1) < 0) return false;
+    if (paused_) d.mix->Pause(channel);
+    voice.channel = channel;
+    voice.audible = !paused_ && voice.baseVolume * masterVolume_ > 0;
+    return true;
 }
 
 void AudioSystem::play(AudioSource& source, const AudioClip& clip, float volumeScale, bool oneShot, bool loop) {
@@ -289,38 +320,9 @@ void AudioSystem::play(AudioSource& source, const AudioClip& clip, float volumeS
         voice.startFrame = engine_.frame();
         // Unknown length: a one-shot counts one frame, the source's own clip plays until stopped.
         voice.remaining = info.length > 0 || oneShot ? info.length : std::numeric_limits<float>::infinity();
-        bool placed = true;
         // Headless runs count their voices as heard: the run has no device by design.
         voice.audible = engine_.headless() && !paused_ && base * masterVolume_ > 0;
-        if (d.open) {
-            placed = false;
-            auto& entry = d.clips[clip.file()];
-            if (!entry.chunkTried) {
-                entry.chunkTried = true;
-                entry.chunk = d.mix->LoadWAV_RW(SDL_RWFromFile(clip.file().c_str(), "rb"), 1);
-                if (!entry.chunk) engine_.log().write(Log::Level::Error, "Audio: cannot decode " + clip.file() + ": " + Mix_GetError());
-            }
-            int channel = -1;
-            for (int i = 0; i < mixerChannels && channel < 0 && entry.chunk; ++i) {
-                if (!d.mix->Playing(i)) channel = i;
-            }
-            if (entry.chunk && channel < 0) {
-                if (!d.reportedBusy) engine_.log().write(Log::Level::Info, "Audio: every voice is busy, a sound was skipped");
-                d.reportedBusy = true;
-            }
-            if (channel >= 0) {
-                // A voice that ended on this channel is gone.
-                std::erase_if(voices, [channel](const Voice& v) { return v.channel == channel; });
-                d.mix->Volume(channel, 0);  // set properly by refreshVolumes below
-                voice.applied = 0;
-                if (d.mix->PlayChannelTimed(channel, entry.chunk, loop ? -1 : 0, -1) >= 0) {
-                    if (paused_) d.mix->Pause(channel);
-                    voice.channel = channel;
-                    voice.audible = !paused_ && base * masterVolume_ > 0;
-                    placed = true;
-                }
-            }
-        }
+        const bool placed = !d.open || placeOnDevice(voice, clip);
         record.audible = voice.audible;
         if (placed) {
             voices.push_back(std::move(voice));

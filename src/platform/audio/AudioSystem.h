@@ -52,7 +52,6 @@ public:
     const std::vector<PlayedSound>& played() const { return played_; }
     // Plays asked for, merged ones included.
     size_t playCount(const std::string& clipName) const;
-    void clearPlayed() { played_.clear(); }
     // Voices sounding now (or held by the pause), with or without a device.
     size_t voiceCount() const;
     size_t voiceCount(const std::string& clipName) const;
@@ -78,6 +77,7 @@ private:
     struct Voice;
     void refreshVolumes();
     void removeVoice(size_t index);
+    bool placeOnDevice(Voice& voice, const AudioClip& clip);
 
     Engine& engine_;
     std::unique_ptr<Device> device_;

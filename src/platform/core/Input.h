@@ -91,8 +91,6 @@ public:
     // What the world reads: only presses no target took, and touches without
     // the finger a target holds. A mouse or a script shows up as touch 0.
     const PointerState& world() const { return world_; }
-    // The target holding the current press; nullptr when the world or nobody does.
-    PointerTarget* pressOwner() const { return owner_; }
 
     void beginFrame();
     // Runs after the input sources, each frame.
@@ -105,7 +103,6 @@ private:
     };
     void press(Vector2 at);
     void release(Vector2 at, bool cancelled);
-    void syntheticTouch(bool pressedNow, bool releasedNow);
 
     Engine& engine_;
     std::vector<Joined> targets_;

@@ -48,7 +48,7 @@ public:
     void setIsTrigger(bool value);
     Vector2 offset() const { return offset_; }
     void setOffset(Vector2 value);
-    // Surface and mass properties (Unity's defaults: no material).
+    // Surface and mass properties; the defaults stand for a collider without a material.
     float density() const { return density_; }
     void setDensity(float value);
     float friction() const { return friction_; }
@@ -62,8 +62,6 @@ public:
     Bounds bounds() const;
     // Whether the world point lies inside the shapes (in the world now).
     bool OverlapPoint(Vector2 point) const;
-    // Whether the collider takes part in the simulation and queries now.
-    bool isInWorld() const { return !fixtures_.empty(); }
 
     // The geometry in the object's local space, offset included.
     virtual std::vector<ColliderShape> shapes() const = 0;

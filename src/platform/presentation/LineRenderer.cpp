@@ -67,6 +67,47 @@ struct Scratch {
     FlatPolygons polygons;
 };
 
+// Leaves out the points the strip does not need. Width and colour follow
+// the length of the full line, so the kept points keep their place along it.
+void thinOut(Scratch& buffers) {
+    std::vector<Vector2>& points = buffers.points;
+    std::vector<float>& along = buffers.along;
+    pointsToKeep(points, buffers.keep, buffers.spans);
+    size_t kept = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (!buffers.keep[i]) continue;
+        points[kept] = points[i];
+        along[kept] = along[i];
+        ++kept;
+    }
+    points.resize(kept);
+    along.resize(kept);
+}
+
+// Cuts every piece into parts no longer than `band`, so a colour blend can
+// be drawn a band of one colour at a time.
+void splitIntoBands(Scratch& buffers, float band) {
+    const std::vector<Vector2>& points = buffers.points;
+    const std::vector<float>& along = buffers.along;
+    std::vector<Vector2>& finer = buffers.finer;
+    std::vector<float>& finerAlong = buffers.finerAlong;
+    finer.assign(1, points.front());
+    finerAlong.assign(1, along.front());
+    for (size_t i = 1; i < points.size(); ++i) {
+        float length = Vector2::Distance(points[i - 1], points[i]);
+        // As a float first: an endless or undefined length must not reach the cast.
+        float wanted = std::ceil(length / band);
+        int pieces = std::isfinite(wanted) ? static_cast<int>(std::clamp(wanted, 1.0f, 4096.0f)) : 1;
+        for (int k = 1; k <= pieces; ++k) {
+            float f = static_cast<float>(k) / pieces;
+            finer.push_back(Vector2::Lerp(points[i - 1], points[i], f));
+            finerAlong.push_back(Mathf::Lerp(along[i - 1], along[i], f));
+        }
+    }
+    buffers.points.swap(finer);
+    buffers.along.swap(finerAlong);
+}
+
 uint32_t argbOf(SDL_Color c) {
     return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
 }
@@ -112,46 +153,14 @@ void LineRenderer::render(Painter& painter) {
     along.assign(points.size(), 0.0f);
     for (size_t i = 1; i < points.size(); ++i) along[i] = along[i - 1] + Vector2::Distance(points[i - 1], points[i]);
     const float total = along.back();
-    if (points.size() > 2) {
-        // Width and colour follow the length of the full line, so the kept
-        // points keep their place along it.
-        std::vector<bool>& keep = buffers.keep;
-        pointsToKeep(points, keep, buffers.spans);
-        size_t kept = 0;
-        for (size_t i = 0; i < points.size(); ++i) {
-            if (!keep[i]) continue;
-            points[kept] = points[i];
-            along[kept] = along[i];
-            ++kept;
-        }
-        points.resize(kept);
-        along.resize(kept);
-    }
+    if (points.size() > 2) thinOut(buffers);
     // A colour blend is drawn as short bands of one colour each: a span of
     // one colour fills fastest.
     const SDL_Color first = Painter::toSdl(startColor), last = Painter::toSdl(endColor);
     const bool oneColour = first.r == last.r && first.g == last.g && first.b == last.b && first.a == last.a;
     const float ppu = painter.pixelsPerUnit();
     const float band = oneColour ? 1e30f : std::max(minimumPiece, total / colourBands);
-    if (!oneColour && total > 0) {
-        std::vector<Vector2>& finer = buffers.finer;
-        std::vector<float>& finerAlong = buffers.finerAlong;
-        finer.assign(1, points.front());
-        finerAlong.assign(1, along.front());
-        for (size_t i = 1; i < points.size(); ++i) {
-            float length = Vector2::Distance(points[i - 1], points[i]);
-            // As a float first: an endless or undefined length must not reach the cast.
-            float wanted = std::ceil(length / band);
-            int pieces = std::isfinite(wanted) ? static_cast<int>(std::clamp(wanted, 1.0f, 4096.0f)) : 1;
-            for (int k = 1; k <= pieces; ++k) {
-                float f = static_cast<float>(k) / pieces;
-                finer.push_back(Vector2::Lerp(points[i - 1], points[i], f));
-                finerAlong.push_back(Mathf::Lerp(along[i - 1], along[i], f));
-            }
-        }
-        points.swap(finer);
-        along.swap(finerAlong);
-    }
+    if (!oneColour && total > 0) splitIntoBands(buffers, band);
 
     auto halfWidthAt = [&](float t) {
         // Thinner than a pixel would break up into dots.

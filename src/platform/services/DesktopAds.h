@@ -87,7 +87,6 @@ public:
 
     SecondAdStandInSettings& settings() { return settings_; }
     const std::string& gameId() const { return gameId_; }
-    int initializeCount() const { return initializeCount_; }
     void update();
     std::vector<AdOverlay> overlays() const;
     bool fullScreenShown() const { return showing_.has_value(); }
@@ -113,7 +112,6 @@ private:
     std::mt19937 fillRoll_;
     std::string gameId_;
     bool initialized_ = false;
-    int initializeCount_ = 0;
     std::map<std::string, Placement> placements_;
     std::optional<Showing> showing_;
     std::vector<std::function<void()>> pending_;

@@ -22,7 +22,6 @@ DesktopSecondAds::DesktopSecondAds(Engine& engine, SecondAdStandInSettings setti
 DesktopSecondAds::~DesktopSecondAds() = default;
 
 void DesktopSecondAds::initialize(const std::string& gameId, bool /*testMode*/) {
-    ++initializeCount_;
     if (gameId.empty()) {
         engine_.log().write(Log::Level::Error, "The second ad service was not initialised: the game identifier is empty");
         return;

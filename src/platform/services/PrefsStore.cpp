@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -51,33 +52,8 @@ struct PrefsStore::Database {
     explicit Database(Engine& engine) : engine_(engine) {}
     ~Database() { close(); }
 
-    int getInt(const std::string& key, int defaultValue) {
-        int value = defaultValue;
-        run("read '" + key + "'", [&] {
-            const Statement& s = select_;
-            s.reset();
-            sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-            int code = sqlite3_step(s.get());
-            if (code == SQLITE_ROW) value = sqlite3_column_int(s.get(), 0);
-            s.reset();
-            return code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : code;
-        });
-        return value;
-    }
-
-    bool hasKey(const std::string& key) {
-        bool found = false;
-        run("read '" + key + "'", [&] {
-            const Statement& s = select_;
-            s.reset();
-            sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-            int code = sqlite3_step(s.get());
-            found = code == SQLITE_ROW;
-            s.reset();
-            return code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : code;
-        });
-        return found;
-    }
+    int getInt(const std::string& key, int defaultValue) { return lookup(key).value_or(defaultValue); }
+    bool hasKey(const std::string& key) { return lookup(key).has_value(); }
 
     void setInt(const std::string& key, int value) {
         run("store '" + key + "'", [&] {
@@ -113,6 +89,21 @@ struct PrefsStore::Database {
     }
 
 private:
+    // The stored value of `key`; none when it is missing or cannot be read.
+    std::optional<int> lookup(const std::string& key) {
+        std::optional<int> value;
+        run("read '" + key + "'", [&] {
+            const Statement& s = select_;
+            s.reset();
+            sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            int code = sqlite3_step(s.get());
+            if (code == SQLITE_ROW) value = sqlite3_column_int(s.get(), 0);
+            s.reset();
+            return code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : code;
+        });
+        return value;
+    }
+
     // Runs one statement on an open store. A store found corrupt is set
     // aside and the statement is tried once more on a fresh one; any other
     // failure (full disk, no permission) is logged and the game goes on.

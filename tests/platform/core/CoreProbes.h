@@ -169,13 +169,7 @@ protected:
     void runSteps(int frames) {
         for (int i = 0; i < frames; ++i) context.engine->tick(context.engine->fixedDeltaTime());
     }
-    std::vector<std::string> errors() const {
-        std::vector<std::string> found;
-        for (const auto& line : context.engine->log().captured()) {
-            if (line.level == Log::Level::Error) found.push_back(line.text);
-        }
-        return found;
-    }
+    std::vector<std::string> errors() const { return context.errors(); }
 
     TestContext context;
 };

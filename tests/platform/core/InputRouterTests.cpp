@@ -34,14 +34,11 @@ struct Frame {
 };
 
 void play(TestContext& context, const std::vector<Frame>& frames, const char* what) {
-    Engine& engine = *context.engine;
     for (size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE(std::string(what) + ", frame " + std::to_string(i));
-        engine.phase(FramePhase::Input).add(&context, [&] {
-            if (frames[i].input) frames[i].input(engine.pointer());
+        context.pointerStep([&](PointerState& pointer) {
+            if (frames[i].input) frames[i].input(pointer);
         });
-        context.run(1);
-        engine.phase(FramePhase::Input).removeAll(&context);
         EXPECT_EQ(Input::GetMouseButtonDown(0), frames[i].down);
         EXPECT_EQ(Input::GetMouseButton(0), frames[i].held);
         EXPECT_EQ(Input::GetMouseButtonUp(0), frames[i].up);

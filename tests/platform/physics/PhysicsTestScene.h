@@ -50,10 +50,12 @@ public:
         return found ? static_cast<int>(found->stepCount()) : 0;
     }
 
-    GameObject& object(const std::string& name, Vector2 position, const std::string& layer = "Default") {
+    GameObject& object(const std::string& name, Vector2 position, const std::string& layer = "Default",
+                       const std::string& tag = "Untagged") {
         GameObject& made = GameObject::Create(name);
         made.transform().setPosition(position);
         made.setLayer(LayerMask::NameToLayer(layer));
+        made.setTag(tag);
         return made;
     }
     Rigidbody2D& body(GameObject& object, RigidbodyType2D type = RigidbodyType2D::Dynamic) {
@@ -61,10 +63,11 @@ public:
         rb.setBodyType(type);
         return rb;
     }
-    BoxCollider2D& box(GameObject& object, Vector2 size, bool trigger = false) {
+    BoxCollider2D& box(GameObject& object, Vector2 size, bool trigger = false, Vector2 offset = {}) {
         auto& collider = object.AddComponent<BoxCollider2D>();
         collider.setSize(size);
         collider.setIsTrigger(trigger);
+        collider.setOffset(offset);
         return collider;
     }
     CircleCollider2D& circle(GameObject& object, float radius, bool trigger = false) {
@@ -91,12 +94,7 @@ public:
         return made;
     }
 
-    std::vector<std::string> errors() const {
-        std::vector<std::string> lines;
-        for (const auto& line : context.engine->log().captured())
-            if (line.level == Log::Level::Error) lines.push_back(line.text);
-        return lines;
-    }
+    std::vector<std::string> errors() const { return context.errors(); }
 
     TestContext context;
     std::vector<std::string> timeline;

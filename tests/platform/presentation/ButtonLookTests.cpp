@@ -27,16 +27,11 @@ protected:
     }
     // One pointer step at the input step of the next frame, then one more frame.
     void step(bool down, Vector2 at) {
-        auto& input = context.engine->phase(FramePhase::Input);
-        input.removeAll(this);
-        input.add(this, [this, down, at, done = false]() mutable {
-            if (done) return;
-            done = true;
-            if (down) context.engine->pointer().press(at);
-            else context.engine->pointer().release(at);
+        context.pointerStep([down, at](PointerState& pointer) {
+            if (down) pointer.press(at);
+            else pointer.release(at);
         });
-        context.run(2);
-        input.removeAll(this);
+        context.run(1);
     }
     Color pixel(Vector2 at) const {
         return context.engine->module<PresentationModule>().pixel(static_cast<int>(at.x), static_cast<int>(at.y));

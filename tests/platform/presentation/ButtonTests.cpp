@@ -18,18 +18,6 @@ public:
 
 void registerProbe() { ComponentRegistry::instance().add<ClickProbe>("ClickProbe").operation("Clicked", &ClickProbe::Clicked); }
 
-// Pointer steps applied at the input step of the next frames, one a frame.
-struct PointerScript {
-    std::vector<std::function<void(PointerState&)>> steps;
-    size_t next = 0;
-    void attach(Engine& engine) {
-        engine.phase(FramePhase::Input).removeAll(this);
-        engine.phase(FramePhase::Input).add(this, [this, &engine] {
-            if (next < steps.size()) steps[next++](engine.pointer());
-        });
-    }
-};
-
 class ButtonFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,11 +29,10 @@ protected:
         ASSERT_NE(button, nullptr);
         context.engine->module<PresentationModule>();
     }
-    void play(std::vector<std::function<void(PointerState&)>> steps) {
-        script.steps = std::move(steps);
-        script.next = 0;
-        script.attach(*context.engine);
-        context.run(static_cast<int>(script.steps.size()) + 1);
+    // Pointer steps one a frame, then one frame more.
+    void play(const std::vector<std::function<void(PointerState&)>>& steps) {
+        for (const auto& step : steps) context.pointerStep(step);
+        context.run(1);
     }
     static std::function<void(PointerState&)> press(Vector2 at) {
         return [at](PointerState& p) { p.press(at); };
@@ -55,7 +42,6 @@ protected:
     }
 
     TestContext context;
-    PointerScript script;
     ClickProbe* probe = nullptr;
     Button* button = nullptr;
     const Vector2 onButton{360, 640};
@@ -91,17 +77,12 @@ TEST_F(ButtonFixture, OnlyAPressThatStartsAndEndsOnTheButtonClicks) {
 }
 
 TEST_F(ButtonFixture, APressOnTheButtonNeverReachesTheWorld) {
-    script.steps = {press(onButton)};
-    script.attach(*context.engine);
-    context.run(1);
+    context.pointerStep(press(onButton));
     EXPECT_TRUE(button->isPressed());
     EXPECT_FALSE(Input::GetMouseButtonDown(0));
     EXPECT_FALSE(Input::GetMouseButton(0));
     EXPECT_EQ(Input::touchCount(), 0);
-    script.steps = {release(onButton)};
-    script.next = 0;
-    script.attach(*context.engine);
-    context.run(1);
+    context.pointerStep(release(onButton));
     EXPECT_FALSE(Input::GetMouseButtonUp(0)) << "the release belongs to the button";
     EXPECT_EQ(probe->clicks, 1);
 }

@@ -24,31 +24,23 @@ protected:
             auto* button = GameObject::Find("Entry " + std::to_string(i))->GetComponent<Button>();
             button->onClick.AddListener([this, i] { clicked.push_back(i); });
         }
-        context.engine->phase(FramePhase::Input).add(this, [this] {
-            if (next < steps.size()) steps[next++](context.engine->pointer());
-        });
         context.run(1);
     }
     // One pointer step a frame: press at `from`, move to `to` in `frames`
     // even steps, release there (or hold on).
     void drag(Vector2 from, Vector2 to, int frames, bool release = true) {
-        steps.clear();
-        next = 0;
-        steps.push_back([from](PointerState& p) { p.press(from); });
+        context.pointerStep([from](PointerState& p) { p.press(from); });
         for (int i = 1; i <= frames; ++i) {
             Vector2 at = Vector2::Lerp(from, to, static_cast<float>(i) / frames);
-            steps.push_back([at](PointerState& p) { p.move(at); });
+            context.pointerStep([at](PointerState& p) { p.move(at); });
         }
-        if (release) steps.push_back([to](PointerState& p) { p.release(to); });
-        context.run(static_cast<int>(steps.size()));
+        if (release) context.pointerStep([to](PointerState& p) { p.release(to); });
     }
     float offset() const { return content->anchoredPosition.y; }
 
     TestContext context;
     ScrollRect* scroll = nullptr;
     RectTransform* content = nullptr;
-    std::vector<std::function<void(PointerState&)>> steps;
-    size_t next = 0;
     std::vector<int> clicked;
     // The frame spans x 160..560 and y 490..790; its content starts at the top.
     const Vector2 centre{360, 640};
@@ -72,8 +64,7 @@ TEST_F(ScrollListFixture, ADragMovesTheContentWithTheFingerAndItGlidesOnAfterRel
     drag(centre, centre + Vector2{0, 120}, 6, false);
     EXPECT_NEAR(offset(), 120.0f, 1.0f);
     EXPECT_TRUE(scroll->isDragging());
-    steps.push_back([this](PointerState& p) { p.release(centre + Vector2{0, 120}); });
-    context.run(1);
+    context.pointerStep([this](PointerState& p) { p.release(centre + Vector2{0, 120}); });
     float atRelease = offset();
     EXPECT_GT(scroll->velocity().y, 0.0f);
     context.run(10);

@@ -49,19 +49,6 @@ private:
 
 Vector2 centreOf(const Rect& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }
 
-// A tap as the window would report it: press in one frame, release in the
-// next (input is filled after the frame's start, as scripted input does).
-void tap(TestContext& context, Vector2 at) {
-    Engine& engine = *context.engine;
-    Event<>& input = engine.phase(FramePhase::Input);
-    input.add(&context, [&engine, at] { engine.pointer().press(at); });
-    context.run(1);
-    input.removeAll(&context);
-    input.add(&context, [&engine, at] { engine.pointer().release(at); });
-    context.run(1);
-    input.removeAll(&context);
-}
-
 using Lines = std::vector<std::string>;
 }  // namespace
 
@@ -89,8 +76,8 @@ TEST(PrimaryAdStandIn, InterstitialLoadsShowsAndCloses) {
     EXPECT_EQ(overlays[0].area.width, adScreenWidth);
     EXPECT_EQ(overlays[0].area.height, adScreenHeight);
 
-    tap(context, {360, 640});  // the ad itself
-    tap(context, centreOf(overlays[0].closeControl));
+    context.tap({360, 640});  // the ad itself
+    context.tap(centreOf(overlays[0].closeControl));
     context.run(1);
     EXPECT_EQ(timeline.take(), (Lines{"interstitial leaving", "interstitial closed"}));
     EXPECT_TRUE(adOverlays(*context.engine).empty());
@@ -119,18 +106,18 @@ TEST(PrimaryAdStandIn, AButtonThatShowsTheAdIsTheOnlyOneToGetTheRelease) {
         interstitial->Show();
     });
     const Vector2 centre{360, 640};
-    tap(context, centre);
+    context.tap(centre);
     context.run(2);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(timeline.take(), Lines{"interstitial opening"});
     EXPECT_TRUE(adOverlayBlocksInput(*context.engine));
 
     // Now the ad is on top: its body takes the tap, the button below does not.
-    tap(context, centre);
+    context.tap(centre);
     context.run(1);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(timeline.take(), Lines{"interstitial leaving"});
-    tap(context, centreOf(AdServices::of(*context.engine).overlays().back().closeControl));
+    context.tap(centreOf(AdServices::of(*context.engine).overlays().back().closeControl));
     context.run(1);
     EXPECT_EQ(timeline.take(), Lines{"interstitial closed"});
     EXPECT_EQ(clicks, 1);
@@ -219,13 +206,13 @@ TEST(PrimaryAdStandIn, BannerAppearsAtItsPositionOnceLoaded) {
         EXPECT_EQ(overlays[0].area.y, c.y);
         EXPECT_EQ(overlays[0].area.width, adScreenWidth);
 
-        tap(context, centreOf(overlays[0].area));
+        context.tap(centreOf(overlays[0].area));
         banner->Hide();
         context.run(1);
         EXPECT_TRUE(adOverlays(*context.engine).empty());
         banner->Show();
         ASSERT_EQ(adOverlays(*context.engine).size(), 1u);
-        tap(context, centreOf(adOverlays(*context.engine)[0].closeControl));
+        context.tap(centreOf(adOverlays(*context.engine)[0].closeControl));
         context.run(1);
         EXPECT_EQ(timeline.take(), (Lines{"banner loaded", "banner opening", "banner leaving", "banner closed"}));
         EXPECT_TRUE(adOverlays(*context.engine).empty());
@@ -294,7 +281,7 @@ TEST(SecondAdStandIn, PlacementsGetReadyAndShowsReportTheirResult) {
     ASSERT_EQ(overlays.size(), 1u);
     EXPECT_EQ(overlays[0].kind, AdOverlayKind::SecondServiceVideo);
     context.runSeconds(1);
-    tap(context, centreOf(overlays[0].closeControl));  // closed early
+    context.tap(centreOf(overlays[0].closeControl));  // closed early
     context.run(1);
     EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Skipped});
 
