@@ -14,6 +14,8 @@ constexpr uint64_t textureKeepFrames = 600;
 constexpr uint64_t pictureKeepFrames = 30;
 // Pictures larger than this are drawn directly: caching them saves little.
 constexpr int largestPicture = 2048;
+// Pixels of new pictures made in one frame (beyond its first picture).
+constexpr int64_t pictureShare = 256 * 1024;
 // Pictures up to this many pixels keep a copy the painter blends itself.
 constexpr int largestStamp = 64 * 64;
 
@@ -142,6 +144,10 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
     // Made only for a picture asked for again, in this frame (the copies of
     // a pattern) or the next (a sprite that stays the same).
     if (fresh || previous + 1 < frame_) return nullptr;
+    // A new scene asks for many at once: past the first, they wait for a
+    // later frame once this one has made its share.
+    if (madeThisFrame_ > 0 && madeThisFrame_ + static_cast<int64_t>(key.width) * key.height > pictureShare) return nullptr;
+    madeThisFrame_ += static_cast<int64_t>(key.width) * key.height;
 
     SDL_Texture* source = texture(texels);
     if (!source) return nullptr;
@@ -186,6 +192,7 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
 
 void PainterResources::endFrame() {
     ++frame_;
+    madeThisFrame_ = 0;
     trianglesLastFrame = triangles;
     triangles = 0;
     for (auto it = pictures_.begin(); it != pictures_.end();) {

@@ -124,6 +124,7 @@ private:
     std::shared_ptr<Texture2D> dot_;
     std::vector<uint32_t> conversion_;
     uint64_t frame_ = 0;
+    int64_t madeThisFrame_ = 0;  // pixels of pictures made this frame
     bool fontErrorLogged_ = false;
 };
 
