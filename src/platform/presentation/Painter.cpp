@@ -395,6 +395,20 @@ void Painter::fillRect(const Rect& rect, Color color) {
     SDL_Color c = toSdl(color);
     Vector2 topLeft = screenToTarget({rect.x, rect.yMax()});
     SDL_FRect target{topLeft.x, topLeft.y, rect.width, rect.height};
+    constexpr float farthest = 1e7f;
+    if (std::fabs(target.x) < farthest && std::fabs(target.y) < farthest && target.w < farthest && target.h < farthest) {
+        if (PixelTarget picture = pixels()) {
+            // The pixels SDL's own fill would take (its corner cut towards
+            // zero, at least one pixel each way), filled a span at a time: a
+            // full-screen fade costs SDL a slow blend per pixel.
+            float x0 = static_cast<float>(static_cast<int>(target.x)), y0 = static_cast<float>(static_cast<int>(target.y));
+            float x1 = x0 + std::max(static_cast<int>(target.w), 1), y1 = y0 + std::max(static_cast<int>(target.h), 1);
+            const Vector2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            uint32_t argb = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+            picture.fillPolygon(corners, 4, argb, c.a < 255);
+            return;
+        }
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(renderer_, &target);
