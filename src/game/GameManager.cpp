@@ -11,6 +11,7 @@
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/Text.h"
 #include "platform/services/SecondAds.h"
+#include "shell/StageSelect.h"
 
 namespace Tarnel {
 
@@ -63,6 +64,7 @@ void GameManager::Restart() {
 }
 
 Routine GameManager::DelayedLoad(int sceneID) {
+    loadingStage_ = sceneID - stageBuildOffset;
     co_yield nullptr;
     fadeAnim->ResetTrigger("FadeIn");
     fadeAnim->ResetTrigger("FadeOut");
@@ -89,7 +91,7 @@ void GameManager::LevelLoaded() {
     fadeAnim->SetTrigger("FadeIn");
     gameOver = false;
     if (winScreen) winScreen->SetActive(false);
-    if (stageText) stageText->text = "STAGE " + std::to_string(levels().LastLevel());
+    if (stageText) stageText->text = "STAGE " + std::to_string(loadingStage_ > 0 ? loadingStage_ : levels().LastLevel());
 }
 
 void GameManager::Win() {
@@ -104,7 +106,9 @@ void GameManager::Win() {
     gameOver = true;
     winEffect->Play();
     LevelsDATA& data = levels();
-    data.LastLevel(data.LastLevel() + 1);
+    int won = data.LastLevel();
+    data.LastLevel(won + 1);
+    StageSelect::RecordReached(won + 1);
     Invoke("DelayWin", winScreenDelay);
 }
 

@@ -63,6 +63,9 @@ private:
 
     bool gameOver = false;
     uint64_t createdFrame_ = 0;
+    // The stage being loaded: its caption, also when a won stage is replayed
+    // after the progress has moved on.
+    int loadingStage_ = 0;
 };
 
 }  // namespace Tarnel

@@ -44,7 +44,8 @@ void PlayerController::RunToDoor() {
     if (!alive) return;
     Vector2 position = transform().position().xy();
     Vector2 arrival = finish->position().xy() + Vector2(0, arrivalHeight);
-    if (Utilities::CloseEnought(position, arrival, arrivalTolerance)) {
+    bool falling = myRB->velocity().y < -arrivalFallSpeed;
+    if (!falling && Utilities::CloseEnought(position, arrival, arrivalTolerance)) {
         Finish();
         return;
     }

@@ -34,6 +34,9 @@ public:
     static constexpr float arrivalHeight = 0.7f;
     // ...and is reached within this distance.
     static constexpr float arrivalTolerance = 0.3f;
+    // A character falling faster than this does not arrive: it lands first,
+    // so it never freezes in the air after dropping past the point.
+    static constexpr float arrivalFallSpeed = 1.0f;
     // Closer than this to the door horizontally, the character stops steering.
     static constexpr float steerDeadZone = 0.15f;
     static constexpr float velocityBlend = 0.2f;

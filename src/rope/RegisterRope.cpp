@@ -4,11 +4,13 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/presentation/LinePattern.h"
 #include "platform/presentation/LineRenderer.h"
+#include "platform/presentation/Text.h"
 #include "rope/Cutter.h"
 #include "rope/CutterController.h"
 #include "rope/Rope.h"
 #include "rope/RopeManager.h"
 #include "rope/RopeRenderer.h"
+#include "rope/StageTip.h"
 #include "rope/SwipeTrail.h"
 
 void registerRopeComponents(ComponentRegistry& registry) {
@@ -27,6 +29,11 @@ void registerRopeComponents(ComponentRegistry& registry) {
         .field("cutterRB", &CutterController::cutterRB)
         .shows("isCutting", &CutterController::IsCutting);
     registry.add<Cutter>("Cutter");
+    registry.add<StageTip>("StageTip")
+        .field("text", &StageTip::text)
+        .field("label", &StageTip::label)
+        .field("caption", &StageTip::caption)
+        .shows("isShown", &StageTip::isShown);
     registry.add<SwipeTrail>("SwipeTrail")
         .field("target", &SwipeTrail::target)
         .field("lineRenderer", &SwipeTrail::lineRenderer)

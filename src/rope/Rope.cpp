@@ -151,6 +151,7 @@ void Rope::Cut(Ref<GameObject> chain, Vector3 /*cutPoint*/) {
     auto found = std::find(chainList.begin(), chainList.end(), chain);
     if (!chain || found == chainList.end()) return;
     GameObject& element = **found;
+    ++cutCount;
 
     GameObject& left = GameObject::Create(name() + " Cut Left");
     GameObject& leftEnd = MakeEndLink(element);

@@ -39,5 +39,8 @@ public:
     bool BackKeyPressed();
 
     bool consentShowing() const;
+    // The notice is up, or will come up when the menu starts: nothing else
+    // should cover it until it has been acknowledged.
+    bool consentPending() const;
     bool panelShowing() const;
 };

@@ -2,13 +2,27 @@
 
 #include "platform/core/Registry.h"
 #include "shell/AdsValues.h"
+#include "shell/CloseOnBack.h"
 #include "shell/InternetConnectivity.h"
 #include "shell/MainPageFunctions.h"
 #include "shell/MenuScript.h"
 #include "shell/homeButton.h"
 #include "shell/SOUNDBTN.h"
+#include "shell/StageSelect.h"
 
 void registerShellComponents(ComponentRegistry& registry) {
+    registry.add<StageSelect>("StageSelect")
+        .field("panel", &StageSelect::panel)
+        .operation("Open", &StageSelect::Open)
+        .operation("Close", &StageSelect::Close)
+        .shows("isOpen", &StageSelect::isOpen);
+    registry.add<StageSelectButton>("StageSelectButton")
+        .field("stage", &StageSelectButton::stage)
+        .field("select", &StageSelectButton::select)
+        .field("label", &StageSelectButton::label)
+        .field("lockIcon", &StageSelectButton::lockIcon)
+        .operation("Choose", &StageSelectButton::Choose);
+
     registry.add<AdsValues>("AdsValues")
         .field("Admob_Banner_ID", &AdsValues::Admob_Banner_ID)
         .field("Admob_Interstial_Id", &AdsValues::Admob_Interstial_Id)
@@ -51,6 +65,8 @@ void registerShellComponents(ComponentRegistry& registry) {
         .operation("openPrivacy", &MenuScript::openPrivacy)
         .operation("soundOFF", &MenuScript::soundOFF)
         .operation("soundOn", &MenuScript::soundOn);
+
+    registry.add<CloseOnBack>("CloseOnBack");
 
     registry.add<homeButton>("homeButton").operation("HomeClick", &homeButton::HomeClick);
 

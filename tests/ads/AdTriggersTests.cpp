@@ -6,6 +6,8 @@
 #include "ads/InterstialAdCaller.h"
 #include "ads/admobShow.h"
 #include "platform/core/GameObject.h"
+#include "platform/services/PlayerPrefs.h"
+#include "shell/MainPageFunctions.h"
 
 using namespace AdsTest;
 
@@ -41,6 +43,35 @@ TEST(InterstialAdCaller, ShowsAnInterstitialOnStartWhenAskedAndOnline) {
         EXPECT_EQ(ads.take(), c.expected);
         EXPECT_TRUE(ads.logged("Block_ad= True"));
         EXPECT_EQ(InterstialAdCaller::instance.get(), &trigger);
+    }
+}
+
+TEST(InterstialAdCaller, OnTheMenuWaitsUntilTheConsentNoticeIsAcknowledged) {
+    for (bool acknowledged : {false, true}) {
+        SCOPED_TRACE(acknowledged ? "acknowledged before" : "first launch");
+        FakeAds ads;
+        ads.load("holder.json");
+        setOnline(ads.context, true);
+        ads.primary->interstitial->loaded = true;
+        PlayerPrefs::SetInt("privacy", acknowledged ? 1 : 0);
+        auto& menu = GameObject::Create("Menu").AddComponent<MainPageFunctions>();
+        menu.GDPRPanel = &GameObject::Create("Notice");
+        menu.GDPRPanel->SetActive(false);
+        menu.paneltrue = &GameObject::Create("Backdrop");
+        menu.RateUs = &GameObject::Create("Rate");
+        menu.ExistPanel = &GameObject::Create("Exit");
+        ads.take();
+        GameObject::Create("Trigger").AddComponent<InterstialAdCaller>();
+        ads.context.run(3);
+        if (acknowledged) {
+            EXPECT_EQ(ads.take(), Calls{"interstitial show"});
+            continue;
+        }
+        EXPECT_TRUE(menu.GDPRPanel->activeSelf());
+        EXPECT_EQ(ads.take(), Calls{}) << "no ad over the notice";
+        menu.CloseGDPRPanel();
+        ads.context.run(3);
+        EXPECT_EQ(ads.take(), Calls{"interstitial show"}) << "the menu's interstitial comes once, after the notice";
     }
 }
 

@@ -116,6 +116,14 @@ TEST(BackKey, TheTopmostPanelClosesFirstThenAStageGoesToTheMenuThenTheMenuQuits)
     ASSERT_NE(exitPanel, nullptr);
     EXPECT_TRUE(exitPanel->activeSelf());
 
+    // A screen opened from the menu, outside the build list, goes back to it.
+    engine.scenes().loadFileNow("scenes/wardrobe.json");
+    ASSERT_EQ(engine.scenes().activeScene()->name(), "Wardrobe");
+    engine.backKey().press();
+    context.run(1);
+    EXPECT_EQ(engine.scenes().activeScene()->name(), "Main Menu") << "the wardrobe goes home";
+    EXPECT_FALSE(engine.quitRequested());
+
     // Where nobody answers (here the splash), the key quits.
     engine.scenes().loadFileNow(engine.scenes().buildList()[0], 0);
     engine.backKey().press();

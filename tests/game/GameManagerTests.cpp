@@ -168,14 +168,15 @@ TEST(GameManager, SeveralLossesPlayOneSoundAndReloadOnce) {
     EXPECT_FALSE(PlayerPrefs::HasKey("LastLevel"));
 }
 
-TEST(GameManager, RestartAfterWinReloadsTheWonStageWithTheNextCaption) {
+TEST(GameManager, RestartAfterWinReloadsTheWonStageWithItsOwnCaption) {
     Flow flow;
     ASSERT_TRUE(flow.playing(firstStageIndex));
     flow.manager().Win();
     flow.manager().Restart();
     ASSERT_TRUE(runUntil(flow.context, [&] { return activations(flow.context, firstStageIndex) == 2; }));
     EXPECT_EQ(activeIndex(flow.context), firstStageIndex);
-    EXPECT_EQ(flow.caption(), "STAGE 2");
+    EXPECT_EQ(flow.caption(), "STAGE 1") << "the replayed stage, not the stored progress";
+    EXPECT_EQ(PlayerPrefs::GetInt("LastLevel", 0), 2) << "the progress is kept";
 }
 
 TEST(GameManager, ReturningToTheMenuRemovesTheTreeSoTheNextPlayHasOneManager) {

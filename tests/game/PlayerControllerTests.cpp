@@ -111,6 +111,32 @@ TEST(PlayerController, ArrivesWithinThreeTenthsOfThePointAboveTheDoor) {
     }
 }
 
+TEST(PlayerController, AFallingCharacterLandsBeforeItArrives) {
+    struct Case {
+        const char* what;
+        Vector2 offset;    // from the door's origin
+        float fallSpeed;   // downward, at the start
+        bool gravity;
+        int frames;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"drifting down slowly at the point", {0, 0.7f}, 0.9f, false, 1, true},
+        {"falling fast at the point", {0, 0.75f}, 3.0f, false, 1, false},
+        {"dropping past the point with nothing below", {0, 2.5f}, 0.0f, true, 90, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CharacterStage stage;
+        stage.runFrom(c.offset);
+        if (c.gravity) stage.body().setGravityScale(1);
+        stage.body().setVelocity({0, -c.fallSpeed});
+        stage.context.run(c.frames);
+        EXPECT_EQ(stage.player->playerState == PlayerState::Finished, c.arrives);
+        if (!c.arrives) EXPECT_FALSE(stage.body().isKinematic()) << "not frozen in the air";
+    }
+}
+
 TEST(PlayerController, SteersOnlyWhenTheDoorIsMoreThanFifteenHundredthsAside) {
     struct Case {
         float doorToTheRight;  // door x minus character x

@@ -46,7 +46,7 @@ TEST(StageFlow, FirstStageIsWonWithItsSolutionAndTheWinScreenLeadsOn) {
     EXPECT_EQ(PlayerPrefs::GetInt("LastLevel", 0), 2);
     EXPECT_FALSE(GameManager::Instance->winScreen->activeSelf());
     EXPECT_TRUE(GameObject::FindWithTag("Door")->GetComponent<Animator>()->GetCurrentAnimatorStateInfo().name != "Closed");
-    EXPECT_GE(plays(context, "hit"), 1u) << "the dropped crate lands hard";
+    EXPECT_EQ(plays(context, "hit"), 0u) << "the crate rests on the ground from the start: nothing lands hard";
 
     ASSERT_TRUE(runUntil(context, [&] { return GameManager::Instance->winScreen->activeSelf(); }, 200));
     EXPECT_NEAR(Time::time() - wonAt, 2.0f, 2 * Engine::headlessFrameTime);

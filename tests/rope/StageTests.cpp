@@ -3,6 +3,7 @@
 // progress moves on. Without input the same stage is not won.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <future>
 #include <filesystem>
@@ -52,6 +53,7 @@ float lastEventTime(const std::string& solution) {
 
 struct Played {
     int storedLevel = 0;
+    int furthest = 0;  // the stage select's furthest stage reached
     std::string log;
     int status = -1;
     fs::path dataDir;
@@ -64,6 +66,7 @@ void readProgress(Played& run) {
     {
         TestContext reader(options);
         run.storedLevel = PlayerPrefs::GetInt("LastLevel", 0);
+        run.furthest = PlayerPrefs::GetInt("FurthestLevel", 0);
     }
     fs::remove_all(run.dataDir);
 }
@@ -113,6 +116,8 @@ TEST_P(Stage, IsWonWithItsSolutionAndNotWithoutInput) {
     EXPECT_NE(solved.log.find("Scene activated: " + std::to_string(stage + 2)), std::string::npos) << solved.log;
     EXPECT_EQ(solved.log.find("\tE\t"), std::string::npos) << solved.log;
     EXPECT_EQ(solved.storedLevel, stage + 1) << scene << " was not won with " << solution;
+    int last = static_cast<int>(stageScenes().size());
+    EXPECT_EQ(solved.furthest, std::min(stage + 1, last)) << "a win opens the next stage in the stage select";
 
     EXPECT_EQ(idle.status, 0);
     EXPECT_EQ(idle.storedLevel, stage) << scene << " was won without input";
@@ -144,8 +149,11 @@ TEST_P(HazardStage, IsLostByWalkingIntoItsHazardAndReloads) {
     EXPECT_EQ(run.storedLevel, stage) << scene << ": a loss keeps the progress";
 }
 
-// Spikes, falling spikes, the bomb, the cannon, the bear, the guillotine.
-INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage, testing::Values(5, 6, 7, 8, 9, 10),
+// Spikes, falling spikes, the bomb, the cannon, the bear, the guillotine,
+// then every combined stage whose wrong play kills (24's leaves him in the pit).
+INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage,
+                         testing::Values(5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25, 26, 27, 28,
+                                         29, 30),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
 // The idea a stage teaches, shown by a play that ignores it and loses.
@@ -170,6 +178,47 @@ INSTANTIATE_TEST_SUITE_P(Misplays, StageIdea,
                          [](const testing::TestParamInfo<Misplay>& info) {
                              return testNameOf(std::string(info.param.script).substr(0, std::string(info.param.script).find('.')));
                          });
+
+// Every stage has a wrong play beside it (a cut in the wrong order, at the
+// wrong moment, or one that misses) that does not win it.
+TEST_P(Stage, IsNotWonWithTheWrongPlayBesideIt) {
+    int stage = GetParam();
+    std::string scene = stageScenes()[static_cast<size_t>(stage - 1)];
+    std::string script = loseScriptOf(scene);
+    ASSERT_TRUE(fs::exists(script)) << scene << " has no wrong play beside it";
+    int frames = framesBeforeStage + static_cast<int>((lastEventTime(script) + secondsAfterSolution) * 60.0f);
+    Played run = play(stage, script, frames);
+    readProgress(run);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.log.find("\tE\t"), std::string::npos) << run.log;
+    EXPECT_EQ(run.storedLevel, stage) << scene << " was won with " << script;
+}
+
+// Stages with more than one way through: the other way wins too.
+class StageWay : public testing::TestWithParam<Misplay> {};
+
+TEST_P(StageWay, AlsoWins) {
+    const Misplay& m = GetParam();
+    std::string script = TestContext::fixture(std::string("rope/") + m.script);
+    Played run = play(m.stage, script, framesBeforeStage + static_cast<int>((lastEventTime(script) + secondsAfterSolution) * 60.0f));
+    readProgress(run);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.storedLevel, m.stage + 1) << m.script << " should win stage " << m.stage;
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherWays, StageWay,
+                         testing::Values(Misplay{24, "stage24_swing_over.input.json"},
+                                         Misplay{28, "stage28_beat_the_reload.input.json"}),
+                         [](const testing::TestParamInfo<Misplay>& info) {
+                             return testNameOf(std::string(info.param.script).substr(0, std::string(info.param.script).find('.')));
+                         });
+
+// The stage count the flow wraps at is the build list's.
+TEST(Stages, TheStageCountFollowsTheBuildList) {
+    std::ifstream in(assets() + "/data/LevelsDATA.json");
+    nlohmann::json levels = nlohmann::json::parse(in);
+    EXPECT_EQ(levels.at("levelAmount").get<size_t>(), stageScenes().size());
+}
 
 std::vector<int> stageNumbers() {
     std::vector<int> numbers;

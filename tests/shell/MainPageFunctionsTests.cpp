@@ -150,12 +150,15 @@ TEST(MainPageFunctions, TheBackKeyClosesTheTopPanelAndOtherwiseAsksToQuit) {
         bool consent;
         const char* opener;     // a button tapped before the key, or none
         const char* shownAfter; // the panel up after one press, or none
+        const char* page = nullptr;  // a full-screen page the opener shows, closed by the press
     };
     const Case cases[] = {
         {false, nullptr, "Exit Panel"},
         {false, "Exit Button", nullptr},
         {false, "Rate Button", nullptr},
         {true, nullptr, "Consent Notice"},
+        {false, "Featured Button", nullptr, "Promo Window"},
+        {false, "More Apps Button", nullptr, "More Apps Page"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.opener ? c.opener : "nothing open") + (c.consent ? ", notice up" : ""));
@@ -163,11 +166,13 @@ TEST(MainPageFunctions, TheBackKeyClosesTheTopPanelAndOtherwiseAsksToQuit) {
         if (!c.consent) PlayerPrefs::SetInt("privacy", 1);
         openMenu(context);
         if (c.opener) tap(*context.engine, c.opener);
+        if (c.page) ASSERT_TRUE(shown(c.page)) << "the opener shows its page";
         context.engine->backKey().press();
         context.run(1);
         for (const char* panel : {"Exit Panel", "Rate Panel", "Consent Notice"})
             EXPECT_EQ(shown(panel), c.shownAfter && std::string(panel) == c.shownAfter) << panel;
         EXPECT_EQ(shown("Backdrop"), c.shownAfter != nullptr);
+        if (c.page) EXPECT_FALSE(shown(c.page)) << "the page on top closes first";
         EXPECT_FALSE(context.engine->quitRequested()) << "the menu never quits on the key alone";
     }
 }

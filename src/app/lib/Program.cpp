@@ -118,10 +118,12 @@ private:
 }  // namespace
 
 // The menu's exit panel, once it joins the back key, asks before this quits.
+// Stages and the screens opened from the menu (the wardrobe, outside the
+// build list) go back to the menu.
 void installBackKeyFallback(Engine& engine) {
     engine.backKey().setFallback([&engine] {
         Scene* active = engine.scenes().activeScene();
-        if (active && active->buildIndex() >= BuildIndex::firstStage) {
+        if (active && (active->buildIndex() >= BuildIndex::firstStage || active->buildIndex() < 0)) {
             engine.scenes().LoadScene("Main Menu");
         } else {
             engine.quit();

@@ -151,6 +151,7 @@ void BackKey::leave(const void* owner) {
 void BackKey::dispatch(Engine& engine) {
     for (; pending_ > 0; --pending_) {
         bool taken = false;
+        if (front_) engine.guardedCall(nullptr, "back key", [&] { taken = front_(); });
         // A copy: a handler may close its panel and leave.
         auto asked = handlers_;
         for (auto it = asked.rbegin(); it != asked.rend() && !taken; ++it) {

@@ -79,6 +79,9 @@ public:
     // What a press nobody takes does; set once (a second one throws, it
     // never silently replaces the first).
     void setFallback(std::function<void()> fallback);
+    // Asked before every joined handler: a full-screen overlay above all
+    // panels (an ad) takes the key while it is up. Empty to remove.
+    void setFront(Handler handler) { front_ = std::move(handler); }
     size_t handlerCount() const { return handlers_.size(); }
     // Runs the queued presses; the engine calls it after routing input.
     void dispatch(Engine& engine);
@@ -86,6 +89,7 @@ public:
 private:
     std::vector<std::pair<const void*, Handler>> handlers_;
     std::function<void()> fallback_;
+    Handler front_;
     int pending_ = 0;
 };
 

@@ -13,9 +13,23 @@ AdServices::AdServices(Engine& engine)
       primaryStandIn_(std::make_unique<DesktopPrimaryAds>(engine)),
       secondStandIn_(std::make_unique<DesktopSecondAds>(engine)) {
     engine.input().join(*this, InputDepth::fullScreenAds);
+    // The back key on a full-screen ad works as its X, and never reaches
+    // the panels hidden under it.
+    engine.backKey().setFront([this] {
+        std::vector<AdOverlay> shown = overlays();
+        for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+            if (it->kind == AdOverlayKind::Banner) continue;
+            handleClick(it->closeControl.center());
+            return true;
+        }
+        return false;
+    });
 }
 
-AdServices::~AdServices() { engine_.input().leave(*this); }
+AdServices::~AdServices() {
+    engine_.backKey().setFront(nullptr);
+    engine_.input().leave(*this);
+}
 
 PrimaryAdService& AdServices::primary() {
     return primaryReplacement_ ? *primaryReplacement_ : static_cast<PrimaryAdService&>(*primaryStandIn_);

@@ -1,0 +1,85 @@
+#include "shell/StageSelect.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/presentation/Button.h"
+#include "platform/presentation/Image.h"
+#include "platform/services/PlayerPrefs.h"
+
+void StageSelect::OnDisable() { Close(); }
+
+void StageSelect::Open() {
+    Refresh();
+    if (panel) panel->SetActive(true);
+    if (!joined_) {
+        Engine::current().backKey().join(this, [this] { return BackKeyPressed(); });
+        joined_ = true;
+    }
+}
+
+void StageSelect::Close() {
+    if (panel) panel->SetActive(false);
+    if (joined_) {
+        Engine::current().backKey().leave(this);
+        joined_ = false;
+    }
+}
+
+bool StageSelect::Choose(int stage) {
+    if (!IsOpen(stage)) return false;
+    PlayerPrefs::SetInt(nextKey, stage);
+    Close();
+    Engine::current().scenes().LoadScene("Loader");
+    return true;
+}
+
+bool StageSelect::isOpen() const { return panel && panel->activeSelf(); }
+
+int StageSelect::StageCount() {
+    return std::max(0, Engine::current().scenes().sceneCountInBuildSettings() - firstStageIndex);
+}
+
+int StageSelect::Furthest() {
+    int count = StageCount();
+    if (count < 1) return 0;
+    // The next stage counts as reached too (progress from before this key,
+    // or a stage skipped to with --stage); past the last it wraps to 1.
+    int next = PlayerPrefs::GetInt(nextKey, 1);
+    if (next > count) next = 1;
+    int furthest = std::max({1, next, PlayerPrefs::GetInt(furthestKey, 1)});
+    return std::min(furthest, count);
+}
+
+void StageSelect::RecordReached(int stage) {
+    int count = StageCount();
+    int reached = count > 0 ? std::min(stage, count) : stage;
+    if (reached <= PlayerPrefs::GetInt(furthestKey, 1)) return;
+    PlayerPrefs::SetInt(furthestKey, reached);
+}
+
+bool StageSelect::BackKeyPressed() {
+    if (!isOpen()) return false;
+    Close();
+    return true;
+}
+
+void StageSelect::Refresh() {
+    if (!panel) return;
+    for (StageSelectButton* button : panel->GetComponentsInChildren<StageSelectButton>(true)) button->Refresh();
+}
+
+void StageSelectButton::Choose() {
+    if (select) select->Choose(stage);
+}
+
+void StageSelectButton::Refresh() {
+    bool open = StageSelect::IsOpen(stage) && stage <= StageSelect::StageCount();
+    if (label) label->SetActive(open);
+    if (lockIcon) lockIcon->SetActive(!open);
+    if (Button* button = gameObject().GetComponent<Button>()) button->interactable = open;
+    // A locked tile is greyed under its lock.
+    if (Image* image = gameObject().GetComponent<Image>()) image->color = open ? Color::white() : Color{0.55f, 0.6f, 0.62f, 1.0f};
+}

@@ -1,0 +1,58 @@
+// The menu's stage select: a panel of every stage, the ones up to the
+// furthest reached open, the rest locked. Choosing a stage stores it as the
+// next stage ("LastLevel") and opens the loader, so the stage flow runs as
+// it does from PLAY. The furthest stage reached is our own key.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+class GameObject;
+
+class StageSelectButton;
+
+class StageSelect : public Behaviour {
+public:
+    static constexpr const char* furthestKey = "FurthestLevel";
+    static constexpr const char* nextKey = "LastLevel";
+    // Build index of the first stage scene; the build list's stages follow it.
+    static constexpr int firstStageIndex = 3;
+
+    Ref<GameObject> panel;
+
+    void OnDisable() override;
+
+    void Open();
+    void Close();
+    // False (and nothing stored or loaded) for a stage that is locked or
+    // not in the build list.
+    bool Choose(int stage);
+
+    bool isOpen() const;
+    // The stages of the build list.
+    static int StageCount();
+    // The furthest stage that can be chosen, from 1 to StageCount().
+    static int Furthest();
+    static bool IsOpen(int stage) { return stage >= 1 && stage <= Furthest(); }
+    // A won stage opens the one after it (up to the last) for good.
+    static void RecordReached(int stage);
+
+private:
+    bool BackKeyPressed();
+    void Refresh();
+    bool joined_ = false;
+};
+
+// One stage's tile on the panel: its number, or a lock while out of reach.
+class StageSelectButton : public Behaviour {
+public:
+    int stage = 1;
+    Ref<StageSelect> select;
+    Ref<GameObject> label;
+    Ref<GameObject> lockIcon;
+
+    void Choose();
+    void Refresh();
+};

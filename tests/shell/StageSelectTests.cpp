@@ -1,0 +1,126 @@
+// The menu's stage select over the shipped menu and build list: a chosen
+// open stage is the one that loads; a locked one stores and loads nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ShellTestSupport.h"
+#include "platform/core/SceneManager.h"
+#include "platform/presentation/Button.h"
+#include "platform/services/PlayerPrefs.h"
+#include "shell/StageSelect.h"
+
+using namespace ShellTest;
+
+namespace {
+
+// Runs frames until `done` holds, at most `frames` of them.
+template <typename Done>
+bool runUntil(TestContext& context, Done done, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        context.run(1);
+    }
+    return done();
+}
+
+std::string activeName(TestContext& context) {
+    Scene* scene = context.engine->scenes().activeScene();
+    return scene ? scene->name() : "";
+}
+
+// The menu as a launch reaches it: through the splash, which makes what
+// the stages keep.
+void launchToMenu(TestContext& context) {
+    SceneManager& scenes = context.engine->scenes();
+    scenes.loadFileNow(scenes.buildList()[0], 0);
+    ASSERT_TRUE(runUntil(context, [&] { return activeName(context) == "Main Menu"; }, 600));
+    context.run(1);
+}
+
+void click(const std::string& name) {
+    GameObject* found = object(name);
+    ASSERT_NE(found, nullptr) << name;
+    found->GetComponent<Button>()->Click();
+}
+
+}  // namespace
+
+TEST(StageSelect, AChosenStageLoadsAndOneBeyondTheFurthestCannotBeChosen) {
+    struct Case {
+        int furthest;   // stored under our key, 0: never stored
+        int next;       // stored as the next stage
+        int chosen;
+        bool loads;
+    };
+    const Case cases[] = {
+        {9, 4, 7, true},     // an earlier stage than the next one
+        {9, 4, 9, true},     // the furthest itself
+        {9, 4, 10, false},   // one beyond
+        {0, 12, 12, true},   // progress from before the key counts as reached
+        {0, 1, 2, false},    // a first launch has only stage 1
+        {30, 31, 30, true},  // after the last stage every stage stays open
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("furthest " + std::to_string(c.furthest) + ", next " + std::to_string(c.next) + ", chosen " +
+                     std::to_string(c.chosen));
+        ShellContext context;
+        launchToMenu(context);
+        // The splash's holder starts from an empty store: progress goes in after it.
+        if (shown("Consent Notice")) tap(*context.engine, "Got It Button");
+        if (c.furthest) PlayerPrefs::SetInt(StageSelect::furthestKey, c.furthest);
+        PlayerPrefs::SetInt(StageSelect::nextKey, c.next);
+        click("Stages Button");
+        ASSERT_TRUE(shown("Stage Select Panel"));
+        GameObject* tile = object("Stage " + std::to_string(c.chosen));
+        ASSERT_NE(tile, nullptr);
+        StageSelectButton* button = tile->GetComponent<StageSelectButton>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->lockIcon->activeSelf(), !c.loads) << "a lock on every locked tile";
+        EXPECT_EQ(button->label->activeSelf(), c.loads);
+        click("Stage " + std::to_string(c.chosen));
+        if (!c.loads) EXPECT_FALSE(FindObjectOfType<StageSelect>()->Choose(c.chosen)) << "not even past the tile";
+        if (c.loads) {
+            EXPECT_EQ(PlayerPrefs::GetInt(StageSelect::nextKey, 0), c.chosen);
+            std::string stage = "Stage " + std::to_string(c.chosen);
+            EXPECT_TRUE(runUntil(context, [&] { return activeName(context) == stage; }, 600)) << activeName(context);
+        } else {
+            EXPECT_EQ(PlayerPrefs::GetInt(StageSelect::nextKey, 0), c.next) << "a locked stage stores nothing";
+            context.run(30);
+            EXPECT_EQ(activeName(context), "Main Menu");
+            EXPECT_TRUE(shown("Stage Select Panel"));
+        }
+    }
+}
+
+TEST(StageSelect, AWinRaisesTheFurthestStageButNeverLowersItPastTheLast) {
+    struct Case {
+        int stored;
+        int reached;
+        int furthest;
+    };
+    const Case cases[] = {{5, 7, 7}, {5, 3, 5}, {29, 31, 30}, {1, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " then " + std::to_string(c.reached));
+        ShellContext context;
+        PlayerPrefs::SetInt(StageSelect::furthestKey, c.stored);
+        PlayerPrefs::SetInt(StageSelect::nextKey, 1);
+        StageSelect::RecordReached(c.reached);
+        EXPECT_EQ(StageSelect::Furthest(), c.furthest);
+    }
+}
+
+TEST(StageSelect, TheBackKeyClosesThePanelBeforeTheMenuAsksToQuit) {
+    ShellContext context;
+    PlayerPrefs::SetInt("privacy", 1);
+    openMenu(context);
+    tap(*context.engine, "Stages Button");
+    ASSERT_TRUE(shown("Stage Select Panel"));
+    context.engine->backKey().press();
+    context.run(1);
+    EXPECT_FALSE(shown("Stage Select Panel"));
+    EXPECT_FALSE(shown("Exit Panel")) << "one press, one panel";
+    context.engine->backKey().press();
+    context.run(1);
+    EXPECT_TRUE(shown("Exit Panel")) << "with the panel gone the menu answers again";
+}
