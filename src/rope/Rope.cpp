@@ -1,5 +1,7 @@
 #include "rope/Rope.h"
 
+#include "platform/core/Engine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -17,6 +19,11 @@
 namespace Tarnel {
 
 namespace {
+// Kept by the engine rather than in a static, so each run starts at none.
+struct RopeCuts : EngineModule {
+    explicit RopeCuts(Engine&) {}
+    long count = 0;
+};
 
 bool keepsOwnParent(const GameObject& anchor) {
     return anchor.CompareTag("Player") || anchor.CompareTag("Node") || anchor.CompareTag("Solid");
@@ -140,6 +147,8 @@ GameObject& Rope::MakeEndLink(const GameObject& at) {
     return link;
 }
 
+long Rope::CutCount() { return Engine::current().module<RopeCuts>().count; }
+
 void Rope::Cut(Ref<GameObject> chain, Vector3 /*cutPoint*/) {
     if (survivalTimer < minimumAge) return;
     Unsubscribe(targetA.get());
@@ -151,7 +160,7 @@ void Rope::Cut(Ref<GameObject> chain, Vector3 /*cutPoint*/) {
     auto found = std::find(chainList.begin(), chainList.end(), chain);
     if (!chain || found == chainList.end()) return;
     GameObject& element = **found;
-    ++cutCount;
+    ++Engine::current().module<RopeCuts>().count;
 
     GameObject& left = GameObject::Create(name() + " Cut Left");
     GameObject& leftEnd = MakeEndLink(element);

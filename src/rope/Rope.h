@@ -28,8 +28,8 @@ public:
     // Splits the rope at `chain`; `cutPoint` plays no part in the split.
     void Cut(Ref<GameObject> chain, Vector3 cutPoint);
     bool CanBeCut() const { return survivalTimer >= minimumAge; }
-    // Cuts made since the program started; a stage tip watches it grow.
-    static long CutCount() { return cutCount; }
+    // Cuts made in the running engine; a stage tip watches the count grow.
+    static long CutCount();
 
     void Update() override;
     void OnDestroy() override;
@@ -54,7 +54,6 @@ private:
     void TriggerAnchor(GameObject* anchor);
     GameObject& MakeEndLink(const GameObject& at);
 
-    static inline long cutCount = 0;
     float survivalTimer = 0;
     float dencity = 1.0f;
     std::optional<std::vector<Vector3>> chainPositions;

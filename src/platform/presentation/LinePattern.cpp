@@ -1,6 +1,7 @@
 #include "platform/presentation/LinePattern.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/presentation/Painter.h"
 
@@ -46,7 +47,11 @@ void LinePattern::render(Painter& painter) {
     placements(placed_);
     for (const Placement& copy : placed_) {
         Rect b = copy.sprite->bounds();
-        Vector2 along = copy.direction, across{-along.y, along.x};
+        // Turned in whole degrees, so copies at the same angle share one
+        // cached picture; a degree moves a pattern sprite's rim by a fraction of a pixel.
+        float degrees = std::round(std::atan2(copy.direction.y, copy.direction.x) * Mathf::Rad2Deg);
+        float radians = degrees * Mathf::Deg2Rad;
+        Vector2 along{std::cos(radians), std::sin(radians)}, across{-along.y, along.x};
         auto corner = [&](float x, float y) { return painter.worldToTarget(copy.position + along * x + across * y); };
         Vector2 corners[4] = {corner(b.xMin(), b.yMin()), corner(b.xMax(), b.yMin()), corner(b.xMax(), b.yMax()),
                               corner(b.xMin(), b.yMax())};

@@ -14,6 +14,10 @@ constexpr uint64_t textureKeepFrames = 600;
 constexpr uint64_t pictureKeepFrames = 30;
 // Pictures larger than this are drawn directly: caching them saves little.
 constexpr int largestPicture = 2048;
+// Pixels of new pictures made in one frame (beyond its first picture).
+constexpr int64_t pictureShare = 256 * 1024;
+// Pictures up to this many pixels keep a copy the painter blends itself.
+constexpr int largestStamp = 64 * 64;
 
 std::shared_ptr<Texture2D> makeDot() {
     const int size = 32;
@@ -137,8 +141,13 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
     uint64_t previous = picture.lastUsed;
     picture.lastUsed = frame_;
     if (picture.texture) return &picture;
-    // Made only for a picture that stays the same from one frame to the next.
-    if (fresh || previous + 1 != frame_) return nullptr;
+    // Made only for a picture asked for again, in this frame (the copies of
+    // a pattern) or the next (a sprite that stays the same).
+    if (fresh || previous + 1 < frame_) return nullptr;
+    // A new scene asks for many at once: past the first, they wait for a
+    // later frame once this one has made its share.
+    if (madeThisFrame_ > 0 && madeThisFrame_ + static_cast<int64_t>(key.width) * key.height > pictureShare) return nullptr;
+    madeThisFrame_ += static_cast<int64_t>(key.width) * key.height;
 
     SDL_Texture* source = texture(texels);
     if (!source) return nullptr;
@@ -162,6 +171,15 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
                  static_cast<float>(key.height)};
     int flip = (key.flipX ? SDL_FLIP_HORIZONTAL : 0) | (key.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, source, &from, &to, key.centidegrees / 100.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (width * height <= largestStamp) {
+        picture.stamp.width = width;
+        picture.stamp.height = height;
+        picture.stamp.pixels.resize(static_cast<size_t>(width) * height);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.stamp.pixels.data(), width * 4) == 0)
+            PixelTarget::prepareStamp(picture.stamp);
+        else
+            picture.stamp = {};
+    }
     SDL_SetRenderTarget(renderer_, before);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
@@ -174,6 +192,7 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
 
 void PainterResources::endFrame() {
     ++frame_;
+    madeThisFrame_ = 0;
     trianglesLastFrame = triangles;
     triangles = 0;
     for (auto it = pictures_.begin(); it != pictures_.end();) {
@@ -319,6 +338,12 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
     if (picture) {
         SDL_Rect to{static_cast<int>(std::lround(centre.x - picture->width * 0.5f)),
                     static_cast<int>(std::lround(centre.y - picture->height * 0.5f)), picture->width, picture->height};
+        if (!picture->stamp.pixels.empty() && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) {
+            if (PixelTarget target = pixels()) {
+                target.blendStamp(picture->stamp, to.x, to.y);
+                return;
+            }
+        }
         SDL_SetTextureColorMod(picture->texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(picture->texture, c.a);
         SDL_RenderCopy(renderer_, picture->texture, nullptr, &to);
@@ -370,6 +395,20 @@ void Painter::fillRect(const Rect& rect, Color color) {
     SDL_Color c = toSdl(color);
     Vector2 topLeft = screenToTarget({rect.x, rect.yMax()});
     SDL_FRect target{topLeft.x, topLeft.y, rect.width, rect.height};
+    constexpr float farthest = 1e7f;
+    if (std::fabs(target.x) < farthest && std::fabs(target.y) < farthest && target.w < farthest && target.h < farthest) {
+        if (PixelTarget picture = pixels()) {
+            // The pixels SDL's own fill would take (its corner cut towards
+            // zero, at least one pixel each way), filled a span at a time: a
+            // full-screen fade costs SDL a slow blend per pixel.
+            float x0 = static_cast<float>(static_cast<int>(target.x)), y0 = static_cast<float>(static_cast<int>(target.y));
+            float x1 = x0 + std::max(static_cast<int>(target.w), 1), y1 = y0 + std::max(static_cast<int>(target.h), 1);
+            const Vector2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            uint32_t argb = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+            picture.fillPolygon(corners, 4, argb, c.a < 255);
+            return;
+        }
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(renderer_, &target);

@@ -51,9 +51,10 @@ public:
     RenderedText text(const std::string& fontPath, int pixelSize, const std::string& content, int wrapWidth,
                       int horizontal);
     // A sprite's picture at its on-screen size and angle, made by SDL's
-    // own scaling and rotation once the same picture was asked for two
-    // frames running, so steady sprites blit unscaled (SDL's fast path)
-    // while turning ones are drawn directly. Null: draw it directly.
+    // own scaling and rotation once the same picture was asked for again in
+    // the same frame or the next, so steady sprites and repeated copies blit
+    // unscaled (SDL's fast path) while turning ones are drawn directly.
+    // Null: draw it directly.
     struct PictureKey {
         const Texture2D* texels;
         uint64_t version;
@@ -68,6 +69,9 @@ public:
         int width = 0;
         int height = 0;
         uint64_t lastUsed = 0;
+        // A small picture's pixels too, which the painter blends itself:
+        // pattern copies are many and SDL's cost per blit outweighs their pixels.
+        PixelTarget::Stamp stamp;
     };
     const Picture* picture(const std::shared_ptr<Texture2D>& texels, const PictureKey& key);
     // Drops what was not used for a while; called once a frame.
@@ -120,6 +124,7 @@ private:
     std::shared_ptr<Texture2D> dot_;
     std::vector<uint32_t> conversion_;
     uint64_t frame_ = 0;
+    int64_t madeThisFrame_ = 0;  // pixels of pictures made this frame
     bool fontErrorLogged_ = false;
 };
 

@@ -168,3 +168,51 @@ void PixelTarget::fillPolygon(const Vector2* corners, int count, uint32_t argb, 
         if (int turn = convexTurn(triangle, 3)) fill(triangle, 3, turn);
     }
 }
+
+void PixelTarget::prepareStamp(Stamp& stamp) {
+    stamp.runs.clear();
+    for (int y = 0; y < stamp.height; ++y) {
+        const uint32_t* row = stamp.pixels.data() + static_cast<size_t>(y) * stamp.width;
+        for (int x = 0; x < stamp.width;) {
+            uint32_t alpha = row[x] >> 24;
+            int end = x + 1;
+            if (alpha == 0) {
+                while (end < stamp.width && (row[end] >> 24) == 0) ++end;
+            } else if (alpha == 255) {
+                while (end < stamp.width && (row[end] >> 24) == 255) ++end;
+                stamp.runs.push_back({y, x, end - x, true});
+            } else {
+                while (end < stamp.width && (row[end] >> 24) != 0 && (row[end] >> 24) != 255) ++end;
+                stamp.runs.push_back({y, x, end - x, false});
+            }
+            x = end;
+        }
+    }
+}
+
+void PixelTarget::blendStamp(const Stamp& stamp, int x, int y) {
+    if (!*this) return;
+    for (const Stamp::Run& run : stamp.runs) {
+        int row = y + run.row;
+        if (row < 0 || row >= height_) continue;
+        int first = std::max(run.first, -x), last = std::min(run.first + run.count, width_ - x);
+        if (first >= last) continue;
+        const uint32_t* from = stamp.pixels.data() + static_cast<size_t>(run.row) * stamp.width;
+        uint32_t* to = pixels_ + static_cast<size_t>(row) * stride_ + x;
+        if (run.opaque) {
+            std::copy(from + first, from + last, to + first);
+            continue;
+        }
+        // As the flat blend above, with each pixel's own colour and alpha.
+        for (int i = first; i < last; ++i) {
+            uint32_t s = from[i];
+            uint32_t alpha = s >> 24;
+            uint32_t inverse = 255 - alpha, d = to[i];
+            uint32_t rb = (d & 0x00FF00FFu) * inverse + (s & 0x00FF00FFu) * alpha + 0x00800080u;
+            rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+            uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inverse + ((((s >> 8) & 0xFFu) | 0x00FF0000u) * alpha) + 0x00800080u;
+            ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+            to[i] = rb | ag;
+        }
+    }
+}

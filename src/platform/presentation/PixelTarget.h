@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -60,6 +61,25 @@ public:
         for (const FlatPolygons::Shape& shape : polygons.shapes)
             fillPolygon(polygons.corners.data() + shape.first, shape.count, shape.argb, blend);
     }
+
+    // A small picture (ARGB8888, `width` pixels a row) blended over the
+    // target with its top-left at (x, y), by each pixel's own alpha. Its
+    // rows are cut into runs of opaque pixels (copied) and of see-through
+    // ones (blended); clear pixels are skipped.
+    struct Stamp {
+        struct Run {
+            int row;
+            int first;
+            int count;
+            bool opaque;
+        };
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> pixels;
+        std::vector<Run> runs;  // row by row
+    };
+    static void prepareStamp(Stamp& stamp);
+    void blendStamp(const Stamp& stamp, int x, int y);
 
 private:
     template <class Span>

@@ -11,6 +11,7 @@
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/LineRenderer.h"
 #include "platform/presentation/ParticleSystem.h"
+#include "platform/presentation/ScreenPainter.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/presentation/Texture2D.h"
 
@@ -252,4 +253,43 @@ TEST(Drawing, ALineSortsAndBlendsAmongSprites) {
     GameObject::Find("Half Blue Line")->GetComponent<LineRenderer>()->numCapVertices = 0;
     context.run(1);
     EXPECT_TRUE(colourNear(at({-2.62f, 0.05f}), black)) << "without caps the line ends at its last point";
+}
+
+// Rectangles fill the frame's pixels themselves: they take the pixels from
+// their corner cut towards zero, and one thinner than a pixel still shows
+// one (a hairline outline must not vanish); a see-through one mixes.
+TEST(Drawing, RectanglesCoverWholePixelsAndAHairlineStillShows) {
+    TestContext context;
+    GameObject& cameraObject = GameObject::Create("Main Camera");
+    cameraObject.setTag("MainCamera");
+    cameraObject.AddComponent<Camera>().backgroundColor = black;
+    struct Fills : ScreenOverlay {
+        void drawOverlay(ScreenPainter& painter) override {
+            painter.fillRect({10, 10, 4, 4}, {1, 1, 1, 1});
+            painter.fillRect({30.6f, 30, 0.3f, 5}, {1, 1, 1, 1});
+            painter.fillRect({50.6f, 50.6f, 2, 2}, {1, 1, 1, 1});
+            painter.fillRect({70, 70, 4, 4}, {1, 1, 1, 0.5f});
+        }
+    } fills;
+    auto& module = context.engine->module<PresentationModule>();
+    module.addOverlay(fills);
+    context.run(1);
+    module.removeOverlay(fills);
+    const Color white{1, 1, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};
+    struct Probe {
+        const char* what;
+        int x, y;
+        Color expected;
+    };
+    const Probe probes[] = {
+        {"whole pixels, first", 10, 10, white},     {"whole pixels, last", 13, 13, white},
+        {"whole pixels, right of it", 14, 12, black}, {"whole pixels, above it", 12, 14, black},
+        {"hairline", 30, 32, white},                {"right of the hairline", 31, 32, black},
+        {"fractional corner, first", 50, 51, white}, {"fractional corner, last", 51, 52, white},
+        {"fractional corner, right of it", 52, 51, black}, {"see-through", 71, 71, grey},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.what);
+        EXPECT_TRUE(colourNear(module.pixel(p.x, p.y), p.expected, 0.02f));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/presentation/PixelTarget.h"
@@ -130,4 +131,41 @@ TEST(PixelTarget, FarOffAndBrokenCornersAreSafe) {
     const Vector2 flat[3] = {{0, 4}, {8, 4}, {4, 4}};
     picture.target.fillPolygon(flat, 3, 0xFF00FF00u, false);
     EXPECT_EQ(picture.count(0xFF00FF00u), 0) << "a shape without area draws nothing";
+}
+
+// A stamp copies its opaque pixels, mixes its see-through ones and leaves
+// clear ones alone; placed partly off the picture it writes nothing beyond it.
+TEST(PixelTarget, AStampBlendsEachPixelByItsOwnAlphaAndStaysInside) {
+    PixelTarget::Stamp stamp;
+    stamp.width = 3;
+    stamp.height = 2;
+    // Row 0: clear, opaque red, half-see-through red; row 1: opaque green, clear, opaque green.
+    stamp.pixels = {0x00FFFFFFu, 0xFFFF0000u, 0x80FF0000u, 0xFF00FF00u, 0x00000000u, 0xFF00FF00u};
+    PixelTarget::prepareStamp(stamp);
+    const uint32_t halfRedOverBlue = 0xFF80007Fu;
+    struct Case {
+        const char* what;
+        int x, y;
+        std::vector<std::pair<int, uint32_t>> expected;  // pixel index in a 4 x 3 picture
+    };
+    const Case cases[] = {
+        {"inside", 1, 1, {{5, background}, {6, 0xFFFF0000u}, {7, halfRedOverBlue}, {9, 0xFF00FF00u}, {10, background}, {11, 0xFF00FF00u}}},
+        {"over the left and top edges", -1, -1, {{0, background}, {1, 0xFF00FF00u}}},
+        {"over the right and bottom edges", 2, 2, {{10, background}, {11, 0xFFFF0000u}}},
+        {"wholly outside", 9, -7, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A guard row on either side catches writes past the picture.
+        std::vector<uint32_t> memory(4 * 5, background);
+        PixelTarget target(memory.data() + 4, 4, 3, 4);
+        target.blendStamp(stamp, c.x, c.y);
+        std::vector<uint32_t> expected(4 * 3, background);
+        for (auto [index, value] : c.expected) expected[static_cast<size_t>(index)] = value;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(memory[static_cast<size_t>(i)], background) << "guard above, " << i;
+            EXPECT_EQ(memory[static_cast<size_t>(16 + i)], background) << "guard below, " << i;
+        }
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(memory[static_cast<size_t>(4 + i)], expected[static_cast<size_t>(i)]) << "pixel " << i;
+    }
 }
