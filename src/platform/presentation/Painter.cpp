@@ -18,6 +18,10 @@ constexpr int largestPicture = 2048;
 constexpr int64_t pictureShare = 256 * 1024;
 // Pictures up to this many pixels keep a copy the painter blends itself.
 constexpr int largestStamp = 64 * 64;
+// A larger picture keeps its copy only when all its pixels are opaque or
+// clear (a sky, a wall): its rows are then straight copies, which cost far
+// less than SDL's per-pixel blend and give the very same pixels.
+constexpr int largestOpaqueStamp = (largestPicture + 2) * (largestPicture + 2);
 
 std::shared_ptr<Texture2D> makeDot() {
     const int size = 32;
@@ -171,13 +175,17 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
                  static_cast<float>(key.height)};
     int flip = (key.flipX ? SDL_FLIP_HORIZONTAL : 0) | (key.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, source, &from, &to, key.centidegrees / 100.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    if (width * height <= largestStamp) {
+    if (width * height <= largestOpaqueStamp) {
         picture.stamp.width = width;
         picture.stamp.height = height;
         picture.stamp.pixels.resize(static_cast<size_t>(width) * height);
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.stamp.pixels.data(), width * 4) == 0)
             PixelTarget::prepareStamp(picture.stamp);
         else
+            picture.stamp = {};
+        if (width * height > largestStamp &&
+            std::any_of(picture.stamp.runs.begin(), picture.stamp.runs.end(),
+                        [](const PixelTarget::Stamp::Run& run) { return !run.opaque; }))
             picture.stamp = {};
     }
     SDL_SetRenderTarget(renderer_, before);
