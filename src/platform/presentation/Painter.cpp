@@ -18,10 +18,12 @@ constexpr int largestPicture = 2048;
 constexpr int64_t pictureShare = 256 * 1024;
 // Pictures up to this many pixels keep a copy the painter blends itself.
 constexpr int largestStamp = 64 * 64;
-// A larger picture keeps its copy only when all its pixels are opaque or
-// clear (a sky, a wall): its rows are then straight copies, which cost far
+// A larger picture keeps its copy only when all its pixels but its rim are
+// opaque or clear (a sky, a wall): its rows are then straight copies, which cost far
 // less than SDL's per-pixel blend and give the very same pixels.
 constexpr int largestOpaqueStamp = (largestPicture + 2) * (largestPicture + 2);
+// Pixels at a picture's edge that filtering may leave see-through.
+constexpr int rim = 6;
 
 std::shared_ptr<Texture2D> makeDot() {
     const int size = 32;
@@ -183,9 +185,12 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
             PixelTarget::prepareStamp(picture.stamp);
         else
             picture.stamp = {};
-        if (width * height > largestStamp &&
-            std::any_of(picture.stamp.runs.begin(), picture.stamp.runs.end(),
-                        [](const PixelTarget::Stamp::Run& run) { return !run.opaque; }))
+        // Its filtered rim may be see-through; inside it must be opaque or clear.
+        auto inside = [width, height](const PixelTarget::Stamp::Run& run) {
+            return !run.opaque && run.row >= rim && run.row < height - rim && run.first + run.count > rim &&
+                   run.first < width - rim;
+        };
+        if (width * height > largestStamp && std::any_of(picture.stamp.runs.begin(), picture.stamp.runs.end(), inside))
             picture.stamp = {};
     }
     SDL_SetRenderTarget(renderer_, before);
