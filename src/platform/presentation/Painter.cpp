@@ -139,6 +139,25 @@ size_t PainterResources::PictureHash::operator()(const PictureKey& k) const {
     return h;
 }
 
+// Copies the picture now in the render target into its stamp.
+void PainterResources::readStamp(Picture& picture, int width, int height) {
+    picture.stamp.width = width;
+    picture.stamp.height = height;
+    picture.stamp.pixels.resize(static_cast<size_t>(width) * height);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.stamp.pixels.data(), width * 4) != 0) {
+        picture.stamp = {};
+        return;
+    }
+    PixelTarget::prepareStamp(picture.stamp);
+    // A large picture's filtered rim may be see-through; inside it must be opaque or clear.
+    auto inside = [width, height](const PixelTarget::Stamp::Run& run) {
+        return !run.opaque && run.row >= rim && run.row < height - rim && run.first + run.count > rim &&
+               run.first < width - rim;
+    };
+    if (width * height > largestStamp && std::any_of(picture.stamp.runs.begin(), picture.stamp.runs.end(), inside))
+        picture.stamp = {};
+}
+
 const PainterResources::Picture* PainterResources::picture(const std::shared_ptr<Texture2D>& texels,
                                                            const PictureKey& key) {
     if (key.width <= 0 || key.height <= 0 || key.width > largestPicture || key.height > largestPicture) return nullptr;
@@ -146,7 +165,17 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
     Picture& picture = found->second;
     uint64_t previous = picture.lastUsed;
     picture.lastUsed = frame_;
-    if (picture.texture) return &picture;
+    if (picture.texture) {
+        if (picture.stampLater && madeThisFrame_ == 0) {
+            picture.stampLater = false;
+            madeThisFrame_ += static_cast<int64_t>(picture.width) * picture.height;
+            SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+            SDL_SetRenderTarget(renderer_, picture.texture);
+            readStamp(picture, picture.width, picture.height);
+            SDL_SetRenderTarget(renderer_, before);
+        }
+        return &picture;
+    }
     // Made only for a picture asked for again, in this frame (the copies of
     // a pattern) or the next (a sprite that stays the same).
     if (fresh || previous + 1 < frame_) return nullptr;
@@ -177,22 +206,10 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
                  static_cast<float>(key.height)};
     int flip = (key.flipX ? SDL_FLIP_HORIZONTAL : 0) | (key.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, source, &from, &to, key.centidegrees / 100.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    if (width * height <= largestOpaqueStamp) {
-        picture.stamp.width = width;
-        picture.stamp.height = height;
-        picture.stamp.pixels.resize(static_cast<size_t>(width) * height);
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.stamp.pixels.data(), width * 4) == 0)
-            PixelTarget::prepareStamp(picture.stamp);
-        else
-            picture.stamp = {};
-        // Its filtered rim may be see-through; inside it must be opaque or clear.
-        auto inside = [width, height](const PixelTarget::Stamp::Run& run) {
-            return !run.opaque && run.row >= rim && run.row < height - rim && run.first + run.count > rim &&
-                   run.first < width - rim;
-        };
-        if (width * height > largestStamp && std::any_of(picture.stamp.runs.begin(), picture.stamp.runs.end(), inside))
-            picture.stamp = {};
-    }
+    if (width * height <= largestStamp) readStamp(picture, width, height);
+    // A large one is read back in a later frame that makes nothing else: the
+    // first frames of a scene already make many pictures.
+    picture.stampLater = width * height > largestStamp && width * height <= largestOpaqueStamp;
     SDL_SetRenderTarget(renderer_, before);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);

@@ -72,6 +72,7 @@ public:
         // A small picture's pixels too, which the painter blends itself:
         // pattern copies are many and SDL's cost per blit outweighs their pixels.
         PixelTarget::Stamp stamp;
+        bool stampLater = false;  // a large picture's copy, still to be read
     };
     const Picture* picture(const std::shared_ptr<Texture2D>& texels, const PictureKey& key);
     // Drops what was not used for a while; called once a frame.
@@ -124,6 +125,7 @@ private:
     std::shared_ptr<Texture2D> dot_;
     std::vector<uint32_t> conversion_;
     uint64_t frame_ = 0;
+    void readStamp(Picture& picture, int width, int height);
     int64_t madeThisFrame_ = 0;  // pixels of pictures made this frame
     bool fontErrorLogged_ = false;
 };
