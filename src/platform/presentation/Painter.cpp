@@ -19,8 +19,8 @@ constexpr int64_t pictureShare = 256 * 1024;
 // Pictures up to this many pixels keep a copy the painter blends itself.
 constexpr int largestStamp = 64 * 64;
 // A larger picture keeps its copy only when all its pixels but its rim are
-// opaque or clear (a sky, a wall): its rows are then straight copies, which cost far
-// less than SDL's per-pixel blend and give the very same pixels.
+// opaque or clear (a sky, a wall): its rows are then straight copies, which
+// cost far less than SDL's per-pixel blend and give the very same pixels.
 constexpr int largestOpaqueStamp = (largestPicture + 2) * (largestPicture + 2);
 // Pixels at a picture's edge that filtering may leave see-through.
 constexpr int rim = 6;

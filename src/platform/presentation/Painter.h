@@ -69,8 +69,9 @@ public:
         int width = 0;
         int height = 0;
         uint64_t lastUsed = 0;
-        // A small picture's pixels too, which the painter blends itself:
-        // pattern copies are many and SDL's cost per blit outweighs their pixels.
+        // The picture's pixels too, which the painter blends itself: for small
+        // ones (pattern copies are many, SDL's cost per blit outweighs their
+        // pixels) and for large opaque ones (a row copy beats SDL's blend).
         PixelTarget::Stamp stamp;
         bool stampLater = false;  // a large picture's copy, still to be read
     };
