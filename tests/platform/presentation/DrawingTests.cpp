@@ -157,6 +157,8 @@ TEST(Drawing, ASteadySpriteLooksTheSameFromItsCachedPicture) {
         {"mirrored up and down, turned", 60, {1, 1, 1}, false, true},
         {"negative scale", 10, {-1.2f, 1, 1}, false, false},
         {"half a turn", 180, {1, 1, 1}, false, false},
+        {"large, opaque, copied by rows", 0, {3, 3, 1}, false, false},
+        {"large, turned", 20, {2.5f, 2.5f, 1}, false, false},
     };
     auto& module = context.engine->module<PresentationModule>();
     for (const Case& c : cases) {
@@ -180,7 +182,8 @@ TEST(Drawing, ASteadySpriteLooksTheSameFromItsCachedPicture) {
         };
         context.run(1);
         std::vector<Color> direct = colours();
-        context.run(2);
+        // A large picture's copy is read a frame after the picture is made.
+        context.run(3);
         std::vector<Color> cached = colours();
         for (size_t i = 0; i < probes.size(); ++i) {
             EXPECT_TRUE(colourNear(cached[i], direct[i], 0.05f)) << "probe " << i;
