@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BenchEngine.h"
 #include "app/lib/Registration.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/Curve.h"
@@ -31,14 +32,9 @@ static void SmoothThirtyLinkRope(benchmark::State& state) {
 BENCHMARK(SmoothThirtyLinkRope);
 
 static void HundredCharacterAnimators(benchmark::State& state) {
-    registerAllComponents();
-    EngineOptions options;
-    options.headless = true;
-    Engine engine(options);
-    engine.log().setEcho(false);
-    auto scene = std::filesystem::temp_directory_path() / "tarnel_bench_empty_scene.json";
-    std::ofstream(scene) << R"({"scene": "Bench", "objects": []})";
-    engine.scenes().loadFileNow(scene.string());
+    auto owned = Bench::headlessEngine();
+    Engine& engine = *owned;
+    Bench::loadEmptyScene(engine);
     std::vector<Animator*> animators;
     for (int i = 0; i < 100; ++i) {
         GameObject& root = GameObject::Create("Player");

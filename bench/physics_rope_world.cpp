@@ -33,6 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchEngine.h"
 #include "app/lib/Registration.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -52,12 +53,6 @@ constexpr float ropeLength = 10.0f;  // 40 links at the game's spacing of 0.25
 constexpr int stepsPerRun = 250;
 constexpr float stepTime = 0.02f;
 
-std::string emptySceneFile() {
-    auto path = std::filesystem::temp_directory_path() / "tarnel_bench_rope_world_scene.json";
-    std::ofstream(path) << R"({"scene": "Bench", "objects": []})";
-    return path.string();
-}
-
 GameObject& box(const char* name, const char* layer, Vector2 at, Vector2 size, RigidbodyType2D type, float mass) {
     GameObject& object = GameObject::Create(name);
     object.setLayer(LayerMask::NameToLayer(layer));
@@ -75,12 +70,8 @@ GameObject& box(const char* name, const char* layer, Vector2 at, Vector2 size, R
 class GameRopeWorld {
 public:
     GameRopeWorld() {
-        registerAllComponents();
-        EngineOptions options;
-        options.headless = true;
-        engine_ = std::make_unique<Engine>(options);
-        engine_->log().setEcho(false);
-        engine_->scenes().loadFileNow(emptySceneFile());
+        engine_ = Bench::headlessEngine();
+        Bench::loadEmptyScene(*engine_);
         // As a headless run: nothing is painted, so ropes are not smoothed.
         engine_->module<PresentationModule>().setPainting(false);
 

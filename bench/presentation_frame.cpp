@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 
+#include "BenchEngine.h"
 #include "app/lib/Registration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -25,14 +26,8 @@ struct FrameScene {
     std::unique_ptr<Engine> engine;
 
     explicit FrameScene(bool withSprites = true, bool withLines = true, bool translucentLines = false) {
-        registerAllComponents();
-        EngineOptions options;
-        options.headless = true;
-        engine = std::make_unique<Engine>(options);
-        engine->log().setEcho(false);
-        auto file = std::filesystem::temp_directory_path() / "tarnel_bench_empty_scene.json";
-        std::ofstream(file) << R"({"scene": "Bench", "objects": []})";
-        engine->scenes().loadFileNow(file.string());
+        engine = Bench::headlessEngine();
+        Bench::loadEmptyScene(*engine);
 
         GameObject& cameraObject = GameObject::Create("Main Camera");
         cameraObject.setTag("MainCamera");

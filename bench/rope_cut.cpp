@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BenchEngine.h"
 #include "app/lib/Registration.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -28,14 +29,8 @@ Prefab prefab(Engine& engine, const char* path) {
 
 struct CutBench {
     CutBench() {
-        registerAllComponents();
-        EngineOptions options;
-        options.headless = true;
-        engine = std::make_unique<Engine>(options);
-        engine->log().setEcho(false);
-        auto scene = std::filesystem::temp_directory_path() / "tarnel_bench_rope_scene.json";
-        std::ofstream(scene) << R"({"scene": "Bench", "objects": []})";
-        engine->scenes().loadFileNow(scene.string());
+        engine = Bench::headlessEngine();
+        Bench::loadEmptyScene(*engine);
         engine->module<PresentationModule>().setPainting(false);
         auto& manager = GameObject::Create("Ropes").AddComponent<Tarnel::RopeManager>();
         manager.dencity = 0.25f;

@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 
+#include "BenchEngine.h"
 #include "app/lib/Registration.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -44,14 +45,9 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 static void DrawHundredFortyLinkRopes(benchmark::State& state) {
-    registerAllComponents();
-    EngineOptions options;
-    options.headless = true;
-    Engine engine(options);
-    engine.log().setEcho(false);
-    auto scene = std::filesystem::temp_directory_path() / "tarnel_bench_rope_draw_scene.json";
-    std::ofstream(scene) << R"({"scene": "Bench", "objects": []})";
-    engine.scenes().loadFileNow(scene.string());
+    auto owned = Bench::headlessEngine();
+    Engine& engine = *owned;
+    Bench::loadEmptyScene(engine);
 
     auto& manager = GameObject::Create("Ropes").AddComponent<Tarnel::RopeManager>();
     manager.dencity = 0.25f;
@@ -100,14 +96,9 @@ static void DrawHundredFortyLinkRopes(benchmark::State& state) {
 BENCHMARK(DrawHundredFortyLinkRopes)->Unit(benchmark::kMicrosecond);
 
 static void TwoHundredRopesDrawn(benchmark::State& state) {
-    registerAllComponents();
-    EngineOptions options;
-    options.headless = true;
-    Engine engine(options);
-    engine.log().setEcho(false);
-    auto scene = std::filesystem::temp_directory_path() / "tarnel_bench_rope_draw_200_scene.json";
-    std::ofstream(scene) << R"({"scene": "Bench", "objects": []})";
-    engine.scenes().loadFileNow(scene.string());
+    auto owned = Bench::headlessEngine();
+    Engine& engine = *owned;
+    Bench::loadEmptyScene(engine);
     // Argument 0: the same frames painting nothing, to show the drawing's share.
     engine.module<PresentationModule>().setPainting(state.range(0) != 0);
     GameObject& cameraObject = GameObject::Create("Main Camera");

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BenchEngine.h"
 #include "app/lib/Registration.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -28,17 +29,12 @@
 namespace {
 
 void HangingLoad(benchmark::State& state) {
-    registerAllComponents();
-    EngineOptions options;
-    options.headless = true;
-    Engine engine(options);
-    engine.log().setEcho(false);
+    auto owned = Bench::headlessEngine();
+    Engine& engine = *owned;
     engine.settings().velocityIterations = static_cast<int>(state.range(0));
     engine.settings().positionIterations = static_cast<int>(state.range(1));
     const float mass = static_cast<float>(state.range(2));
-    auto scene = std::filesystem::temp_directory_path() / "tarnel_bench_solver_scene.json";
-    std::ofstream(scene) << R"({"scene": "Bench", "objects": []})";
-    engine.scenes().loadFileNow(scene.string());
+    Bench::loadEmptyScene(engine);
     engine.module<PresentationModule>().setPainting(false);
     auto& manager = GameObject::Create("Ropes").AddComponent<Tarnel::RopeManager>();
     manager.dencity = 0.25f;
