@@ -12,6 +12,7 @@
 #include "platform/core/Scene.h"
 
 namespace fs = std::filesystem;
+using namespace std::literals;
 
 struct Placement {
     Vector3 position;
@@ -59,12 +60,21 @@ public:
 
 namespace {
 
-std::string objectLabel(const Json& j, const std::string& fallback) {
+// Where an object without a name or id stands in its list: "(child 2)".
+struct Unnamed {
+    const char* list;  // "child", "object", or null for the root
+    size_t index = 0;
+    std::string text() const { return list ? "(" + std::string(list) + " " + std::to_string(index) + ")" : "(root)"; }
+};
+
+std::string objectLabel(const Json& j, const Unnamed& unnamed) {
     if (j.is_object()) {
-        if (j.contains("name") && j["name"].is_string()) return j["name"].get<std::string>();
-        if (j.contains("id") && j["id"].is_string()) return "#" + j["id"].get<std::string>();
+        auto name = j.find("name");
+        if (name != j.end() && name->is_string()) return name->get<std::string>();
+        auto id = j.find("id");
+        if (id != j.end() && id->is_string()) return "#" + id->get<std::string>();
     }
-    return fallback;
+    return unnamed.text();
 }
 
 // The component types an object of a file will have when it is built: its
@@ -113,13 +123,14 @@ public:
 
     // Takes the values out of `j`, which is thrown away afterwards. One pass
     // over the keys: scene files are large and lookups by key add up.
-    ObjectDescription readObject(Json& j, const std::string& parentLabel, const std::string& fallback) {
-        std::string own = objectLabel(j, fallback);
+    ObjectDescription readObject(Json& j, const std::string& parentLabel, const Unnamed& unnamed) {
+        std::string own = objectLabel(j, unnamed);
         std::string label = parentLabel.empty() ? own : parentLabel + "/" + own;
         auto fail = [&](const std::string& why, const std::string& key = "") {
             return DataError({file_.path, label, "object", "", key}, why);
         };
         if (!j.is_object()) throw fail("expected an object, got " + describeJson(j));
+        ++objectsRead_;
         ObjectDescription d;
         d.label = label;
         auto text = [&](const std::string& key, const Json& value) {
@@ -140,24 +151,25 @@ public:
         Json* children = nullptr;
         Json* overrides = nullptr;
         for (auto& [key, value] : j.items()) {
-            if (key == "id") d.id = text(key, value);
-            else if (key == "name") d.name = text(key, value);
-            else if (key == "tag") d.tag = text(key, value);
-            else if (key == "position") d.position = vector(key, value);
-            else if (key == "rotation") d.rotation = vector(key, value);
-            else if (key == "scale") d.scale = vector(key, value);
-            else if (key == "components") components = &value;
-            else if (key == "children") children = &value;
-            else if (key == "overrides") overrides = &value;
-            else if (key == "layer") {
+            const std::string_view k = key;
+            if (k == "id"sv) d.id = text(key, value);
+            else if (k == "name"sv) d.name = text(key, value);
+            else if (k == "tag"sv) d.tag = text(key, value);
+            else if (k == "position"sv) d.position = vector(key, value);
+            else if (k == "rotation"sv) d.rotation = vector(key, value);
+            else if (k == "scale"sv) d.scale = vector(key, value);
+            else if (k == "components"sv) components = &value;
+            else if (k == "children"sv) children = &value;
+            else if (k == "overrides"sv) overrides = &value;
+            else if (k == "layer"sv) {
                 std::string layer = text(key, value);
                 int index = LayerMask::NameToLayer(layer);
                 if (index < 0) throw fail("unknown layer '" + layer + "'", key);
                 d.layer = index;
-            } else if (key == "active") {
+            } else if (k == "active"sv) {
                 if (!value.is_boolean()) throw fail("expected a bool, got " + describeJson(value), key);
                 d.active = value.get<bool>();
-            } else if (key == "prefab") {
+            } else if (k == "prefab"sv) {
                 std::string prefab = text(key, value);
                 try {
                     d.prefab = cache_.loadTemplate(cache_.resolve(prefab, file_.folder));
@@ -181,11 +193,13 @@ public:
         if (children) {
             if (!children->is_array()) throw fail("expected a list", "children");
             d.children.reserve(children->size());
-            for (auto& child : *children)
-                d.children.push_back(readObject(child, label, "(child " + std::to_string(d.children.size()) + ")"));
+            for (auto& child : *children) d.children.push_back(readObject(child, label, {"child", d.children.size()}));
         }
         return d;
     }
+
+    // Before `index`: the table of ids takes its memory once.
+    void reserveIds() { file_.ids.reserve(objectsRead_); }
 
     void index(const ObjectDescription& d) {
         if (!d.id.empty()) {
@@ -264,6 +278,7 @@ private:
 
     AssetCache& cache_;
     FileDescription& file_;
+    size_t objectsRead_ = 0;
 };
 
 void describeFile(FileDescription& file, const std::string& path) {
@@ -315,6 +330,7 @@ public:
 
     Scope& newScope(const FileDescription& file) {
         scopes_.push_back(std::make_unique<Scope>(Scope{&file, {}}));
+        scopes_.back()->ids.reserve(file.ids.size());
         return *scopes_.back();
     }
 
@@ -400,7 +416,8 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
     HeldByFile holding(asset->file.held);
     if (!j.is_object() || !j.contains("object")) throw DataError({resolved}, "a template needs one \"object\"");
     FileReader reader(*this, asset->file);
-    asset->root = reader.readObject(j["object"], "", "(root)");
+    asset->root = reader.readObject(j["object"], "", {nullptr});
+    reader.reserveIds();
     reader.index(asset->root);
     reader.check(asset->root);
     std::lock_guard lock(mutex_);
@@ -421,7 +438,8 @@ std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path)
     FileReader reader(*this, asset->file);
     asset->objects.reserve(j["objects"].size());
     for (auto& o : j["objects"])
-        asset->objects.push_back(reader.readObject(o, "", "(object " + std::to_string(asset->objects.size()) + ")"));
+        asset->objects.push_back(reader.readObject(o, "", {"object", asset->objects.size()}));
+    reader.reserveIds();
     for (const auto& o : asset->objects) reader.index(o);
     for (const auto& o : asset->objects) reader.check(o);
     return asset;
