@@ -97,8 +97,9 @@ private:
             space();
             Json item;
             if (!value(item, depth)) return false;
-            // A repeated key keeps its last value.
-            members.insert_or_assign(std::move(key), std::move(item));
+            // A repeated key keeps its last value. Files keep their keys in
+            // order, so the end is the place to look first.
+            members.insert_or_assign(members.end(), std::move(key), std::move(item));
             space();
             if (next('}')) return true;
             if (!next(',')) return false;
