@@ -64,7 +64,15 @@ namespace {
 struct Unnamed {
     const char* list;  // "child", "object", or null for the root
     size_t index = 0;
-    std::string text() const { return list ? "(" + std::string(list) + " " + std::to_string(index) + ")" : "(root)"; }
+    std::string text() const {
+        if (!list) return "(root)";
+        std::string text = "(";
+        text += list;
+        text += ' ';
+        text += std::to_string(index);
+        text += ')';
+        return text;
+    }
 };
 
 std::string objectLabel(const Json& j, const Unnamed& unnamed) {
@@ -133,52 +141,15 @@ public:
         ++objectsRead_;
         ObjectDescription d;
         d.label = label;
-        auto text = [&](const std::string& key, const Json& value) {
-            if (!value.is_string()) throw fail("expected a string, got " + describeJson(value), key);
-            return value.get<std::string>();
-        };
-        auto vector = [&](const std::string& key, const Json& value) {
-            try {
-                auto n = readNumbers(value, 2, 3, "a list of 2 or 3 numbers");
-                // A 2D scale keeps z at 1, as a left-out z of a position stays 0.
-                float z = n.size() > 2 ? n[2] : (key == "scale" ? 1.0f : 0.0f);
-                return Vector3{n[0], n[1], z};
-            } catch (const FieldError& error) {
-                throw fail(error.what(), key);
-            }
-        };
         Json* components = nullptr;
         Json* children = nullptr;
         Json* overrides = nullptr;
         for (auto& [key, value] : j.items()) {
             const std::string_view k = key;
-            if (k == "id"sv) d.id = text(key, value);
-            else if (k == "name"sv) d.name = text(key, value);
-            else if (k == "tag"sv) d.tag = text(key, value);
-            else if (k == "position"sv) d.position = vector(key, value);
-            else if (k == "rotation"sv) d.rotation = vector(key, value);
-            else if (k == "scale"sv) d.scale = vector(key, value);
-            else if (k == "components"sv) components = &value;
+            if (k == "components"sv) components = &value;
             else if (k == "children"sv) children = &value;
             else if (k == "overrides"sv) overrides = &value;
-            else if (k == "layer"sv) {
-                std::string layer = text(key, value);
-                int index = LayerMask::NameToLayer(layer);
-                if (index < 0) throw fail("unknown layer '" + layer + "'", key);
-                d.layer = index;
-            } else if (k == "active"sv) {
-                if (!value.is_boolean()) throw fail("expected a bool, got " + describeJson(value), key);
-                d.active = value.get<bool>();
-            } else if (k == "prefab"sv) {
-                std::string prefab = text(key, value);
-                try {
-                    d.prefab = cache_.loadTemplate(cache_.resolve(prefab, file_.folder));
-                } catch (const DataError& error) {
-                    throw fail(error.what(), key);
-                }
-            } else {
-                throw fail("unknown key '" + key + "'");
-            }
+            else if (!readPlainKey(d, key, value, label)) throw fail("unknown key '" + key + "'");
         }
         if (overrides) {
             if (!d.prefab) throw fail("'overrides' needs a 'prefab'");
@@ -197,6 +168,48 @@ public:
         }
         return d;
     }
+
+    // The quick way for a good scene file: straight from the text into the
+    // description, with no tree in between. False for anything unusual (a
+    // fault, a repeated key), and the caller reads the file the ordinary
+    // way, which finds the same fault first and names it as it always has.
+    bool quickScene(const std::string& source, SceneAsset& asset) {
+        try {
+            JsonCursor text(source);
+            if (!text.enterObject()) return false;
+            bool named = false, listed = false;
+            for (;;) {
+                std::string key;
+                bool done = false;
+                if (!text.nextKey(key, done)) return false;
+                if (done) break;
+                if (key == "objects"sv) {
+                    if (listed || !text.enterList()) return false;
+                    listed = true;
+                    for (;;) {
+                        if (!text.nextItem(done)) return false;
+                        if (done) break;
+                        asset.objects.emplace_back();
+                        if (!quickObject(text, asset.objects.back(), {"object", asset.objects.size() - 1})) return false;
+                        placeLabels(asset.objects.back(), "");
+                    }
+                    continue;
+                }
+                Json value;
+                if (!text.value(value)) return false;
+                if (key == "scene"sv) {
+                    if (named || !value.is_string()) return false;
+                    named = true;
+                    asset.name = value.get<std::string>();
+                }
+            }
+            return named && listed && text.atEnd();
+        } catch (const DataError&) {
+            return false;
+        }
+    }
+    // Counts again for the ordinary way after the quick one gave up.
+    void restart() { objectsRead_ = 0; }
 
     // Before `index`: the table of ids takes its memory once.
     void reserveIds() { file_.ids.reserve(objectsRead_); }
@@ -227,6 +240,128 @@ public:
     }
 
 private:
+    // One key of an object that holds a plain value; false for the others.
+    bool readPlainKey(ObjectDescription& d, const std::string& key, const Json& value, const std::string& label) {
+        auto fail = [&](const std::string& why) { return DataError({file_.path, label, "object", "", key}, why); };
+        auto text = [&] {
+            if (!value.is_string()) throw fail("expected a string, got " + describeJson(value));
+            return value.get<std::string>();
+        };
+        auto vector = [&] {
+            try {
+                auto n = readNumbers(value, 2, 3, "a list of 2 or 3 numbers");
+                // A 2D scale keeps z at 1, as a left-out z of a position stays 0.
+                float z = n.size() > 2 ? n[2] : (key == "scale" ? 1.0f : 0.0f);
+                return Vector3{n[0], n[1], z};
+            } catch (const FieldError& error) {
+                throw fail(error.what());
+            }
+        };
+        const std::string_view k = key;
+        if (k == "id"sv) d.id = text();
+        else if (k == "name"sv) d.name = text();
+        else if (k == "tag"sv) d.tag = text();
+        else if (k == "position"sv) d.position = vector();
+        else if (k == "rotation"sv) d.rotation = vector();
+        else if (k == "scale"sv) d.scale = vector();
+        else if (k == "layer"sv) {
+            std::string layer = text();
+            int index = LayerMask::NameToLayer(layer);
+            if (index < 0) throw fail("unknown layer '" + layer + "'");
+            d.layer = index;
+        } else if (k == "active"sv) {
+            if (!value.is_boolean()) throw fail("expected a bool, got " + describeJson(value));
+            d.active = value.get<bool>();
+        } else if (k == "prefab"sv) {
+            std::string prefab = text();
+            try {
+                d.prefab = cache_.loadTemplate(cache_.resolve(prefab, file_.folder));
+            } catch (const DataError& error) {
+                throw fail(error.what());
+            }
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // The quick way for one object; its label is its own until placeLabels.
+    bool quickObject(JsonCursor& text, ObjectDescription& d, const Unnamed& unnamed) {
+        if (!text.enterObject()) return false;
+        ++objectsRead_;
+        std::set<std::string, std::less<>> seen;
+        for (;;) {
+            std::string key;
+            bool done = false;
+            if (!text.nextKey(key, done)) return false;
+            if (done) break;
+            if (!seen.insert(key).second) return false;
+            if (key == "components"sv || key == "children"sv) {
+                if (!text.enterList()) return false;
+                for (;;) {
+                    if (!text.nextItem(done)) return false;
+                    if (done) break;
+                    bool read = false;
+                    if (key == "components"sv) {
+                        d.components.emplace_back();
+                        read = quickComponent(text, d.components.back());
+                    } else {
+                        d.children.emplace_back();
+                        read = quickObject(text, d.children.back(), {"child", d.children.size() - 1});
+                    }
+                    if (!read) return false;
+                }
+                continue;
+            }
+            Json value;
+            if (!text.value(value)) return false;
+            if (key == "overrides"sv) {
+                if (!value.is_object()) return false;
+                d.overrides = std::move(value);
+            } else if (!readPlainKey(d, key, value, "")) {
+                return false;
+            }
+        }
+        if (!d.overrides.is_null() && !d.prefab) return false;
+        if (d.name) d.label = *d.name;
+        else if (seen.count("id"sv)) d.label = '#' + d.id;
+        else d.label = unnamed.text();
+        return true;
+    }
+
+    bool quickComponent(JsonCursor& text, ComponentDescription& c) {
+        if (!text.enterObject()) return false;
+        Json fields = Json::object();
+        auto& members = fields.get_ref<Json::object_t&>();
+        std::optional<std::string> typeName;
+        for (;;) {
+            std::string key;
+            bool done = false;
+            if (!text.nextKey(key, done)) return false;
+            if (done) break;
+            Json value;
+            if (!text.value(value)) return false;
+            if (key == "type"sv) {
+                if (typeName || !value.is_string()) return false;
+                typeName = value.get<std::string>();
+            } else {
+                // As in a tree: a repeated field keeps its last value.
+                members.insert_or_assign(members.end(), std::move(key), std::move(value));
+            }
+        }
+        if (!typeName) return false;
+        const TypeInfo* type = ComponentRegistry::instance().find(*typeName);
+        if (!type || !type->isComponent || !type->create) return false;
+        c.type = type;
+        c.fields = std::move(fields);
+        return true;
+    }
+
+    static void placeLabels(ObjectDescription& d, const std::string& parentLabel) {
+        if (!parentLabel.empty()) d.label = parentLabel + "/" + d.label;
+        for (auto& child : d.children) placeLabels(child, d.label);
+    }
+
     static bool declares(const TemplateAsset& prefab, const ObjectDescription& instance, const std::string& typeName) {
         for (const auto& c : instance.components) {
             if (c.type->name == typeName) return true;
@@ -427,18 +562,25 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
 
 std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path) {
     std::string resolved = resolve(path);
-    Json j = readDataFile(resolved);
+    std::string text = readDataText(resolved);
     auto asset = std::make_shared<SceneAsset>();
     describeFile(asset->file, resolved);
     HeldByFile holding(asset->file.held);
-    if (!j.is_object()) throw DataError({resolved}, "expected a scene object");
-    if (!j.contains("scene") || !j["scene"].is_string()) throw DataError({resolved, "", "object", "", "scene"}, "expected the scene's name");
-    asset->name = j["scene"].get<std::string>();
-    if (!j.contains("objects") || !j["objects"].is_array()) throw DataError({resolved, "", "object", "", "objects"}, "expected a list");
     FileReader reader(*this, asset->file);
-    asset->objects.reserve(j["objects"].size());
-    for (auto& o : j["objects"])
-        asset->objects.push_back(reader.readObject(o, "", {"object", asset->objects.size()}));
+    if (!reader.quickScene(text, *asset)) {
+        asset->name.clear();
+        asset->objects.clear();
+        reader.restart();
+        Json j = parseDataText(text, resolved);
+        if (!j.is_object()) throw DataError({resolved}, "expected a scene object");
+        if (!j.contains("scene") || !j["scene"].is_string()) throw DataError({resolved, "", "object", "", "scene"}, "expected the scene's name");
+        asset->name = j["scene"].get<std::string>();
+        if (!j.contains("objects") || !j["objects"].is_array()) throw DataError({resolved, "", "object", "", "objects"}, "expected a list");
+        asset->objects.reserve(j["objects"].size());
+        for (auto& o : j["objects"])
+            asset->objects.push_back(reader.readObject(o, "", {"object", asset->objects.size()}));
+    }
+    std::string().swap(text);
     reader.reserveIds();
     for (const auto& o : asset->objects) reader.index(o);
     for (const auto& o : asset->objects) reader.check(o);

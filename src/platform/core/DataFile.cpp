@@ -28,7 +28,9 @@ std::string compose(const DataLocation& where, const std::string& reason) {
     part(reason);
     return text;
 }
+}  // namespace
 
+namespace dataText {
 // The quick reader: a strict JSON reader for the common case, straight
 // into the values the readers use. Anything it does not take (a syntax
 // error, a byte-order mark, a number out of range, lists nested too deep)
@@ -45,7 +47,47 @@ public:
         return at_ == end_;
     }
 
+    bool piece(Json& out) {
+        space();
+        return value(out, depth_);
+    }
+    bool enter(char open) {
+        space();
+        if (at_ == end_ || *at_ != open || depth_ + 1 > InputLimits::maxNesting) return false;
+        ++at_;
+        ++depth_;
+        first_ = true;
+        return true;
+    }
+    bool nextKey(std::string& key, bool& done) {
+        if (!close('}', done)) return false;
+        if (done) return true;
+        if (at_ == end_ || *at_ != '"' || !string(key)) return false;
+        space();
+        return next(':');
+    }
+    bool nextItem(bool& done) { return close(']', done); }
+    bool atEnd() {
+        space();
+        return at_ == end_ && depth_ == 0;
+    }
+
 private:
+    // Before the next member or item: the end of the list or object, or the
+    // comma that must come between two.
+    bool close(char end, bool& done) {
+        space();
+        done = next(end);
+        if (done) {
+            --depth_;
+            first_ = false;
+            return true;
+        }
+        if (!first_ && !next(',')) return false;
+        first_ = false;
+        space();
+        return true;
+    }
     void space() {
         while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
     }
@@ -280,8 +322,22 @@ private:
     const char* at_;
     const char* end_;
     std::vector<Json> pending_;
+    // Taking a text apart piece by piece (JsonCursor).
+    int depth_ = 0;
+    bool first_ = false;
 };
-}  // namespace
+}  // namespace dataText
+
+using dataText::QuickReader;
+
+JsonCursor::JsonCursor(const std::string& text) : reader_(std::make_unique<QuickReader>(text)) {}
+JsonCursor::~JsonCursor() = default;
+bool JsonCursor::value(Json& out) { return reader_->piece(out); }
+bool JsonCursor::enterObject() { return reader_->enter('{'); }
+bool JsonCursor::nextKey(std::string& key, bool& done) { return reader_->nextKey(key, done); }
+bool JsonCursor::enterList() { return reader_->enter('['); }
+bool JsonCursor::nextItem(bool& done) { return reader_->nextItem(done); }
+bool JsonCursor::atEnd() { return reader_->atEnd(); }
 
 DataError::DataError(DataLocation where, const std::string& reason)
     : std::runtime_error(compose(where, reason)), where_(std::move(where)), reason_(reason) {}
@@ -300,7 +356,7 @@ Json parseDataText(const std::string& text, const std::string& source) {
     }
 }
 
-Json readDataFile(const std::string& path) {
+std::string readDataText(const std::string& path) {
     // Looked at before it is opened: a folder, a pipe or a device would fail
     // late, block or never end.
     std::error_code error;
@@ -313,5 +369,7 @@ Json readDataFile(const std::string& path) {
         throw DataError({path}, "is larger than " + std::to_string(InputLimits::maxDataFileBytes) + " bytes");
     std::optional<std::string> text = Files::read(path);
     if (!text) throw DataError({path}, "cannot be read");
-    return parseDataText(*text, path);
+    return std::move(*text);
 }
+
+Json readDataFile(const std::string& path) { return parseDataText(readDataText(path), path); }
