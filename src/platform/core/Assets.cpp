@@ -204,7 +204,9 @@ public:
                 }
             }
             return named && listed && text.atEnd();
-        } catch (const DataError&) {
+        } catch (const std::exception&) {
+            // A template that fails, say: the ordinary way meets the keys in
+            // its own order and may fail on another one first.
             return false;
         }
     }
@@ -285,17 +287,30 @@ private:
         return true;
     }
 
+    // One bit for each key an object may have, none for others.
+    static uint32_t objectKeyBit(std::string_view key) {
+        static constexpr std::string_view keys[] = {"id",     "name",   "tag",        "position", "rotation",
+                                                    "scale",  "layer",  "active",     "prefab",   "components",
+                                                    "children", "overrides"};
+        for (size_t i = 0; i < std::size(keys); ++i) {
+            if (keys[i] == key) return 1u << i;
+        }
+        return 0;
+    }
+
     // The quick way for one object; its label is its own until placeLabels.
     bool quickObject(JsonCursor& text, ObjectDescription& d, const Unnamed& unnamed) {
         if (!text.enterObject()) return false;
         ++objectsRead_;
-        std::set<std::string, std::less<>> seen;
+        uint32_t seen = 0;
         for (;;) {
             std::string key;
             bool done = false;
             if (!text.nextKey(key, done)) return false;
             if (done) break;
-            if (!seen.insert(key).second) return false;
+            uint32_t bit = objectKeyBit(key);
+            if (!bit || (seen & bit)) return false;
+            seen |= bit;
             if (key == "components"sv || key == "children"sv) {
                 if (!text.enterList()) return false;
                 for (;;) {
@@ -324,7 +339,7 @@ private:
         }
         if (!d.overrides.is_null() && !d.prefab) return false;
         if (d.name) d.label = *d.name;
-        else if (seen.count("id"sv)) d.label = '#' + d.id;
+        else if (seen & objectKeyBit("id")) d.label = '#' + d.id;
         else d.label = unnamed.text();
         return true;
     }
