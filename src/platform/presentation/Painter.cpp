@@ -18,10 +18,10 @@ constexpr int largestPicture = 2048;
 constexpr int64_t pictureShare = 256 * 1024;
 // Pictures up to this many pixels keep a copy the painter blends itself.
 constexpr int largestStamp = 64 * 64;
-// A larger picture keeps its copy only when all its pixels but its rim are
-// opaque or clear (a sky, a wall): its rows are then straight copies, which
-// cost far less than SDL's per-pixel blend and give the very same pixels.
-constexpr int largestOpaqueStamp = (largestPicture + 2) * (largestPicture + 2);
+// A larger picture keeps its copy too (a sky, hills, a wall): its opaque
+// runs are straight copies and only its see-through pixels are blended,
+// which costs far less than SDL's blit and gives the same pixels.
+constexpr int largestCopiedPicture = (largestPicture + 2) * (largestPicture + 2);
 // Pixels at a picture's edge that filtering may leave see-through.
 constexpr int rim = 6;
 
@@ -39,6 +39,35 @@ std::shared_ptr<Texture2D> makeDot() {
         }
     }
     return dot;
+}
+
+// A large picture's copy over the frame picture at (x, y): opaque runs are
+// copied, see-through ones mixed per channel as (s a >> 8) + (d (255 - a) >> 8)
+// (the alpha channel's own share taken whole), which is what SDL's blit of
+// such a picture gives, pixel for pixel.
+void blendLargeStamp(const PixelTarget::Stamp& stamp, SDL_Surface* frame, int x, int y) {
+    const int width = frame->w, height = frame->h, stride = frame->pitch / 4;
+    uint32_t* pixels = static_cast<uint32_t*>(frame->pixels);
+    for (const PixelTarget::Stamp::Run& run : stamp.runs) {
+        int row = y + run.row;
+        if (row < 0 || row >= height) continue;
+        int first = std::max(run.first, -x), last = std::min(run.first + run.count, width - x);
+        if (first >= last) continue;
+        const uint32_t* from = stamp.pixels.data() + static_cast<size_t>(run.row) * stamp.width;
+        uint32_t* to = pixels + static_cast<size_t>(row) * stride + x;
+        if (run.opaque) {
+            std::copy(from + first, from + last, to + first);
+            continue;
+        }
+        for (int i = first; i < last; ++i) {
+            uint32_t s = from[i], d = to[i];
+            uint32_t alpha = s >> 24, inverse = 255 - alpha;
+            uint32_t rb = ((((s & 0x00FF00FFu) * alpha) >> 8) & 0x00FF00FFu) + ((((d & 0x00FF00FFu) * inverse) >> 8) & 0x00FF00FFu);
+            uint32_t g = ((((s >> 8) & 0xFFu) * alpha) >> 8) + ((((d >> 8) & 0xFFu) * inverse) >> 8);
+            uint32_t a = (((s >> 24) * 255) >> 8) + (((d >> 24) * inverse) >> 8);
+            to[i] = a << 24 | g << 8 | rb;
+        }
+    }
 }
 
 void logError(const std::string& text) {
@@ -149,13 +178,15 @@ void PainterResources::readStamp(Picture& picture, int width, int height) {
         return;
     }
     PixelTarget::prepareStamp(picture.stamp);
-    // A large picture's filtered rim may be see-through; inside it must be opaque or clear.
+    // Inside its filtered rim a large picture (a sky, a wall) is mostly opaque
+    // or clear and its rim keeps the painter's own blend; one see-through
+    // inside too (hills, a cloud) is blended as SDL blends it.
     auto inside = [width, height](const PixelTarget::Stamp::Run& run) {
         return !run.opaque && run.row >= rim && run.row < height - rim && run.first + run.count > rim &&
                run.first < width - rim;
     };
-    if (width * height > largestStamp && std::any_of(picture.stamp.runs.begin(), picture.stamp.runs.end(), inside))
-        picture.stamp = {};
+    picture.blendAsSdl = width * height > largestStamp &&
+                         std::any_of(picture.stamp.runs.begin(), picture.stamp.runs.end(), inside);
 }
 
 const PainterResources::Picture* PainterResources::picture(const std::shared_ptr<Texture2D>& texels,
@@ -209,7 +240,7 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
     if (width * height <= largestStamp) readStamp(picture, width, height);
     // A large one is read back in a later frame that makes nothing else: the
     // first frames of a scene already make many pictures.
-    picture.stampLater = width * height > largestStamp && width * height <= largestOpaqueStamp;
+    picture.stampLater = width * height > largestStamp && width * height <= largestCopiedPicture;
     SDL_SetRenderTarget(renderer_, before);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
@@ -370,7 +401,8 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
                     static_cast<int>(std::lround(centre.y - picture->height * 0.5f)), picture->width, picture->height};
         if (!picture->stamp.pixels.empty() && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) {
             if (PixelTarget target = pixels()) {
-                target.blendStamp(picture->stamp, to.x, to.y);
+                if (picture->blendAsSdl) blendLargeStamp(picture->stamp, picture_, to.x, to.y);
+                else target.blendStamp(picture->stamp, to.x, to.y);
                 return;
             }
         }

@@ -74,6 +74,7 @@ public:
         // pixels) and for large opaque ones (a row copy beats SDL's blend).
         PixelTarget::Stamp stamp;
         bool stampLater = false;  // a large picture's copy, still to be read
+        bool blendAsSdl = false;  // its see-through pixels mixed by SDL's arithmetic
     };
     const Picture* picture(const std::shared_ptr<Texture2D>& texels, const PictureKey& key);
     // Drops what was not used for a while; called once a frame.
