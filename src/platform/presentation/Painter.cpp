@@ -331,6 +331,78 @@ void Painter::drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::
                        static_cast<int>(indices.size()));
 }
 
+void Painter::drawTintedRects(const std::vector<TintedRect>& rects, const std::shared_ptr<Texture2D>& texels,
+                              const Rect& part) {
+    if (rects.empty() || !texels || texels->width() <= 0 || texels->height() <= 0) return;
+    resources_.triangles += rects.size() * 2;
+    PixelTarget target = pixels();
+    if (!target) {
+        // SDL draws them as pairs of triangles.
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        for (const TintedRect& r : rects) {
+            int first = static_cast<int>(vertices.size());
+            vertices.push_back({{r.x0, r.y1}, r.colour, {part.xMin(), part.yMax()}});
+            vertices.push_back({{r.x1, r.y1}, r.colour, {part.xMax(), part.yMax()}});
+            vertices.push_back({{r.x1, r.y0}, r.colour, {part.xMax(), part.yMin()}});
+            vertices.push_back({{r.x0, r.y0}, r.colour, {part.xMin(), part.yMin()}});
+            indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        }
+        resources_.triangles -= rects.size() * 2;
+        drawTriangles(vertices, indices, texels);
+        return;
+    }
+    // SDL's triangles cost a temporary picture each; a particle's pixels are
+    // few, so they are mixed here: the texel tinted, then blended over by its
+    // alpha (the same integer steps as SDL's blend of a tinted texture).
+    const int textureWidth = texels->width(), textureHeight = texels->height();
+    const Color32* texel = texels->texels().data();
+    uint32_t* frame = static_cast<uint32_t*>(picture_->pixels);
+    const int stride = picture_->pitch / 4;
+    const float u0 = part.xMin() * textureWidth, uSpan = part.width * textureWidth;
+    const float v0 = part.yMin() * textureHeight, vSpan = part.height * textureHeight;
+    auto firstCentre = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); };
+    std::vector<int>& columns = resources_.scratch<std::vector<int>>();
+    for (const TintedRect& r : rects) {
+        if (!(r.x1 > r.x0 && r.y1 > r.y0) || r.colour.a == 0) continue;
+        constexpr float farthest = 1e7f;
+        if (!(std::fabs(r.x0) < farthest && std::fabs(r.x1) < farthest && std::fabs(r.y0) < farthest &&
+              std::fabs(r.y1) < farthest))
+            continue;
+        const int left = std::max(0, firstCentre(r.x0)), right = std::min(width_, firstCentre(r.x1));
+        const int top = std::max(0, firstCentre(r.y0)), bottom = std::min(height_, firstCentre(r.y1));
+        if (left >= right || top >= bottom) continue;
+        const float across = uSpan / (r.x1 - r.x0), down = vSpan / (r.y1 - r.y0);
+        columns.resize(right - left);
+        for (int x = left; x < right; ++x)
+            columns[x - left] = std::clamp(static_cast<int>(u0 + (x + 0.5f - r.x0) * across), 0, textureWidth - 1);
+        const uint32_t cr = r.colour.r, cg = r.colour.g, cb = r.colour.b, ca = r.colour.a;
+        for (int y = top; y < bottom; ++y) {
+            const int row = std::clamp(static_cast<int>(v0 + (y + 0.5f - r.y0) * down), 0, textureHeight - 1);
+            const Color32* source = texel + static_cast<size_t>(row) * textureWidth;
+            uint32_t* to = frame + static_cast<size_t>(y) * stride;
+            for (int x = left; x < right; ++x) {
+                const Color32 t = source[columns[x - left]];
+                uint32_t sa = t.a * ca / 255;
+                if (sa == 0) continue;
+                uint32_t sr = t.r * cr / 255, sg = t.g * cg / 255, sb = t.b * cb / 255;
+                uint32_t d = to[x];
+                if (sa < 255) {
+                    sr = sr * sa / 255;
+                    sg = sg * sa / 255;
+                    sb = sb * sa / 255;
+                }
+                const uint32_t keep = 255 - sa;
+                uint32_t a = sa + keep * (d >> 24) / 255;
+                uint32_t red = sr + keep * ((d >> 16) & 0xFFu) / 255;
+                uint32_t green = sg + keep * ((d >> 8) & 0xFFu) / 255;
+                uint32_t blue = sb + keep * (d & 0xFFu) / 255;
+                to[x] = a << 24 | red << 16 | green << 8 | blue;
+            }
+        }
+    }
+}
+
 void Painter::fillPolygons(const FlatPolygons& polygons, bool blend) {
     for (const FlatPolygons::Shape& shape : polygons.shapes) resources_.triangles += std::max(0, shape.count - 2);
     if (PixelTarget target = pixels()) {

@@ -169,6 +169,15 @@ public:
     // temporary surface per triangle).
     void drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                        const std::shared_ptr<Texture2D>& texels = nullptr, bool blend = true);
+    // Upright rectangles of one texture, each tinted by its own colour
+    // (particles); `part` is the shown part of the texture in 0..1, origin
+    // top-left. Sampled at each pixel's centre, nearest texel.
+    struct TintedRect {
+        float x0, y0, x1, y1;  // target pixels
+        SDL_Color colour;
+    };
+    void drawTintedRects(const std::vector<TintedRect>& rects, const std::shared_ptr<Texture2D>& texels,
+                         const Rect& part);
     // Flat-coloured polygons in target pixels, in drawing order with
     // everything else; `blend` as above.
     void fillPolygons(const FlatPolygons& polygons, bool blend);
