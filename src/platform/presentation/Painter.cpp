@@ -41,10 +41,33 @@ std::shared_ptr<Texture2D> makeDot() {
     return dot;
 }
 
-// A large picture's copy over the frame picture at (x, y): opaque runs are
-// copied, see-through ones mixed per channel as (s a >> 8) + (d (255 - a) >> 8)
-// (the alpha channel's own share taken whole), which is what SDL's blit of
-// such a picture gives, pixel for pixel.
+// SDL's software blend of a tinted picture: the tint, then the colour
+// premultiplied by the alpha, then d = s + (255 - a) d / 255 per channel.
+inline uint32_t blendTinted(uint32_t s, uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    uint32_t sa = (s >> 24) * a / 255;
+    uint32_t sr = ((s >> 16) & 0xFFu) * r / 255, sg = ((s >> 8) & 0xFFu) * g / 255, sb = (s & 0xFFu) * b / 255;
+    if (sa < 255) {
+        sr = sr * sa / 255;
+        sg = sg * sa / 255;
+        sb = sb * sa / 255;
+    }
+    uint32_t keep = 255 - sa;
+    return (sa + keep * (d >> 24) / 255) << 24 | (sr + keep * ((d >> 16) & 0xFFu) / 255) << 16 |
+           (sg + keep * ((d >> 8) & 0xFFu) / 255) << 8 | (sb + keep * (d & 0xFFu) / 255);
+}
+
+// SDL's blend of an untinted picture copied at its own size: each channel
+// as (s a >> 8) + (d (255 - a) >> 8), the alpha channel's own share whole.
+inline uint32_t blendPlain(uint32_t s, uint32_t d) {
+    uint32_t alpha = s >> 24, inverse = 255 - alpha;
+    uint32_t rb = ((((s & 0x00FF00FFu) * alpha) >> 8) & 0x00FF00FFu) + ((((d & 0x00FF00FFu) * inverse) >> 8) & 0x00FF00FFu);
+    uint32_t g = ((((s >> 8) & 0xFFu) * alpha) >> 8) + ((((d >> 8) & 0xFFu) * inverse) >> 8);
+    uint32_t a = ((alpha * 255) >> 8) + (((d >> 24) * inverse) >> 8);
+    return a << 24 | g << 8 | rb;
+}
+
+// A large picture's copy over the frame picture at (x, y), as SDL blits it:
+// opaque runs copied, see-through ones mixed.
 void blendLargeStamp(const PixelTarget::Stamp& stamp, SDL_Surface* frame, int x, int y) {
     const int width = frame->w, height = frame->h, stride = frame->pitch / 4;
     uint32_t* pixels = static_cast<uint32_t*>(frame->pixels);
@@ -59,14 +82,7 @@ void blendLargeStamp(const PixelTarget::Stamp& stamp, SDL_Surface* frame, int x,
             std::copy(from + first, from + last, to + first);
             continue;
         }
-        for (int i = first; i < last; ++i) {
-            uint32_t s = from[i], d = to[i];
-            uint32_t alpha = s >> 24, inverse = 255 - alpha;
-            uint32_t rb = ((((s & 0x00FF00FFu) * alpha) >> 8) & 0x00FF00FFu) + ((((d & 0x00FF00FFu) * inverse) >> 8) & 0x00FF00FFu);
-            uint32_t g = ((((s >> 8) & 0xFFu) * alpha) >> 8) + ((((d >> 8) & 0xFFu) * inverse) >> 8);
-            uint32_t a = (((s >> 24) * 255) >> 8) + (((d >> 24) * inverse) >> 8);
-            to[i] = a << 24 | g << 8 | rb;
-        }
+        for (int i = first; i < last; ++i) to[i] = blendPlain(from[i], to[i]);
     }
 }
 
@@ -110,12 +126,18 @@ SDL_Texture* PainterResources::texture(const std::shared_ptr<Texture2D>& texels)
         entry.source = texels;
     }
     // Stored as ARGB so blits onto the ARGB frame take SDL's fast path.
-    conversion_.resize(static_cast<size_t>(texels->width()) * texels->height());
+    entry.argb.resize(static_cast<size_t>(texels->width()) * texels->height());
     SDL_ConvertPixels(texels->width(), texels->height(), SDL_PIXELFORMAT_RGBA32, texels->texels().data(),
-                      texels->width() * 4, SDL_PIXELFORMAT_ARGB8888, conversion_.data(), texels->width() * 4);
-    SDL_UpdateTexture(entry.texture, nullptr, conversion_.data(), texels->width() * 4);
+                      texels->width() * 4, SDL_PIXELFORMAT_ARGB8888, entry.argb.data(), texels->width() * 4);
+    SDL_UpdateTexture(entry.texture, nullptr, entry.argb.data(), texels->width() * 4);
     entry.version = texels->version();
     return entry.texture;
+}
+
+const uint32_t* PainterResources::texturePixels(const std::shared_ptr<Texture2D>& texels) {
+    if (!texture(texels)) return nullptr;
+    const std::vector<uint32_t>& argb = textures_[texels.get()].argb;
+    return argb.empty() ? nullptr : argb.data();
 }
 
 TTF_Font* PainterResources::font(const std::string& path, int pixelSize) {
@@ -291,6 +313,43 @@ PixelTarget Painter::pixels() {
     if (SDL_GetRenderTarget(renderer_) || SDL_RenderIsClipEnabled(renderer_)) return {};
     SDL_RenderFlush(renderer_);
     return PixelTarget(static_cast<uint32_t*>(picture_->pixels), picture_->w, picture_->h, picture_->pitch / 4);
+}
+
+bool Painter::blit(const uint32_t* source, int stride, const SDL_Rect& from, const SDL_Rect& to, SDL_Color tint) {
+    if (!source) return false;
+    PixelTarget target = pixels();
+    if (!target) return false;
+    if (to.w <= 0 || to.h <= 0 || from.w <= 0 || from.h <= 0) return true;
+    const int frameWidth = picture_->w, frameHeight = picture_->h;
+    uint32_t* frame = static_cast<uint32_t*>(picture_->pixels);
+    const int frameStride = picture_->pitch / 4;
+    // Nearest texel the way SDL steps: in 16.16 fixed point from half a step in.
+    const int64_t stepX = (int64_t{from.w} << 16) / to.w, stepY = (int64_t{from.h} << 16) / to.h;
+    const int left = std::max(0, -to.x), right = std::min(to.w, frameWidth - to.x);
+    const int top = std::max(0, -to.y), bottom = std::min(to.h, frameHeight - to.y);
+    if (left >= right || top >= bottom) return true;
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+    // SDL blends an untinted picture by its own-size rule unless it scales one
+    // that lies wholly on the frame (the tinted rule, without a tint).
+    const bool scaled = to.w != from.w || to.h != from.h;
+    const bool inside = to.x >= 0 && to.y >= 0 && to.x + to.w <= frameWidth && to.y + to.h <= frameHeight;
+    const bool plainRule = !tinted && (!scaled || !inside);
+    std::vector<int>& columns = resources_.scratch<std::vector<int>>();
+    columns.resize(right - left);
+    for (int x = left; x < right; ++x) columns[x - left] = from.x + static_cast<int>((stepX / 2 + x * stepX) >> 16);
+    const uint32_t r = tint.r, g = tint.g, b = tint.b, a = tint.a;
+    for (int y = top; y < bottom; ++y) {
+        const uint32_t* row = source + static_cast<size_t>(from.y + static_cast<int>((stepY / 2 + y * stepY) >> 16)) * stride;
+        uint32_t* out = frame + static_cast<size_t>(to.y + y) * frameStride + to.x;
+        for (int x = left; x < right; ++x) {
+            uint32_t s = row[columns[x - left]];
+            uint32_t alpha = s >> 24;
+            if (alpha == 0) continue;
+            if (alpha == 255 && !tinted) out[x] = s;
+            else out[x] = plainRule ? blendPlain(s, out[x]) : blendTinted(s, out[x], r, g, b, a);
+        }
+    }
+    return true;
 }
 
 void Painter::setView(Vector2 center, float pixelsPerUnit) {
@@ -478,6 +537,9 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
                 return;
             }
         }
+        const PixelTarget::Stamp& stamp = picture->stamp;
+        if (!stamp.pixels.empty() && blit(stamp.pixels.data(), stamp.width, {0, 0, stamp.width, stamp.height}, to, c))
+            return;
         SDL_SetTextureColorMod(picture->texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(picture->texture, c.a);
         SDL_RenderCopy(renderer_, picture->texture, nullptr, &to);
@@ -485,9 +547,14 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
     }
     if (!direct) direct = resources_.texture(texels);
     if (!direct) return;
+    SDL_FRect to{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
+    if (plain) {
+        // Where SDL would put it: its corner and size cut towards zero.
+        SDL_Rect whole{static_cast<int>(to.x), static_cast<int>(to.y), static_cast<int>(to.w), static_cast<int>(to.h)};
+        if (blit(resources_.texturePixels(texels), texels->width(), from, whole, c)) return;
+    }
     SDL_SetTextureColorMod(direct, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(direct, c.a);
-    SDL_FRect to{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
     if (plain) {
         SDL_RenderCopyF(renderer_, direct, &from, &to);
         return;

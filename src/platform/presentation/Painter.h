@@ -38,6 +38,8 @@ public:
 
     // The texture for these texels, uploaded again when they changed.
     SDL_Texture* texture(const std::shared_ptr<Texture2D>& texels);
+    // Its pixels as uploaded (ARGB, rows of the texels' width); null without one.
+    const uint32_t* texturePixels(const std::shared_ptr<Texture2D>& texels);
     // A soft round dot for particles.
     const std::shared_ptr<Texture2D>& dot() const { return dot_; }
 
@@ -109,6 +111,7 @@ private:
     struct TextureEntry {
         std::weak_ptr<Texture2D> source;
         SDL_Texture* texture = nullptr;
+        std::vector<uint32_t> argb;  // its pixels as uploaded, for the painter's own blits
         uint64_t version = 0;
         uint64_t lastUsed = 0;
     };
@@ -125,7 +128,6 @@ private:
     };
     std::unordered_map<PictureKey, Picture, PictureHash> pictures_;
     std::shared_ptr<Texture2D> dot_;
-    std::vector<uint32_t> conversion_;
     uint64_t frame_ = 0;
     void readStamp(Picture& picture, int width, int height);
     int64_t madeThisFrame_ = 0;  // pixels of pictures made this frame
@@ -197,6 +199,9 @@ public:
     void popClip();
 
 private:
+    // Blits `from` of an ARGB picture (`stride` pixels a row) over `to` of the
+    // frame picture, nearest texel, tinted and blended; false when SDL must.
+    bool blit(const uint32_t* source, int stride, const SDL_Rect& from, const SDL_Rect& to, SDL_Color tint);
     // The picture's pixels, once SDL has drawn what it was given; empty
     // while SDL draws elsewhere (a texture target) or clips.
     PixelTarget pixels();

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/presentation/Painter.h"
+#include "platform/presentation/Sprite.h"
+#include "platform/presentation/Texture2D.h"
+
+namespace {
+constexpr int frameWidth = 160, frameHeight = 120;
+
+// A frame picture with its software renderer; `own` lets the painter write
+// its pixels itself, otherwise everything goes through SDL.
+struct Frame {
+    explicit Frame(bool own) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, frameWidth, frameHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        resources = std::make_unique<PainterResources>(renderer);
+        painter = std::make_unique<Painter>(renderer, *resources, frameWidth, frameHeight, own ? surface : nullptr);
+    }
+    ~Frame() {
+        painter.reset();
+        resources.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    // A background of every shade, so each blend shows.
+    void fill() {
+        auto* pixels = static_cast<uint32_t*>(surface->pixels);
+        for (int i = 0; i < frameWidth * frameHeight; ++i) pixels[i] = 0xFF000000u | (i * 2654435761u >> 8);
+    }
+    uint32_t at(int i) const { return static_cast<const uint32_t*>(surface->pixels)[i]; }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<PainterResources> resources;
+    std::unique_ptr<Painter> painter;
+};
+
+// Opaque, see-through and clear texels, in blocks and singly, as a drawn sprite has them.
+std::shared_ptr<Sprite> mixedSprite(int width, int height) {
+    auto texels = std::make_shared<Texture2D>(width, height);
+    uint32_t state = 12345;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            state = state * 1103515245u + 12345u;
+            uint8_t kind = static_cast<uint8_t>((x / 5 + y / 3) % 4);
+            uint8_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<uint8_t>(state >> 24);
+            texels->texels()[y * width + x] = {static_cast<uint8_t>(state >> 8), static_cast<uint8_t>(state >> 16),
+                                               static_cast<uint8_t>(x * 7), alpha};
+        }
+    }
+    return Sprite::Create(texels, {0, 0, static_cast<float>(width), static_cast<float>(height)}, {0.5f, 0.5f});
+}
+}  // namespace
+
+// Sprites the painter blits into the frame picture itself look exactly as
+// SDL's software renderer draws them: same pixels covered, same texels
+// picked, same blend, whatever the size, tint or clipping.
+TEST(PainterBlit, SpritesLookTheSameAsSdlDrawsThemPixelForPixel) {
+    struct Case {
+        const char* what;
+        int width, height;    // of the sprite
+        float x, y, w, h;     // its box on the frame, target pixels (y down)
+        Color tint;
+        int frames;           // steady sprites get their picture after a few
+        int levels = 0;       // allowed difference per channel
+    };
+    const Color white{1, 1, 1, 1};
+    const Case cases[] = {
+        {"own size", 40, 30, 20, 15, 40, 30, white, 1},
+        {"own size at a fractional place", 40, 30, 20.6f, 15.4f, 40, 30, white, 1},
+        {"own size, off the left and top", 40, 30, -13.3f, -7.8f, 40, 30, white, 1},
+        {"own size, off the right and bottom", 40, 30, 140.2f, 101, 40, 30, white, 1},
+        {"own size, tinted", 40, 30, 30, 20, 40, 30, {1, 0.5f, 0.25f, 0.8f}, 1},
+        {"own size, faded", 40, 30, 30, 20, 40, 30, {1, 1, 1, 0.4f}, 1},
+        {"stretched, first frame", 30, 20, 10.3f, 12.7f, 97.4f, 61.2f, white, 1},
+        {"shrunk, first frame", 90, 70, 40.5f, 30.5f, 31.2f, 17.9f, white, 1},
+        {"stretched over every edge, first frame", 30, 20, -20.4f, -30.2f, 210, 190, white, 1},
+        {"stretched, tinted, partly off, first frame", 30, 20, 120.2f, 90.1f, 70, 45, {0.3f, 1, 0.6f, 0.7f}, 1},
+        {"stretched and steady, from its picture", 40, 30, 10, 10, 120, 90, white, 5},
+        {"stretched, steady and tinted", 40, 30, 10, 10, 120, 90, {1, 1, 1, 0.6f}, 5},
+        // Small pictures are mixed with the painter's own rounding.
+        {"small, stretched and steady", 20, 16, 60, 50, 30, 24, white, 5, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto sprite = mixedSprite(c.width, c.height);
+        Frame sdl(false), own(true);
+        const Vector2 corners[4] = {{c.x, c.y + c.h}, {c.x + c.w, c.y + c.h}, {c.x + c.w, c.y}, {c.x, c.y}};
+        for (Frame* frame : {&sdl, &own}) {
+            for (int i = 0; i < c.frames; ++i) {
+                frame->fill();
+                frame->painter->drawSpriteQuad(*sprite, corners, c.tint);
+                SDL_RenderFlush(frame->renderer);
+                frame->resources->endFrame();
+            }
+        }
+        int differing = 0, firstDiffering = -1;
+        for (int i = 0; i < frameWidth * frameHeight; ++i) {
+            int most = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                int a = static_cast<int>(sdl.at(i) >> shift & 0xFFu), b = static_cast<int>(own.at(i) >> shift & 0xFFu);
+                most = std::max(most, std::abs(a - b));
+            }
+            if (most <= c.levels) continue;
+            if (differing++ == 0) firstDiffering = i;
+        }
+        EXPECT_EQ(differing, 0) << "first at x " << firstDiffering % frameWidth << ", y " << firstDiffering / frameWidth << std::hex << " sdl " << (firstDiffering >= 0 ? sdl.at(firstDiffering) : 0) << " own " << (firstDiffering >= 0 ? own.at(firstDiffering) : 0);
+    }
+}
