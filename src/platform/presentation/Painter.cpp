@@ -16,6 +16,8 @@ constexpr uint64_t pictureKeepFrames = 30;
 constexpr int largestPicture = 2048;
 // Pixels of new pictures made in one frame (beyond its first picture).
 constexpr int64_t pictureShare = 256 * 1024;
+// The same in a covered frame, which draws nothing else.
+constexpr int64_t warmShare = 1024 * 1024;
 // Pictures up to this many pixels keep a copy the painter blends itself.
 constexpr int largestStamp = 64 * 64;
 // A larger picture keeps its copy too (a sky, hills, a wall): its opaque
@@ -212,14 +214,17 @@ void PainterResources::readStamp(Picture& picture, int width, int height) {
 }
 
 const PainterResources::Picture* PainterResources::picture(const std::shared_ptr<Texture2D>& texels,
-                                                           const PictureKey& key) {
+                                                           const PictureKey& key, bool warm) {
     if (key.width <= 0 || key.height <= 0 || key.width > largestPicture || key.height > largestPicture) return nullptr;
     auto [found, fresh] = pictures_.try_emplace(key);
     Picture& picture = found->second;
     uint64_t previous = picture.lastUsed;
     picture.lastUsed = frame_;
+    // A frame's first picture work is always done, so a large one is made at all.
+    const int64_t share = warm ? warmShare : pictureShare;
+    auto fits = [&](int64_t pixels) { return madeThisFrame_ == 0 || madeThisFrame_ + pixels <= share; };
     if (picture.texture) {
-        if (picture.stampLater && madeThisFrame_ == 0) {
+        if (picture.stampLater && fits(static_cast<int64_t>(picture.width) * picture.height)) {
             picture.stampLater = false;
             madeThisFrame_ += static_cast<int64_t>(picture.width) * picture.height;
             SDL_Texture* before = SDL_GetRenderTarget(renderer_);
@@ -230,12 +235,13 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
         return &picture;
     }
     // Made only for a picture asked for again, in this frame (the copies of
-    // a pattern) or the next (a sprite that stays the same).
-    if (fresh || previous + 1 < frame_) return nullptr;
+    // a pattern) or the next (a sprite that stays the same), or while warming.
+    if (!warm && (fresh || previous + 1 < frame_)) return nullptr;
     // A new scene asks for many at once: past the first, they wait for a
     // later frame once this one has made its share.
-    if (madeThisFrame_ > 0 && madeThisFrame_ + static_cast<int64_t>(key.width) * key.height > pictureShare) return nullptr;
-    madeThisFrame_ += static_cast<int64_t>(key.width) * key.height;
+    const int64_t size = static_cast<int64_t>(key.width) * key.height;
+    if (!fits(size)) return nullptr;
+    madeThisFrame_ += size;
 
     SDL_Texture* source = texture(texels);
     if (!source) return nullptr;
@@ -369,6 +375,7 @@ SDL_Color Painter::toSdl(Color color) {
 }
 
 void Painter::clear(Color color) {
+    if (warming_) return;
     SDL_Color c = toSdl(color);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
@@ -379,7 +386,7 @@ void Painter::drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::
                             const std::shared_ptr<Texture2D>& texels, bool blend) {
     if (vertices.empty() || indices.empty()) return;
     SDL_Texture* texture = texels ? resources_.texture(texels) : nullptr;
-    if (texels && !texture) return;
+    if ((texels && !texture) || warming_) return;
     if (texture) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
@@ -392,7 +399,7 @@ void Painter::drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::
 
 void Painter::drawTintedRects(const std::vector<TintedRect>& rects, const std::shared_ptr<Texture2D>& texels,
                               const Rect& part) {
-    if (rects.empty() || !texels || texels->width() <= 0 || texels->height() <= 0) return;
+    if (warming_ || rects.empty() || !texels || texels->width() <= 0 || texels->height() <= 0) return;
     resources_.triangles += rects.size() * 2;
     PixelTarget target = pixels();
     if (!target) {
@@ -463,6 +470,7 @@ void Painter::drawTintedRects(const std::vector<TintedRect>& rects, const std::s
 }
 
 void Painter::fillPolygons(const FlatPolygons& polygons, bool blend) {
+    if (warming_) return;
     for (const FlatPolygons::Shape& shape : polygons.shapes) resources_.triangles += std::max(0, shape.count - 2);
     if (PixelTarget target = pixels()) {
         target.fillPolygons(polygons, blend);
@@ -489,7 +497,7 @@ void Painter::fillPolygons(const FlatPolygons& polygons, bool blend) {
 
 void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Color tint, bool flipX, bool flipY) {
     const auto& texels = sprite.texture();
-    if (!texels || tint.a <= 0) return;
+    if (!texels || (tint.a <= 0 && !warming_)) return;
     Vector2 across = corners[1] - corners[0];
     Vector2 up = corners[3] - corners[0];
     float width = across.magnitude(), height = up.magnitude();
@@ -525,7 +533,11 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
     } else {
         PainterResources::PictureKey key{texels.get(), texels->version(), {from.x, from.y, from.w, from.h}, w, h,
                                          centidegrees, flipX, flipY};
-        picture = resources_.picture(texels, key);
+        picture = resources_.picture(texels, key, warming_);
+    }
+    if (warming_) {
+        if (!direct && !picture) resources_.texture(texels);
+        return;
     }
     if (picture) {
         SDL_Rect to{static_cast<int>(std::lround(centre.x - picture->width * 0.5f)),
@@ -565,7 +577,7 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
 
 void Painter::drawSpritePart(const Sprite& sprite, const Rect& target, const Rect& uvPart, Color tint) {
     const auto& texels = sprite.texture();
-    if (!texels || tint.a <= 0 || target.width <= 0 || target.height <= 0) return;
+    if (!texels || (tint.a <= 0 && !warming_) || target.width <= 0 || target.height <= 0) return;
     if (uvPart == Rect{0, 0, 1, 1}) {
         const Vector2 corners[4] = {screenToTarget(target.min()), screenToTarget({target.xMax(), target.y}),
                                     screenToTarget(target.max()), screenToTarget({target.x, target.yMax()})};
@@ -592,7 +604,7 @@ void Painter::drawSpritePart(const Sprite& sprite, const Rect& target, const Rec
 }
 
 void Painter::fillRect(const Rect& rect, Color color) {
-    if (color.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
+    if (warming_ || color.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
     SDL_Color c = toSdl(color);
     Vector2 topLeft = screenToTarget({rect.x, rect.yMax()});
     SDL_FRect target{topLeft.x, topLeft.y, rect.width, rect.height};
@@ -630,13 +642,13 @@ void Painter::drawSprite(const Sprite& sprite, const Rect& rect, Color tint) {
 
 void Painter::drawText(const std::string& text, const Rect& rect, int fontSize, Color color, TextAnchor alignment,
                        const Font* font) {
-    if (text.empty() || fontSize <= 0 || color.a <= 0) return;
+    if (text.empty() || fontSize <= 0 || (color.a <= 0 && !warming_)) return;
     int index = static_cast<int>(alignment);
     int horizontal = index % 3;
     int vertical = index / 3;  // 0 upper, 1 middle, 2 lower
     const std::string& path = font ? font->path() : Font::defaultFont()->path();
     auto rendered = resources_.text(path, fontSize, text, static_cast<int>(std::floor(rect.width)), horizontal);
-    if (!rendered.texture) return;
+    if (!rendered.texture || warming_) return;
     float x = rect.x;
     if (horizontal == 1) x = rect.x + (rect.width - rendered.width) * 0.5f;
     if (horizontal == 2) x = rect.xMax() - rendered.width;

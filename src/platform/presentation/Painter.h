@@ -78,7 +78,9 @@ public:
         bool stampLater = false;  // a large picture's copy, still to be read
         bool blendAsSdl = false;  // its see-through pixels mixed by SDL's arithmetic
     };
-    const Picture* picture(const std::shared_ptr<Texture2D>& texels, const PictureKey& key);
+    // `warm`: the frame is covered, so the picture is made at once, within a
+    // larger share, ready for the frames to come.
+    const Picture* picture(const std::shared_ptr<Texture2D>& texels, const PictureKey& key, bool warm = false);
     // Drops what was not used for a while; called once a frame.
     void endFrame();
     // Triangles handed to SDL since the last endFrame.
@@ -144,6 +146,11 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     PainterResources& resources() { return resources_; }
+
+    // While warming, nothing is drawn (an opaque cover hides it all this
+    // frame) but what drawing would need is made: textures, texts, pictures.
+    void setWarming(bool warming) { warming_ = warming; }
+    bool warming() const { return warming_; }
 
     // The world view: the camera's centre and its pixels per world unit.
     void setView(Vector2 center, float pixelsPerUnit);
@@ -214,4 +221,5 @@ private:
     Vector2 center_;
     float pixelsPerUnit_ = 128.0f;
     std::vector<SDL_Rect> clips_;
+    bool warming_ = false;
 };
