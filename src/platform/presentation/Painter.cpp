@@ -192,14 +192,17 @@ size_t PainterResources::PictureHash::operator()(const PictureKey& k) const {
     return h;
 }
 
-// Copies the picture now in the render target into its stamp.
+// Completes the picture's copy: its pixels read from its texture (the
+// render target now) unless it was made in them, then cut into runs.
 void PainterResources::readStamp(Picture& picture, int width, int height) {
     picture.stamp.width = width;
     picture.stamp.height = height;
-    picture.stamp.pixels.resize(static_cast<size_t>(width) * height);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.stamp.pixels.data(), width * 4) != 0) {
-        picture.stamp = {};
-        return;
+    if (picture.stamp.pixels.empty()) {
+        picture.stamp.pixels.resize(static_cast<size_t>(width) * height);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.stamp.pixels.data(), width * 4) != 0) {
+            picture.stamp = {};
+            return;
+        }
     }
     PixelTarget::prepareStamp(picture.stamp);
     // Inside its filtered rim a large picture (a sky, a wall) is mostly opaque
@@ -223,12 +226,12 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
     // A frame's first picture work is always done, so a large one is made at all.
     const int64_t share = warm ? warmShare : pictureShare;
     auto fits = [&](int64_t pixels) { return madeThisFrame_ == 0 || madeThisFrame_ + pixels <= share; };
-    if (picture.texture) {
+    if (picture.width > 0) {
         if (picture.stampLater && fits(static_cast<int64_t>(picture.width) * picture.height)) {
             picture.stampLater = false;
             madeThisFrame_ += static_cast<int64_t>(picture.width) * picture.height;
             SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-            SDL_SetRenderTarget(renderer_, picture.texture);
+            if (picture.stamp.pixels.empty()) SDL_SetRenderTarget(renderer_, picture.texture);
             readStamp(picture, picture.width, picture.height);
             SDL_SetRenderTarget(renderer_, before);
         }
@@ -243,6 +246,7 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
     if (!fits(size)) return nullptr;
     madeThisFrame_ += size;
 
+    if (key.centidegrees == 0 && !key.flipX && !key.flipY && stretch(texels, key, picture)) return &picture;
     SDL_Texture* source = texture(texels);
     if (!source) return nullptr;
     float radians = key.centidegrees / 100.0f * Mathf::Deg2Rad;
@@ -277,6 +281,45 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
     picture.width = width;
     picture.height = height;
     return &picture;
+}
+
+// An upright picture is stretched straight into its copy, by the very
+// filter SDL's renderer stretches with; no texture is needed unless SDL
+// must draw it (see textureOf).
+bool PainterResources::stretch(const std::shared_ptr<Texture2D>& texels, const PictureKey& key, Picture& picture) {
+    const uint32_t* argb = texturePixels(texels);
+    if (!argb) return false;
+    const int width = key.width + 2, height = key.height + 2;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), texels->width(), texels->height(),
+                                                             32, texels->width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    picture.stamp.pixels.assign(static_cast<size_t>(width) * height, 0);
+    SDL_Surface* made = SDL_CreateRGBSurfaceWithFormatFrom(picture.stamp.pixels.data(), width, height, 32, width * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    const SDL_Rect from{key.rect[0], key.rect[1], key.rect[2], key.rect[3]};
+    SDL_Rect to{1, 1, key.width, key.height};
+    const bool done = source && made && SDL_SoftStretchLinear(source, &from, made, &to) == 0;
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(made);
+    if (!done) {
+        picture.stamp = {};
+        return false;
+    }
+    picture.width = picture.stamp.width = width;
+    picture.height = picture.stamp.height = height;
+    // A large one is cut into runs in a later frame; until then its pixels are blitted as they are.
+    picture.stampLater = width * height > largestStamp;
+    if (!picture.stampLater) readStamp(picture, width, height);
+    return true;
+}
+
+SDL_Texture* PainterResources::textureOf(const Picture& picture) {
+    if (picture.texture || picture.stamp.pixels.empty()) return picture.texture;
+    auto& made = const_cast<Picture&>(picture);
+    made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
+    if (!made.texture) return nullptr;
+    SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(made.texture, nullptr, picture.stamp.pixels.data(), picture.width * 4);
+    return made.texture;
 }
 
 void PainterResources::endFrame() {
@@ -542,7 +585,7 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
     if (picture) {
         SDL_Rect to{static_cast<int>(std::lround(centre.x - picture->width * 0.5f)),
                     static_cast<int>(std::lround(centre.y - picture->height * 0.5f)), picture->width, picture->height};
-        if (!picture->stamp.pixels.empty() && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) {
+        if (!picture->stampLater && !picture->stamp.pixels.empty() && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) {
             if (PixelTarget target = pixels()) {
                 if (picture->blendAsSdl) blendLargeStamp(picture->stamp, picture_, to.x, to.y);
                 else target.blendStamp(picture->stamp, to.x, to.y);
@@ -552,9 +595,11 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
         const PixelTarget::Stamp& stamp = picture->stamp;
         if (!stamp.pixels.empty() && blit(stamp.pixels.data(), stamp.width, {0, 0, stamp.width, stamp.height}, to, c))
             return;
-        SDL_SetTextureColorMod(picture->texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(picture->texture, c.a);
-        SDL_RenderCopy(renderer_, picture->texture, nullptr, &to);
+        SDL_Texture* texture = resources_.textureOf(*picture);
+        if (!texture) return;
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_RenderCopy(renderer_, texture, nullptr, &to);
         return;
     }
     if (!direct) direct = resources_.texture(texels);

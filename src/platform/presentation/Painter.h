@@ -53,9 +53,9 @@ public:
     RenderedText text(const std::string& fontPath, int pixelSize, const std::string& content, int wrapWidth,
                       int horizontal);
     // A sprite's picture at its on-screen size and angle, made by SDL's
-    // own scaling and rotation once the same picture was asked for again in
-    // the same frame or the next, so steady sprites and repeated copies blit
-    // unscaled (SDL's fast path) while turning ones are drawn directly.
+    // filtered scaling (and rotation) once the same picture was asked for
+    // again in the same frame or the next, so steady sprites and repeated
+    // copies blit unscaled while turning ones are drawn directly.
     // Null: draw it directly.
     struct PictureKey {
         const Texture2D* texels;
@@ -75,12 +75,14 @@ public:
         // ones (pattern copies are many, SDL's cost per blit outweighs their
         // pixels) and for large opaque ones (a row copy beats SDL's blend).
         PixelTarget::Stamp stamp;
-        bool stampLater = false;  // a large picture's copy, still to be read
+        bool stampLater = false;  // a large picture's copy, still to be read or cut into runs
         bool blendAsSdl = false;  // its see-through pixels mixed by SDL's arithmetic
     };
     // `warm`: the frame is covered, so the picture is made at once, within a
     // larger share, ready for the frames to come.
     const Picture* picture(const std::shared_ptr<Texture2D>& texels, const PictureKey& key, bool warm = false);
+    // The picture as an SDL texture, for SDL to draw (made from its copy when it has none yet).
+    SDL_Texture* textureOf(const Picture& picture);
     // Drops what was not used for a while; called once a frame.
     void endFrame();
     // Triangles handed to SDL since the last endFrame.
@@ -132,6 +134,7 @@ private:
     std::shared_ptr<Texture2D> dot_;
     uint64_t frame_ = 0;
     void readStamp(Picture& picture, int width, int height);
+    bool stretch(const std::shared_ptr<Texture2D>& texels, const PictureKey& key, Picture& picture);
     int64_t madeThisFrame_ = 0;  // pixels of pictures made this frame
     bool fontErrorLogged_ = false;
 };

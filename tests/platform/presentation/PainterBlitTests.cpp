@@ -94,24 +94,77 @@ TEST(PainterBlit, SpritesLookTheSameAsSdlDrawsThemPixelForPixel) {
         auto sprite = mixedSprite(c.width, c.height);
         Frame sdl(false), own(true);
         const Vector2 corners[4] = {{c.x, c.y + c.h}, {c.x + c.w, c.y + c.h}, {c.x + c.w, c.y}, {c.x, c.y}};
-        for (Frame* frame : {&sdl, &own}) {
-            for (int i = 0; i < c.frames; ++i) {
+        // Every frame, as the picture is made and then cut into runs.
+        for (int i = 0; i < c.frames; ++i) {
+            SCOPED_TRACE(i);
+            for (Frame* frame : {&sdl, &own}) {
                 frame->fill();
                 frame->painter->drawSpriteQuad(*sprite, corners, c.tint);
                 SDL_RenderFlush(frame->renderer);
                 frame->resources->endFrame();
             }
-        }
-        int differing = 0, firstDiffering = -1;
-        for (int i = 0; i < frameWidth * frameHeight; ++i) {
-            int most = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                int a = static_cast<int>(sdl.at(i) >> shift & 0xFFu), b = static_cast<int>(own.at(i) >> shift & 0xFFu);
-                most = std::max(most, std::abs(a - b));
+            int differing = 0, firstDiffering = -1;
+            for (int p = 0; p < frameWidth * frameHeight; ++p) {
+                int most = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    int a = static_cast<int>(sdl.at(p) >> shift & 0xFFu), b = static_cast<int>(own.at(p) >> shift & 0xFFu);
+                    most = std::max(most, std::abs(a - b));
+                }
+                if (most <= c.levels) continue;
+                if (differing++ == 0) firstDiffering = p;
             }
-            if (most <= c.levels) continue;
-            if (differing++ == 0) firstDiffering = i;
+            EXPECT_EQ(differing, 0) << "first at x " << firstDiffering % frameWidth << ", y " << firstDiffering / frameWidth;
         }
-        EXPECT_EQ(differing, 0) << "first at x " << firstDiffering % frameWidth << ", y " << firstDiffering / frameWidth << std::hex << " sdl " << (firstDiffering >= 0 ? sdl.at(firstDiffering) : 0) << " own " << (firstDiffering >= 0 ? own.at(firstDiffering) : 0);
+    }
+}
+
+// An upright picture is stretched straight into the painter's copy; it is
+// the very picture SDL's renderer makes, turned by nothing, into a texture.
+TEST(PainterBlit, AnUprightPictureIsTheOneSdlsRendererWouldMake) {
+    struct Case {
+        const char* what;
+        int width, height;  // of the sprite
+        int from[4];        // its rect in the texture (SDL's, top-left)
+        int shownWidth, shownHeight;
+    };
+    const Case cases[] = {
+        {"stretched", 40, 30, {0, 0, 40, 30}, 97, 61},
+        {"shrunk", 90, 70, {0, 0, 90, 70}, 31, 18},
+        {"part of its texture, stretched unevenly", 60, 50, {7, 11, 30, 20}, 140, 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto sprite = mixedSprite(c.width, c.height);
+        Frame frame(true);
+        const PainterResources::PictureKey key{sprite->texture().get(), sprite->texture()->version(),
+                                               {c.from[0], c.from[1], c.from[2], c.from[3]}, c.shownWidth, c.shownHeight,
+                                               0, false, false};
+        const PainterResources::Picture* picture = frame.resources->picture(sprite->texture(), key, true);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->stamp.pixels.size(), static_cast<size_t>(picture->width) * picture->height);
+
+        // SDL's renderer: the texture stretched with its filter into a clear target, a pixel in from each side.
+        const int width = c.shownWidth + 2, height = c.shownHeight + 2;
+        SDL_Texture* source = frame.resources->texture(sprite->texture());
+        SDL_Texture* target = SDL_CreateTexture(frame.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        SDL_SetRenderTarget(frame.renderer, target);
+        SDL_SetRenderDrawBlendMode(frame.renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(frame.renderer, 0, 0, 0, 0);
+        SDL_RenderClear(frame.renderer);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
+        const SDL_Rect from{c.from[0], c.from[1], c.from[2], c.from[3]};
+        const SDL_FRect to{1, 1, static_cast<float>(c.shownWidth), static_cast<float>(c.shownHeight)};
+        SDL_RenderCopyExF(frame.renderer, source, &from, &to, 0.0, nullptr, SDL_FLIP_NONE);
+        std::vector<uint32_t> expected(static_cast<size_t>(width) * height);
+        SDL_RenderReadPixels(frame.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, expected.data(), width * 4);
+        SDL_SetRenderTarget(frame.renderer, nullptr);
+        SDL_DestroyTexture(target);
+
+        ASSERT_EQ(picture->width, width);
+        ASSERT_EQ(picture->height, height);
+        int differing = 0;
+        for (size_t i = 0; i < expected.size(); ++i) differing += expected[i] != picture->stamp.pixels[i];
+        EXPECT_EQ(differing, 0);
     }
 }
