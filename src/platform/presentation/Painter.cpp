@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/Engine.h"
 #include "platform/presentation/Font.h"
@@ -66,6 +69,40 @@ inline uint32_t blendPlain(uint32_t s, uint32_t d) {
     uint32_t g = ((((s >> 8) & 0xFFu) * alpha) >> 8) + ((((d >> 8) & 0xFFu) * inverse) >> 8);
     uint32_t a = ((alpha * 255) >> 8) + (((d >> 24) * inverse) >> 8);
     return a << 24 | g << 8 | rb;
+}
+
+// A colour mixed over a row of pixels by its alpha, each channel rounded as
+// (c a + d (255 - a) + 128) * 257 >> 16 (the polygon filler's blend, so a
+// rectangle matches a polygon), the frame's alpha as if the colour's were
+// 255; four pixels at a time in 16-bit lanes, which never carry.
+void blendSpan(uint32_t* pixels, int count, uint32_t argb) {
+    const uint32_t alpha = argb >> 24, inverse = 255 - alpha;
+    const uint32_t redBlue = (argb & 0x00FF00FFu) * alpha + 0x00800080u;
+    const uint32_t alphaGreen = ((((argb >> 8) & 0xFFu) | 0x00FF0000u) * alpha) + 0x00800080u;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(inverse));
+    const __m128i addRedBlue = _mm_set1_epi32(static_cast<int>(redBlue));
+    const __m128i addAlphaGreen = _mm_set1_epi32(static_cast<int>(alphaGreen));
+    const __m128i highBytes = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    for (; i + 4 <= count; i += 4) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        __m128i rb = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, lowBytes), keep), addRedBlue);
+        rb = _mm_srli_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), 8);
+        __m128i ag = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(d, 8), lowBytes), keep), addAlphaGreen);
+        ag = _mm_and_si128(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), highBytes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_or_si128(rb, ag));
+    }
+#endif
+    for (; i < count; ++i) {
+        uint32_t d = pixels[i];
+        uint32_t rb = (d & 0x00FF00FFu) * inverse + redBlue;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inverse + alphaGreen;
+        ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+        pixels[i] = rb | ag;
+    }
 }
 
 // A large picture's copy over the frame picture at (x, y), as SDL blits it:
@@ -661,9 +698,15 @@ void Painter::fillRect(const Rect& rect, Color color) {
             // full-screen fade costs SDL a slow blend per pixel.
             float x0 = static_cast<float>(static_cast<int>(target.x)), y0 = static_cast<float>(static_cast<int>(target.y));
             float x1 = x0 + std::max(static_cast<int>(target.w), 1), y1 = y0 + std::max(static_cast<int>(target.h), 1);
-            const Vector2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
             uint32_t argb = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
-            picture.fillPolygon(corners, 4, argb, c.a < 255);
+            // Whole pixels: the ones whose centres lie inside.
+            const int left = std::max(0, static_cast<int>(x0)), right = std::min(picture_->w, static_cast<int>(x1));
+            const int top = std::max(0, static_cast<int>(y0)), bottom = std::min(picture_->h, static_cast<int>(y1));
+            for (int y = top; y < bottom && left < right; ++y) {
+                uint32_t* row = static_cast<uint32_t*>(picture_->pixels) + static_cast<size_t>(y) * (picture_->pitch / 4) + left;
+                if (c.a == 255) std::fill(row, row + (right - left), argb);
+                else blendSpan(row, right - left, argb);
+            }
             return;
         }
     }

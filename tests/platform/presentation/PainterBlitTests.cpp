@@ -168,3 +168,31 @@ TEST(PainterBlit, AnUprightPictureIsTheOneSdlsRendererWouldMake) {
         EXPECT_EQ(differing, 0);
     }
 }
+
+// A see-through rectangle is mixed exactly as the polygon filler mixes the
+// same four corners, at any width (the fill goes four pixels at a time).
+TEST(PainterBlit, ARectangleBlendsAsAPolygonOfItsCorners) {
+    const Color colours[] = {{1, 0.5f, 0.25f, 0.5f}, {0.1f, 0.9f, 0.4f, 0.01f}, {0, 0, 0, 0.99f}, {0.3f, 0.3f, 0.3f, 1}};
+    const Rect rects[] = {{10, 10, 1, 1}, {10, 10, 3, 2}, {5.7f, 20.2f, 37.4f, 11}, {-8, -5, 200, 200}};
+    for (const Color& colour : colours) {
+        for (const Rect& rect : rects) {
+            SCOPED_TRACE(::testing::Message() << "alpha " << colour.a << ", width " << rect.width);
+            Frame own(true);
+            own.fill();
+            std::vector<uint32_t> expected(static_cast<const uint32_t*>(own.surface->pixels),
+                                           static_cast<const uint32_t*>(own.surface->pixels) + frameWidth * frameHeight);
+            own.painter->fillRect(rect, colour);
+            // The same pixels by the polygon filler: SDL's corner (cut towards zero) in target pixels.
+            PixelTarget target(expected.data(), frameWidth, frameHeight, frameWidth);
+            Vector2 topLeft = own.painter->screenToTarget({rect.x, rect.yMax()});
+            float x0 = static_cast<float>(static_cast<int>(topLeft.x)), y0 = static_cast<float>(static_cast<int>(topLeft.y));
+            float x1 = x0 + std::max(static_cast<int>(rect.width), 1), y1 = y0 + std::max(static_cast<int>(rect.height), 1);
+            const Vector2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            SDL_Color c = Painter::toSdl(colour);
+            target.fillPolygon(corners, 4, uint32_t{c.a} << 24 | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b, c.a < 255);
+            int differing = 0;
+            for (int i = 0; i < frameWidth * frameHeight; ++i) differing += expected[i] != own.at(i);
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
