@@ -136,47 +136,58 @@ PainterResources::~PainterResources() {
     for (auto& [key, picture] : pictures_) {
         if (picture.texture) SDL_DestroyTexture(picture.texture);
     }
-    for (auto& [key, entry] : textures_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : textures_) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    }
     for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.rendered.texture);
     for (auto& [key, font] : fonts_) {
         if (font) TTF_CloseFont(font);
     }
 }
 
-SDL_Texture* PainterResources::texture(const std::shared_ptr<Texture2D>& texels) {
+// The texels as ARGB pixels, converted again when they changed; the
+// painter blits most sprites from these, so an SDL texture is made only
+// when SDL draws one (see texture).
+PainterResources::TextureEntry* PainterResources::converted(const std::shared_ptr<Texture2D>& texels) {
     if (!texels || texels->width() <= 0 || texels->height() <= 0) return nullptr;
     TextureEntry& entry = textures_[texels.get()];
     // The same address may come back for a new texture after the old one went.
-    if (entry.texture && entry.source.lock() != texels) {
-        SDL_DestroyTexture(entry.texture);
+    if (!entry.argb.empty() && entry.source.lock() != texels) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
         entry = TextureEntry{};
     }
     entry.lastUsed = frame_;
-    if (entry.texture && entry.version == texels->version()) return entry.texture;
-    if (!entry.texture) {
-        entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                          texels->width(), texels->height());
-        if (!entry.texture) {
-            logError(std::string("Cannot create a texture: ") + SDL_GetError());
-            textures_.erase(texels.get());
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-        entry.source = texels;
-    }
-    // Stored as ARGB so blits onto the ARGB frame take SDL's fast path.
+    if (!entry.argb.empty() && entry.version == texels->version()) return &entry;
+    entry.source = texels;
     entry.argb.resize(static_cast<size_t>(texels->width()) * texels->height());
     SDL_ConvertPixels(texels->width(), texels->height(), SDL_PIXELFORMAT_RGBA32, texels->texels().data(),
                       texels->width() * 4, SDL_PIXELFORMAT_ARGB8888, entry.argb.data(), texels->width() * 4);
-    SDL_UpdateTexture(entry.texture, nullptr, entry.argb.data(), texels->width() * 4);
     entry.version = texels->version();
-    return entry.texture;
+    return &entry;
+}
+
+SDL_Texture* PainterResources::texture(const std::shared_ptr<Texture2D>& texels) {
+    TextureEntry* entry = converted(texels);
+    if (!entry) return nullptr;
+    if (entry->texture && entry->textureVersion == entry->version) return entry->texture;
+    if (!entry->texture) {
+        entry->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                           texels->width(), texels->height());
+        if (!entry->texture) {
+            logError(std::string("Cannot create a texture: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(entry->texture, SDL_BLENDMODE_BLEND);
+    }
+    // Stored as ARGB so blits onto the ARGB frame take SDL's fast path.
+    SDL_UpdateTexture(entry->texture, nullptr, entry->argb.data(), texels->width() * 4);
+    entry->textureVersion = entry->version;
+    return entry->texture;
 }
 
 const uint32_t* PainterResources::texturePixels(const std::shared_ptr<Texture2D>& texels) {
-    if (!texture(texels)) return nullptr;
-    const std::vector<uint32_t>& argb = textures_[texels.get()].argb;
-    return argb.empty() ? nullptr : argb.data();
+    TextureEntry* entry = converted(texels);
+    return entry ? entry->argb.data() : nullptr;
 }
 
 TTF_Font* PainterResources::font(const std::string& path, int pixelSize) {
@@ -383,7 +394,7 @@ void PainterResources::endFrame() {
     if (frame_ % 60 != 0) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.source.expired() || frame_ - it->second.lastUsed > textureKeepFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -606,17 +617,18 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
         flipY = !flipY;
     }
     bool plain = centidegrees == 0 && !flipX && !flipY;
-    SDL_Texture* direct = nullptr;
     const PainterResources::Picture* picture = nullptr;
-    if (plain && w == from.w && h == from.h) {
-        direct = resources_.texture(texels);  // already the right size
-    } else {
+    if (!plain || w != from.w || h != from.h) {  // not already the right size
         PainterResources::PictureKey key{texels.get(), texels->version(), {from.x, from.y, from.w, from.h}, w, h,
                                          centidegrees, flipX, flipY};
         picture = resources_.picture(texels, key, warming_);
     }
     if (warming_) {
-        if (!direct && !picture) resources_.texture(texels);
+        // Upright ones are blitted from the converted texels, others by SDL.
+        if (!picture) {
+            if (plain) resources_.texturePixels(texels);
+            else resources_.texture(texels);
+        }
         return;
     }
     if (picture) {
@@ -639,14 +651,14 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
         SDL_RenderCopy(renderer_, texture, nullptr, &to);
         return;
     }
-    if (!direct) direct = resources_.texture(texels);
-    if (!direct) return;
     SDL_FRect to{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
     if (plain) {
         // Where SDL would put it: its corner and size cut towards zero.
         SDL_Rect whole{static_cast<int>(to.x), static_cast<int>(to.y), static_cast<int>(to.w), static_cast<int>(to.h)};
         if (blit(resources_.texturePixels(texels), texels->width(), from, whole, c)) return;
     }
+    SDL_Texture* direct = resources_.texture(texels);
+    if (!direct) return;
     SDL_SetTextureColorMod(direct, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(direct, c.a);
     if (plain) {

@@ -115,8 +115,9 @@ private:
     struct TextureEntry {
         std::weak_ptr<Texture2D> source;
         SDL_Texture* texture = nullptr;
-        std::vector<uint32_t> argb;  // its pixels as uploaded, for the painter's own blits
-        uint64_t version = 0;
+        std::vector<uint32_t> argb;  // its pixels, for the painter's own blits and the texture
+        uint64_t version = 0;        // of the texels in `argb`
+        uint64_t textureVersion = 0;  // of those in `texture`
         uint64_t lastUsed = 0;
     };
     struct TextEntry {
@@ -134,6 +135,7 @@ private:
     std::shared_ptr<Texture2D> dot_;
     uint64_t frame_ = 0;
     void readStamp(Picture& picture, int width, int height);
+    TextureEntry* converted(const std::shared_ptr<Texture2D>& texels);
     bool stretch(const std::shared_ptr<Texture2D>& texels, const PictureKey& key, Picture& picture);
     int64_t madeThisFrame_ = 0;  // pixels of pictures made this frame
     bool fontErrorLogged_ = false;
