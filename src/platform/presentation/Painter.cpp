@@ -139,7 +139,7 @@ PainterResources::~PainterResources() {
     for (auto& [key, entry] : textures_) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     }
-    for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.rendered.texture);
+    for (auto& [key, entry] : texts_) forget(entry.rendered);
     for (auto& [key, font] : fonts_) {
         if (font) TTF_CloseFont(font);
     }
@@ -203,15 +203,16 @@ TTF_Font* PainterResources::font(const std::string& path, int pixelSize) {
     return opened;
 }
 
-PainterResources::RenderedText PainterResources::text(const std::string& fontPath, int pixelSize,
-                                                      const std::string& content, int wrapWidth, int horizontal) {
+const PainterResources::RenderedText& PainterResources::text(const std::string& fontPath, int pixelSize,
+                                                             const std::string& content, int wrapWidth,
+                                                             int horizontal) {
     auto key = std::make_tuple(fontPath, pixelSize, content, wrapWidth, horizontal);
     auto found = texts_.find(key);
     if (found != texts_.end()) {
         found->second.lastUsed = frame_;
         return found->second.rendered;
     }
-    TextEntry entry;
+    TextEntry& entry = texts_[key];
     entry.lastUsed = frame_;
     TTF_Font* face = font(fontPath, pixelSize);
     if (face && !content.empty()) {
@@ -221,15 +222,26 @@ PainterResources::RenderedText PainterResources::text(const std::string& fontPat
         SDL_Surface* surface =
             TTF_RenderUTF8_Blended_Wrapped(face, content.c_str(), SDL_Color{255, 255, 255, 255}, std::max(0, wrapWidth));
         if (surface) {
-            entry.rendered.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            entry.rendered.surface = surface;
             entry.rendered.width = surface->w;
             entry.rendered.height = surface->h;
-            SDL_FreeSurface(surface);
-            if (entry.rendered.texture) SDL_SetTextureBlendMode(entry.rendered.texture, SDL_BLENDMODE_BLEND);
         }
     }
-    texts_.emplace(key, entry);
     return entry.rendered;
+}
+
+SDL_Texture* PainterResources::textureOf(const RenderedText& text) {
+    if (text.texture || !text.surface) return text.texture;
+    auto& made = const_cast<RenderedText&>(text);
+    made.texture = SDL_CreateTextureFromSurface(renderer_, text.surface);
+    if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+    return made.texture;
+}
+
+void PainterResources::forget(RenderedText& text) {
+    if (text.texture) SDL_DestroyTexture(text.texture);
+    if (text.surface) SDL_FreeSurface(text.surface);
+    text = {};
 }
 
 size_t PainterResources::PictureHash::operator()(const PictureKey& k) const {
@@ -385,7 +397,7 @@ void PainterResources::endFrame() {
     }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > textKeepFrames) {
-            SDL_DestroyTexture(it->second.rendered.texture);
+            forget(it->second.rendered);
             it = texts_.erase(it);
         } else {
             ++it;
@@ -747,8 +759,8 @@ void Painter::drawText(const std::string& text, const Rect& rect, int fontSize, 
     int horizontal = index % 3;
     int vertical = index / 3;  // 0 upper, 1 middle, 2 lower
     const std::string& path = font ? font->path() : Font::defaultFont()->path();
-    auto rendered = resources_.text(path, fontSize, text, static_cast<int>(std::floor(rect.width)), horizontal);
-    if (!rendered.texture || warming_) return;
+    const auto& rendered = resources_.text(path, fontSize, text, static_cast<int>(std::floor(rect.width)), horizontal);
+    if (!rendered.surface || warming_) return;
     float x = rect.x;
     if (horizontal == 1) x = rect.x + (rect.width - rendered.width) * 0.5f;
     if (horizontal == 2) x = rect.xMax() - rendered.width;
@@ -759,9 +771,16 @@ void Painter::drawText(const std::string& text, const Rect& rect, int fontSize, 
     SDL_FRect target{std::round(topLeft.x), std::round(topLeft.y), static_cast<float>(rendered.width),
                      static_cast<float>(rendered.height)};
     SDL_Color c = toSdl(color);
-    SDL_SetTextureColorMod(rendered.texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(rendered.texture, c.a);
-    SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &target);
+    const SDL_Surface* surface = rendered.surface;
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface) &&
+        blit(static_cast<const uint32_t*>(surface->pixels), surface->pitch / 4, {0, 0, surface->w, surface->h},
+             {static_cast<int>(target.x), static_cast<int>(target.y), surface->w, surface->h}, c))
+        return;
+    SDL_Texture* texture = resources_.textureOf(rendered);
+    if (!texture) return;
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopyF(renderer_, texture, nullptr, &target);
 }
 
 void Painter::pushClip(const Rect& rect) {

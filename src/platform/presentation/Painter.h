@@ -44,14 +44,16 @@ public:
     const std::shared_ptr<Texture2D>& dot() const { return dot_; }
 
     struct RenderedText {
-        SDL_Texture* texture = nullptr;
+        SDL_Surface* surface = nullptr;  // its pixels, which the painter blits itself
+        SDL_Texture* texture = nullptr;  // made from them when SDL must draw it (see textureOf)
         int width = 0;
         int height = 0;
     };
     // White text wrapped to `wrapWidth` pixels (0: no wrapping), aligned per
     // line by `horizontal` (0 left, 1 centre, 2 right).
-    RenderedText text(const std::string& fontPath, int pixelSize, const std::string& content, int wrapWidth,
-                      int horizontal);
+    const RenderedText& text(const std::string& fontPath, int pixelSize, const std::string& content, int wrapWidth,
+                             int horizontal);
+    SDL_Texture* textureOf(const RenderedText& text);
     // A sprite's picture at its on-screen size and angle, made by SDL's
     // filtered scaling (and rotation) once the same picture was asked for
     // again in the same frame or the next, so steady sprites and repeated
@@ -136,6 +138,7 @@ private:
     uint64_t frame_ = 0;
     void readStamp(Picture& picture, int width, int height);
     TextureEntry* converted(const std::shared_ptr<Texture2D>& texels);
+    void forget(RenderedText& text);
     bool stretch(const std::shared_ptr<Texture2D>& texels, const PictureKey& key, Picture& picture);
     int64_t madeThisFrame_ = 0;  // pixels of pictures made this frame
     bool fontErrorLogged_ = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/presentation/Painter.h"
+#include "platform/presentation/TextAnchor.h"
 #include "platform/presentation/Sprite.h"
 #include "platform/presentation/Texture2D.h"
 
@@ -195,4 +196,38 @@ TEST(PainterBlit, ARectangleBlendsAsAPolygonOfItsCorners) {
             EXPECT_EQ(differing, 0);
         }
     }
+}
+
+// Texts are blitted by the painter too, white or coloured, partly off the frame.
+TEST(PainterBlit, TextLooksTheSameAsSdlDrawsIt) {
+    ASSERT_EQ(TTF_Init(), 0);
+    struct Case {
+        const char* what;
+        Rect rect;  // screen pixels, origin bottom-left
+        Color colour;
+    };
+    const Case cases[] = {
+        {"white", {10, 40, 140, 40}, {1, 1, 1, 1}},
+        {"coloured and see-through", {10, 40, 140, 40}, {0.9f, 0.4f, 0.1f, 0.7f}},
+        {"off the left and the top", {-30, 100, 140, 40}, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame sdl(false), own(true);
+        for (Frame* frame : {&sdl, &own}) {
+            frame->fill();
+            frame->painter->drawText("Tarnel 42, wrapped over lines", c.rect, 22, c.colour, TextAnchor::MiddleCenter);
+            SDL_RenderFlush(frame->renderer);
+        }
+        int differing = 0, drawn = 0;
+        Frame blank(false);
+        blank.fill();
+        for (int i = 0; i < frameWidth * frameHeight; ++i) {
+            differing += sdl.at(i) != own.at(i);
+            drawn += sdl.at(i) != blank.at(i);
+        }
+        EXPECT_GT(drawn, 100);
+        EXPECT_EQ(differing, 0);
+    }
+    TTF_Quit();
 }
