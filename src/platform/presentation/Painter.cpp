@@ -125,6 +125,11 @@ void blendLargeStamp(const PixelTarget::Stamp& stamp, SDL_Surface* frame, int x,
     }
 }
 
+// The texel column of each pixel of a row, reused by the painter's blits.
+struct TexelColumns {
+    std::vector<int> columns;
+};
+
 void logError(const std::string& text) {
     if (Engine::exists()) Engine::current().log().write(Log::Level::Error, text);
 }
@@ -257,6 +262,7 @@ size_t PainterResources::PictureHash::operator()(const PictureKey& k) const {
 void PainterResources::readStamp(Picture& picture, int width, int height) {
     picture.stamp.width = width;
     picture.stamp.height = height;
+    if (picture.stamp.pixels.empty() && !picture.uncut.empty()) std::swap(picture.stamp.pixels, picture.uncut);
     if (picture.stamp.pixels.empty()) {
         picture.stamp.pixels.resize(static_cast<size_t>(width) * height);
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.stamp.pixels.data(), width * 4) != 0) {
@@ -291,7 +297,7 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
             picture.stampLater = false;
             madeThisFrame_ += static_cast<int64_t>(picture.width) * picture.height;
             SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-            if (picture.stamp.pixels.empty()) SDL_SetRenderTarget(renderer_, picture.texture);
+            if (picture.uncut.empty()) SDL_SetRenderTarget(renderer_, picture.texture);
             readStamp(picture, picture.width, picture.height);
             SDL_SetRenderTarget(renderer_, before);
         }
@@ -352,8 +358,8 @@ bool PainterResources::stretch(const std::shared_ptr<Texture2D>& texels, const P
     const int width = key.width + 2, height = key.height + 2;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), texels->width(), texels->height(),
                                                              32, texels->width() * 4, SDL_PIXELFORMAT_ARGB8888);
-    picture.stamp.pixels.assign(static_cast<size_t>(width) * height, 0);
-    SDL_Surface* made = SDL_CreateRGBSurfaceWithFormatFrom(picture.stamp.pixels.data(), width, height, 32, width * 4,
+    picture.uncut.assign(static_cast<size_t>(width) * height, 0);
+    SDL_Surface* made = SDL_CreateRGBSurfaceWithFormatFrom(picture.uncut.data(), width, height, 32, width * 4,
                                                            SDL_PIXELFORMAT_ARGB8888);
     const SDL_Rect from{key.rect[0], key.rect[1], key.rect[2], key.rect[3]};
     SDL_Rect to{1, 1, key.width, key.height};
@@ -361,7 +367,7 @@ bool PainterResources::stretch(const std::shared_ptr<Texture2D>& texels, const P
     SDL_FreeSurface(source);
     SDL_FreeSurface(made);
     if (!done) {
-        picture.stamp = {};
+        picture.uncut = {};
         return false;
     }
     picture.width = picture.stamp.width = width;
@@ -373,12 +379,13 @@ bool PainterResources::stretch(const std::shared_ptr<Texture2D>& texels, const P
 }
 
 SDL_Texture* PainterResources::textureOf(const Picture& picture) {
-    if (picture.texture || picture.stamp.pixels.empty()) return picture.texture;
+    const uint32_t* pixels = Painter::pixelsOf(picture);
+    if (picture.texture || !pixels) return picture.texture;
     auto& made = const_cast<Picture&>(picture);
     made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
     if (!made.texture) return nullptr;
     SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(made.texture, nullptr, picture.stamp.pixels.data(), picture.width * 4);
+    SDL_UpdateTexture(made.texture, nullptr, pixels, picture.width * 4);
     return made.texture;
 }
 
@@ -443,7 +450,7 @@ bool Painter::blit(const uint32_t* source, int stride, const SDL_Rect& from, con
     const bool scaled = to.w != from.w || to.h != from.h;
     const bool inside = to.x >= 0 && to.y >= 0 && to.x + to.w <= frameWidth && to.y + to.h <= frameHeight;
     const bool plainRule = !tinted && (!scaled || !inside);
-    std::vector<int>& columns = resources_.scratch<std::vector<int>>();
+    std::vector<int>& columns = resources_.scratch<TexelColumns>().columns;
     columns.resize(right - left);
     for (int x = left; x < right; ++x) columns[x - left] = from.x + static_cast<int>((stepX / 2 + x * stepX) >> 16);
     const uint32_t r = tint.r, g = tint.g, b = tint.b, a = tint.a;
@@ -531,7 +538,7 @@ void Painter::drawTintedRects(const std::vector<TintedRect>& rects, const std::s
     const float u0 = part.xMin() * textureWidth, uSpan = part.width * textureWidth;
     const float v0 = part.yMin() * textureHeight, vSpan = part.height * textureHeight;
     auto firstCentre = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); };
-    std::vector<int>& columns = resources_.scratch<std::vector<int>>();
+    std::vector<int>& columns = resources_.scratch<TexelColumns>().columns;
     for (const TintedRect& r : rects) {
         if (!(r.x1 > r.x0 && r.y1 > r.y0) || r.colour.a == 0) continue;
         constexpr float farthest = 1e7f;
@@ -646,16 +653,14 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
     if (picture) {
         SDL_Rect to{static_cast<int>(std::lround(centre.x - picture->width * 0.5f)),
                     static_cast<int>(std::lround(centre.y - picture->height * 0.5f)), picture->width, picture->height};
-        if (!picture->stampLater && !picture->stamp.pixels.empty() && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) {
+        if (!picture->stamp.pixels.empty() && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) {
             if (PixelTarget target = pixels()) {
                 if (picture->blendAsSdl) blendLargeStamp(picture->stamp, picture_, to.x, to.y);
                 else target.blendStamp(picture->stamp, to.x, to.y);
                 return;
             }
         }
-        const PixelTarget::Stamp& stamp = picture->stamp;
-        if (!stamp.pixels.empty() && blit(stamp.pixels.data(), stamp.width, {0, 0, stamp.width, stamp.height}, to, c))
-            return;
+        if (blit(pixelsOf(*picture), picture->width, {0, 0, picture->width, picture->height}, to, c)) return;
         SDL_Texture* texture = resources_.textureOf(*picture);
         if (!texture) return;
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);

@@ -78,6 +78,7 @@ public:
         // pixels) and for large opaque ones (a row copy beats SDL's blend).
         PixelTarget::Stamp stamp;
         bool stampLater = false;  // a large picture's copy, still to be read or cut into runs
+        std::vector<uint32_t> uncut;  // a stretched one's pixels until they are cut (then the stamp's)
         bool blendAsSdl = false;  // its see-through pixels mixed by SDL's arithmetic
     };
     // `warm`: the frame is covered, so the picture is made at once, within a
@@ -212,6 +213,12 @@ public:
     // until the matching popClip (lists clipped to their frame).
     void pushClip(const Rect& rect);
     void popClip();
+
+    // A picture's pixels (its copy, cut or not), null while only SDL has them.
+    static const uint32_t* pixelsOf(const PainterResources::Picture& picture) {
+        if (!picture.stamp.pixels.empty()) return picture.stamp.pixels.data();
+        return picture.uncut.empty() ? nullptr : picture.uncut.data();
+    }
 
 private:
     // Blits `from` of an ARGB picture (`stride` pixels a row) over `to` of the

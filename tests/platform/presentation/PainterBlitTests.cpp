@@ -142,7 +142,8 @@ TEST(PainterBlit, AnUprightPictureIsTheOneSdlsRendererWouldMake) {
                                                0, false, false};
         const PainterResources::Picture* picture = frame.resources->picture(sprite->texture(), key, true);
         ASSERT_NE(picture, nullptr);
-        ASSERT_EQ(picture->stamp.pixels.size(), static_cast<size_t>(picture->width) * picture->height);
+        const uint32_t* made = Painter::pixelsOf(*picture);
+        ASSERT_NE(made, nullptr);
 
         // SDL's renderer: the texture stretched with its filter into a clear target, a pixel in from each side.
         const int width = c.shownWidth + 2, height = c.shownHeight + 2;
@@ -165,7 +166,7 @@ TEST(PainterBlit, AnUprightPictureIsTheOneSdlsRendererWouldMake) {
         ASSERT_EQ(picture->width, width);
         ASSERT_EQ(picture->height, height);
         int differing = 0;
-        for (size_t i = 0; i < expected.size(); ++i) differing += expected[i] != picture->stamp.pixels[i];
+        for (size_t i = 0; i < expected.size(); ++i) differing += expected[i] != made[i];
         EXPECT_EQ(differing, 0);
     }
 }
