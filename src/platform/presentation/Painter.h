@@ -208,25 +208,24 @@ public:
                   const Font* font = nullptr) override;
 
     static SDL_Color toSdl(Color color);
-
-    // Limits drawing to `rect` (screen pixels) within the clip in force,
-    // until the matching popClip (lists clipped to their frame).
-    void pushClip(const Rect& rect);
-    void popClip();
-
     // A picture's pixels (its copy, cut or not), null while only SDL has them.
     static const uint32_t* pixelsOf(const PainterResources::Picture& picture) {
         if (!picture.stamp.pixels.empty()) return picture.stamp.pixels.data();
         return picture.uncut.empty() ? nullptr : picture.uncut.data();
     }
 
+    // Limits drawing to `rect` (screen pixels) within the clip in force,
+    // until the matching popClip (lists clipped to their frame).
+    void pushClip(const Rect& rect);
+    void popClip();
+
 private:
-    // Blits `from` of an ARGB picture (`stride` pixels a row) over `to` of the
-    // frame picture, nearest texel, tinted and blended; false when SDL must.
-    bool blit(const uint32_t* source, int stride, const SDL_Rect& from, const SDL_Rect& to, SDL_Color tint);
     // The picture's pixels, once SDL has drawn what it was given; empty
     // while SDL draws elsewhere (a texture target) or clips.
     PixelTarget pixels();
+    // Blits `from` of an ARGB picture (`stride` pixels a row) over `to` of the
+    // frame picture, nearest texel, tinted and blended; false when SDL must.
+    bool blit(const uint32_t* source, int stride, const SDL_Rect& from, const SDL_Rect& to, SDL_Color tint);
 
     SDL_Renderer* renderer_;
     SDL_Surface* picture_;
