@@ -450,20 +450,40 @@ bool Painter::blit(const uint32_t* source, int stride, const SDL_Rect& from, con
     const bool scaled = to.w != from.w || to.h != from.h;
     const bool inside = to.x >= 0 && to.y >= 0 && to.x + to.w <= frameWidth && to.y + to.h <= frameHeight;
     const bool plainRule = !tinted && (!scaled || !inside);
+    const uint32_t r = tint.r, g = tint.g, b = tint.b, a = tint.a;
+    auto mix = [&](uint32_t s, uint32_t& out) {
+        uint32_t alpha = s >> 24;
+        if (alpha == 0) return;
+        if (alpha == 255 && !tinted) out = s;
+        else out = plainRule ? blendPlain(s, out) : blendTinted(s, out, r, g, b, a);
+    };
+    if (to.w == from.w) {
+        // Across at its own width: texel x is pixel x; opaque runs of an
+        // untinted one are copied whole.
+        for (int y = top; y < bottom; ++y) {
+            const uint32_t* row = source + static_cast<size_t>(from.y + static_cast<int>((stepY / 2 + y * stepY) >> 16)) * stride + from.x;
+            uint32_t* out = frame + static_cast<size_t>(to.y + y) * frameStride + to.x;
+            for (int x = left; x < right;) {
+                if (!tinted && row[x] >> 24 == 255) {
+                    int end = x + 1;
+                    while (end < right && row[end] >> 24 == 255) ++end;
+                    std::copy(row + x, row + end, out + x);
+                    x = end;
+                    continue;
+                }
+                mix(row[x], out[x]);
+                ++x;
+            }
+        }
+        return true;
+    }
     std::vector<int>& columns = resources_.scratch<TexelColumns>().columns;
     columns.resize(right - left);
     for (int x = left; x < right; ++x) columns[x - left] = from.x + static_cast<int>((stepX / 2 + x * stepX) >> 16);
-    const uint32_t r = tint.r, g = tint.g, b = tint.b, a = tint.a;
     for (int y = top; y < bottom; ++y) {
         const uint32_t* row = source + static_cast<size_t>(from.y + static_cast<int>((stepY / 2 + y * stepY) >> 16)) * stride;
         uint32_t* out = frame + static_cast<size_t>(to.y + y) * frameStride + to.x;
-        for (int x = left; x < right; ++x) {
-            uint32_t s = row[columns[x - left]];
-            uint32_t alpha = s >> 24;
-            if (alpha == 0) continue;
-            if (alpha == 255 && !tinted) out[x] = s;
-            else out[x] = plainRule ? blendPlain(s, out[x]) : blendTinted(s, out[x], r, g, b, a);
-        }
+        for (int x = left; x < right; ++x) mix(row[columns[x - left]], out[x]);
     }
     return true;
 }
