@@ -71,10 +71,10 @@ inline uint32_t blendPlain(uint32_t s, uint32_t d) {
     return a << 24 | g << 8 | rb;
 }
 
-// A colour mixed over a row of pixels by its alpha, each channel rounded as
-// (c a + d (255 - a) + 128) * 257 >> 16 (the polygon filler's blend, so a
-// rectangle matches a polygon), the frame's alpha as if the colour's were
-// 255; four pixels at a time in 16-bit lanes, which never carry.
+// A colour mixed over a row of pixels by its alpha, each channel as
+// t = c a + d (255 - a) + 128, then (t + (t >> 8)) >> 8 (the polygon
+// filler's blend, so a rectangle matches a polygon), the frame's alpha as if
+// the colour's were 255; four pixels at a time in 16-bit lanes, which never carry.
 void blendSpan(uint32_t* pixels, int count, uint32_t argb) {
     const uint32_t alpha = argb >> 24, inverse = 255 - alpha;
     const uint32_t redBlue = (argb & 0x00FF00FFu) * alpha + 0x00800080u;

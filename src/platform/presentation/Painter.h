@@ -1,7 +1,10 @@
-// The drawing side of the presentation module (run-time internal): SDL
-// textures made from Texture2D texels, fonts and rendered texts, and the
-// calls that turn sprites and rectangles into SDL geometry on the software
-// renderer of the frame picture, and line strips into its pixels directly.
+// The drawing side of the presentation module (run-time internal): the
+// texels of sprites, their scaled pictures, fonts and rendered texts, and
+// the calls that put sprites, texts, rectangles and line strips into the
+// frame picture. Most are written into its pixels directly, with the same
+// arithmetic SDL's software renderer uses, so they look the same; what the
+// painter does not draw itself (turned sprites, triangles, anything clipped)
+// goes through SDL's renderer of the frame picture.
 //
 // Two coordinate spaces meet here: "target" pixels (SDL's, origin top-left)
 // and the run time's screen pixels (origin bottom-left) or world units,
@@ -38,7 +41,7 @@ public:
 
     // The texture for these texels, uploaded again when they changed.
     SDL_Texture* texture(const std::shared_ptr<Texture2D>& texels);
-    // Its pixels as uploaded (ARGB, rows of the texels' width); null without one.
+    // Its texels as ARGB pixels (rows of its width), converted again when they changed; null without any.
     const uint32_t* texturePixels(const std::shared_ptr<Texture2D>& texels);
     // A soft round dot for particles.
     const std::shared_ptr<Texture2D>& dot() const { return dot_; }
