@@ -405,9 +405,7 @@ bool isRootCanvas(const Canvas& canvas) {
     GameObject* up = canvas.gameObject().parent();
     return !up || !up->GetComponentInParent<Canvas>();
 }
-}  // namespace
 
-namespace {
 // A plain colour, fully opaque, over the whole frame: nothing drawn before it shows.
 bool coversFrame(const Graphic& graphic, const Rect& area) {
     const auto* image = dynamic_cast<const Image*>(&graphic);
