@@ -354,7 +354,9 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
 // must draw it (see textureOf).
 bool PainterResources::stretch(const std::shared_ptr<Texture2D>& texels, const PictureKey& key, Picture& picture) {
     const uint32_t* argb = texturePixels(texels);
-    if (!argb) return false;
+    if (!argb || key.rect[0] < 0 || key.rect[1] < 0 || key.rect[0] + key.rect[2] > texels->width() ||
+        key.rect[1] + key.rect[3] > texels->height())
+        return false;
     const int width = key.width + 2, height = key.height + 2;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), texels->width(), texels->height(),
                                                              32, texels->width() * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -689,7 +691,9 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
         return;
     }
     SDL_FRect to{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
-    if (plain) {
+    // A rect beyond its texels (a sprite made in code) is left to SDL, which cuts it to them.
+    const bool within = from.x >= 0 && from.y >= 0 && from.x + from.w <= texels->width() && from.y + from.h <= texels->height();
+    if (plain && within) {
         // Where SDL would put it: its corner and size cut towards zero.
         SDL_Rect whole{static_cast<int>(to.x), static_cast<int>(to.y), static_cast<int>(to.w), static_cast<int>(to.h)};
         if (blit(resources_.texturePixels(texels), texels->width(), from, whole, c)) return;

@@ -232,3 +232,27 @@ TEST(PainterBlit, TextLooksTheSameAsSdlDrawsIt) {
     }
     TTF_Quit();
 }
+
+// A sprite made in code may claim more than its texels; SDL cuts the rect
+// to them, and the painter leaves such a sprite to SDL, so both agree.
+TEST(PainterBlit, ASpriteRectBeyondItsTexelsLooksAsSdlDrawsIt) {
+    auto inside = mixedSprite(30, 20);
+    auto beyond = Sprite::Create(inside->texture(), {10, 5, 30, 20}, {0.5f, 0.5f});
+    const float sizes[][2] = {{30, 20}, {75, 52}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size[0]);
+        Frame sdl(false), own(true);
+        const Vector2 corners[4] = {{20, 20 + size[1]}, {20 + size[0], 20 + size[1]}, {20 + size[0], 20}, {20, 20}};
+        for (int i = 0; i < 3; ++i) {
+            for (Frame* frame : {&sdl, &own}) {
+                frame->fill();
+                frame->painter->drawSpriteQuad(*beyond, corners, {1, 1, 1, 1});
+                SDL_RenderFlush(frame->renderer);
+                frame->resources->endFrame();
+            }
+            int differing = 0;
+            for (int p = 0; p < frameWidth * frameHeight; ++p) differing += sdl.at(p) != own.at(p);
+            EXPECT_EQ(differing, 0) << "frame " << i;
+        }
+    }
+}
