@@ -14,7 +14,7 @@ bool Bounds::Contains(Vector3 p) const {
 Collider2D::~Collider2D() {
     if (!world_) return;
     world_->impl().detach(*this, false);
-    world_->impl().colliders.erase(this);
+    world_->impl().colliders.remove(*this);
 }
 
 void Collider2D::OnEnable() { physicsWorld().impl().enable(*this); }

@@ -65,6 +65,8 @@ public:
 
     // The geometry in the object's local space, offset included.
     virtual std::vector<ColliderShape> shapes() const = 0;
+    // The same into a list kept by the caller, reusing its storage.
+    virtual void shapesInto(std::vector<ColliderShape>& out) const { out = shapes(); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -85,6 +87,7 @@ private:
 
     PhysicsWorld* world_ = nullptr;
     std::vector<b2Fixture*> fixtures_;
+    int worldSlot_ = -1;  // place in the world's list of its colliders
     b2Body* host_ = nullptr;     // the body the fixtures are on
     b2Body* ownBody_ = nullptr;  // static body of a collider without Rigidbody2D
     // Placement of the shapes in the host body's frame when they were built

@@ -101,6 +101,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owningWorld)
 PhysicsWorld::Impl::~Impl() {
     // The world goes before the components that still point into it.
     for (Collider2D* collider : colliders) {
+        collider->worldSlot_ = -1;
         collider->fixtures_.clear();
         collider->host_ = nullptr;
         collider->ownBody_ = nullptr;
@@ -108,11 +109,15 @@ PhysicsWorld::Impl::~Impl() {
         collider->pending_ = false;
     }
     for (Rigidbody2D* body : bodies) {
+        body->worldSlot_ = -1;
+        body->followSlot_ = -1;
+        body->massQueued_ = false;
         body->body_ = nullptr;
         body->world_ = nullptr;
     }
     followers.clear();
     for (HingeJoint2D* joint : joints) {
+        joint->worldSlot_ = -1;
         joint->joint_ = nullptr;
         joint->world_ = nullptr;
     }
@@ -208,10 +213,8 @@ void PhysicsWorld::Impl::addBody(Rigidbody2D& rb) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world.CreateBody(&def);
     rb.world_ = &owner;
-    rb.followWasAwake_ = true;
-    rb.followNested_ = hasBodyAncestor(rb.gameObject());
-    followers.add(rb);
-    bodies.insert(&rb);
+    follow(rb);
+    bodies.add(rb);
     applyMass(rb);
     if (rb.movePosition_ || rb.moveRotation_) movers.emplace_back(rb);
 
@@ -260,17 +263,30 @@ void PhysicsWorld::Impl::removeBody(Rigidbody2D& rb) {
         if (hinge) held.push_back(hinge);
     }
     for (HingeJoint2D* hinge : held) destroyJoint(*hinge);
-    massChanged.erase(&rb);
-    followers.remove(rb);
+    if (rb.massQueued_) {
+        std::erase(massChanged, &rb);
+        rb.massQueued_ = false;
+    }
+    unfollow(rb);
     world.DestroyBody(body);
     rb.body_ = nullptr;
 }
 
+void PhysicsWorld::Impl::massChangedOn(Rigidbody2D& rb) {
+    if (rb.massQueued_) return;
+    rb.massQueued_ = true;
+    massChanged.push_back(&rb);
+}
+
 void PhysicsWorld::Impl::applyMass(Rigidbody2D& rb) {
     b2Body* body = rb.body_;
-    if (!body || body->GetType() != b2_dynamicBody) return;
-    body->ResetMassData();
-    if (rb.useAutoMass_) return;
+    if (!body) return;
+    // Fixtures are made without density (Box2D would redo the mass for each
+    // one), so this is where every body type gets its mass from them.
+    if (body->GetType() != b2_dynamicBody || rb.useAutoMass_) {
+        body->ResetMassData();
+        return;
+    }
     float mass = std::max(rb.mass_, 0.0001f);
     // b2Vec2's empty constructor leaves the centre unset even under {}.
     b2MassData shapes{};
@@ -337,7 +353,7 @@ void PhysicsWorld::Impl::placeBody(Rigidbody2D& rb) {
 void PhysicsWorld::Impl::enable(Collider2D& collider) {
     if (collider.isMarkedForDestruction()) return;
     collider.world_ = &owner;
-    colliders.insert(&collider);
+    colliders.add(collider);
     collider.wanted_ = true;
     queue(collider);
 }
@@ -375,7 +391,10 @@ void PhysicsWorld::Impl::flush() {
         batch.clear();
         if (pending.empty()) pending.swap(batch);  // keeps the storage for the next changes
     }
-    for (Rigidbody2D* rb : massChanged) applyMass(*rb);
+    for (size_t i = 0; i < massChanged.size(); ++i) {
+        massChanged[i]->massQueued_ = false;
+        applyMass(*massChanged[i]);
+    }
     massChanged.clear();
 }
 
@@ -388,7 +407,7 @@ void PhysicsWorld::Impl::detach(Collider2D& collider, bool carryContacts) {
     b2Body* host = collider.host_;
     for (b2Fixture* fixture : collider.fixtures_) host->DestroyFixture(fixture);
     if (!collider.fixtures_.empty() && host && host != collider.ownBody_) {
-        if (auto* rb = reinterpret_cast<Rigidbody2D*>(host->GetUserData().pointer)) massChanged.insert(rb);
+        if (auto* rb = reinterpret_cast<Rigidbody2D*>(host->GetUserData().pointer)) massChangedOn(*rb);
     }
     collider.fixtures_.clear();
     collider.host_ = nullptr;
@@ -445,7 +464,8 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
     collider.dirty_ = false;
     std::copy(poseValues, poseValues + 6, collider.pose_);
 
-    std::vector<ColliderShape> outline = collider.shapes();
+    std::vector<ColliderShape>& outline = outlineScratch;
+    collider.shapesInto(outline);
     try {
         checkCollider(collider, outline, pose, frame);
     } catch (const ConfigurationError& error) {
@@ -453,7 +473,8 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
         engine.log().write(Log::Level::Error, std::string(error.what()) + "; the collider stays out of the world");
         return;
     }
-    ShapeBuilder shapes;
+    ShapeBuilder& shapes = shapeScratch;
+    shapes.clear();
     for (const ColliderShape& shape : outline) shapes.add(shape, pose);
     if (shapes.empty()) return;
 
@@ -469,7 +490,7 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
         host = collider.ownBody_;
     }
     b2FixtureDef def;
-    def.density = collider.density_;
+    def.density = 0;  // set after: the mass is worked out once for the body, below
     def.friction = collider.friction_;
     def.restitution = collider.bounciness_;
     def.isSensor = collider.isTrigger_;
@@ -477,13 +498,15 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     auto attach = [&](const b2Shape& shape) {
         def.shape = &shape;
-        collider.fixtures_.push_back(host->CreateFixture(&def));
+        b2Fixture* fixture = host->CreateFixture(&def);
+        fixture->SetDensity(collider.density_);
+        collider.fixtures_.push_back(fixture);
     };
     for (const auto& shape : shapes.polygons) attach(shape);
     for (const auto& shape : shapes.circles) attach(shape);
     for (const auto& shape : shapes.edges) attach(shape);
     collider.host_ = host;
-    if (rb) massChanged.insert(rb);
+    if (rb) massChangedOn(*rb);
     wakeAround(*host);
 }
 
@@ -533,7 +556,7 @@ void PhysicsWorld::Impl::checkCollider(const Collider2D& collider, const std::ve
 void PhysicsWorld::Impl::enable(HingeJoint2D& joint) {
     if (joint.isMarkedForDestruction()) return;
     joint.world_ = &owner;
-    joints.insert(&joint);
+    joints.add(joint);
     joint.wanted_ = true;
     if (!joint.added_) {
         joint.added_ = true;
@@ -743,29 +766,50 @@ void PhysicsWorld::Impl::sweep(const Move& move, float dt) {
     }
 }
 
-void PhysicsWorld::Impl::setNested(Rigidbody2D& rb, bool nested) {
-    rb.followNested_ = nested;
+void PhysicsWorld::Impl::follow(Rigidbody2D& rb) {
+    if (rb.followSlot_ >= 0) return;
+    rb.followSlot_ = static_cast<int>(followers.size());
+    followers.push_back({&rb, rb.body_, &rb.transform(), true, hasBodyAncestor(rb.gameObject())});
 }
 
-void PhysicsWorld::Impl::writePlacement(Rigidbody2D& follower) {
-    b2Body* body = follower.body_;
-    follower.transform().setWorldPlacementFromPhysics(fromBox2D(body->GetPosition()),
-                                                     body->GetAngle() * Mathf::Rad2Deg);
+void PhysicsWorld::Impl::unfollow(Rigidbody2D& rb) {
+    if (rb.followSlot_ < 0) return;
+    followers[static_cast<size_t>(rb.followSlot_)] = Follower{};
+    rb.followSlot_ = -1;
+    followerHoles = true;
+}
+
+void PhysicsWorld::Impl::setNested(Rigidbody2D& rb, bool nested) {
+    if (rb.followSlot_ >= 0) followers[static_cast<size_t>(rb.followSlot_)].nested = nested;
+}
+
+void PhysicsWorld::Impl::writePlacement(const Follower& follower) {
+    b2Body* body = follower.body;
+    follower.transform->setWorldPlacementFromPhysics(fromBox2D(body->GetPosition()), body->GetAngle() * Mathf::Rad2Deg);
 }
 
 void PhysicsWorld::Impl::syncObjects() {
-    followers.compact();
+    if (followerHoles) {
+        std::erase_if(followers, [](const Follower& follower) { return !follower.rb; });
+        for (size_t i = 0; i < followers.size(); ++i) followers[i].rb->followSlot_ = static_cast<int>(i);
+        followerHoles = false;
+    }
     nestedScratch.clear();
-    for (size_t i = 0; i < followers.size(); ++i) {
-        if (!followers[i]) continue;
-        Rigidbody2D& follower = *followers[i];
-        b2Body* body = follower.body_;
+    const size_t count = followers.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The bodies and objects ahead are fetched while this one is placed.
+        if (i + 8 < count) {
+            __builtin_prefetch(followers[i + 8].body);
+            __builtin_prefetch(followers[i + 8].transform, 1);
+        }
+        Follower& follower = followers[i];
+        b2Body* body = follower.body;
         if (body->GetType() == b2_staticBody) continue;
         bool awake = body->IsAwake();
         // A body that fell asleep in this step still moved in it.
-        if (!awake && !follower.followWasAwake_) continue;
-        follower.followWasAwake_ = awake;
-        if (follower.followNested_) {
+        if (!awake && !follower.wasAwake) continue;
+        follower.wasAwake = awake;
+        if (follower.nested) {
             nestedScratch.push_back(&follower);
             continue;
         }
@@ -773,10 +817,10 @@ void PhysicsWorld::Impl::syncObjects() {
     }
     if (nestedScratch.empty()) return;
     // Outer bodies first, so an inner one is placed against its parent's new place.
-    std::stable_sort(nestedScratch.begin(), nestedScratch.end(), [](const Rigidbody2D* x, const Rigidbody2D* y) {
-        return depthOf(x->gameObject()) < depthOf(y->gameObject());
+    std::stable_sort(nestedScratch.begin(), nestedScratch.end(), [](const Follower* x, const Follower* y) {
+        return depthOf(x->rb->gameObject()) < depthOf(y->rb->gameObject());
     });
-    for (Rigidbody2D* follower : nestedScratch) writePlacement(*follower);
+    for (const Follower* follower : nestedScratch) writePlacement(*follower);
 }
 
 // Delivery.
