@@ -148,7 +148,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     // Bodies whose fixtures changed: their mass is worked out once, after the flush.
     std::vector<Rigidbody2D*> massChanged;
     void massChangedOn(Rigidbody2D& body);
-    bool anyAsleep = true;  // within a flush: whether any dynamic body sleeps
+    // Whether a dynamic body may sleep. Bodies fall asleep only in a step, so
+    // the follow after each step finds out, and until then nothing new sleeps.
+    bool someAsleep = false;
 
     // Bodies whose objects follow them after each step, with what the
     // follow reads kept side by side so the walk stays in a few cache lines.
@@ -177,6 +179,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
 
     // Bodies.
     void addBody(Rigidbody2D& body);
+    void adoptBelow(GameObject& object);
     void removeBody(Rigidbody2D& body);
     void applyMass(Rigidbody2D& body);
     void placeBody(Rigidbody2D& body);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/SceneManager.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsLimits.h"
 
@@ -57,13 +58,30 @@ std::string settingsProblem(const ProjectSettings& settings) {
 }
 }  // namespace
 
-PhysicsWorld& physicsWorld() { return Engine::current().module<PhysicsWorld>(); }
+namespace {
+// The world of the engine that asked last: every body, collider and hinge a
+// scene wakes asks for it. Cleared when that world goes.
+PhysicsWorld* lastWorld = nullptr;
+}  // namespace
+
+PhysicsWorld& physicsWorld() {
+    Engine& engine = Engine::current();
+    if (!lastWorld || &lastWorld->engine() != &engine) lastWorld = &engine.module<PhysicsWorld>();
+    return *lastWorld;
+}
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this)) {
     engine_.transformPlaced.add(this, [this](Transform& transform) { impl_->transformChanged(transform); });
+    // A new scene's shapes are built while its objects are still fresh in
+    // the cache, in one batch, rather than at the start of its first step.
+    engine_.scenes().onSceneActivated.add(this, [this](Scene&) { impl_->flush(); });
 }
 
-PhysicsWorld::~PhysicsWorld() { engine_.transformPlaced.removeAll(this); }
+PhysicsWorld::~PhysicsWorld() {
+    if (lastWorld == this) lastWorld = nullptr;
+    engine_.transformPlaced.removeAll(this);
+    engine_.scenes().onSceneActivated.removeAll(this);
+}
 
 void PhysicsWorld::physicsStep() { step(engine_.fixedDeltaTime()); }
 
@@ -178,7 +196,7 @@ void PhysicsWorld::Impl::SayGoodbye(b2Joint* joint) {
 void PhysicsWorld::Impl::SayGoodbye(b2Fixture* fixture) {
     Collider2D* collider = colliderOf(fixture);
     if (!collider) return;
-    std::erase(collider->fixtures_, fixture);
+    collider->fixtures_.erase(fixture);
     if (collider->fixtures_.empty()) collider->host_ = nullptr;
 }
 
@@ -218,20 +236,20 @@ void PhysicsWorld::Impl::addBody(Rigidbody2D& rb) {
     applyMass(rb);
     if (rb.movePosition_ || rb.moveRotation_) movers.emplace_back(rb);
 
-    // Colliders below now belong to this body; bodies below are nested in it.
-    std::function<void(GameObject&, bool)> adopt = [&](GameObject& object, bool below) {
-        for (const auto& component : object.components()) {
-            if (auto* collider = dynamic_cast<Collider2D*>(component.get())) {
-                if (collider->wanted_) queue(*collider);
-            } else if (below) {
-                if (auto* inner = dynamic_cast<Rigidbody2D*>(component.get())) setNested(*inner, true);
-            }
+    // The object's colliders now belong to this body and its hinges can act;
+    // one pass over the components, as this runs for every body a scene makes.
+    GameObject& object = rb.gameObject();
+    for (const auto& component : object.components()) {
+        Component* c = component.get();
+        if (c == &rb || c == &transform) continue;
+        if (auto* collider = dynamic_cast<Collider2D*>(c)) {
+            if (collider->wanted_) queue(*collider);
+        } else if (auto* joint = dynamic_cast<HingeJoint2D*>(c)) {
+            if (!joint->isMarkedForDestruction()) tryCreate(*joint);
         }
-        for (const auto& child : object.children()) adopt(*child, true);
-    };
-    adopt(rb.gameObject(), false);
+    }
+    for (const auto& child : object.children()) adoptBelow(*child);
 
-    for (HingeJoint2D* joint : rb.gameObject().GetComponents<HingeJoint2D>()) tryCreate(*joint);
     std::vector<Ref<HingeJoint2D>> dependents;
     dependents.swap(rb.connectedJoints_);
     for (auto& entry : dependents) {
@@ -240,6 +258,18 @@ void PhysicsWorld::Impl::addBody(Rigidbody2D& rb) {
         rb.connectedJoints_.push_back(entry);
         tryCreate(*joint);
     }
+}
+
+// Colliders below a new body belong to it; bodies below are nested in it.
+void PhysicsWorld::Impl::adoptBelow(GameObject& object) {
+    for (const auto& component : object.components()) {
+        if (auto* collider = dynamic_cast<Collider2D*>(component.get())) {
+            if (collider->wanted_) queue(*collider);
+        } else if (auto* inner = dynamic_cast<Rigidbody2D*>(component.get())) {
+            setNested(*inner, true);
+        }
+    }
+    for (const auto& child : object.children()) adoptBelow(*child);
 }
 
 void PhysicsWorld::Impl::removeBody(Rigidbody2D& rb) {
@@ -314,7 +344,7 @@ void PhysicsWorld::Impl::applyMass(Rigidbody2D& rb) {
 
 void PhysicsWorld::Impl::wakeAround(b2Body& body) {
     if (body.GetType() != b2_staticBody) body.SetAwake(true);
-    if (!anyAsleep) return;  // nothing to wake: no query of the tree
+    if (!someAsleep) return;  // nothing to wake: no query of the tree
     for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
         b2AABB box;
         f->GetShape()->ComputeAABB(&box, body.GetTransform(), 0);
@@ -371,14 +401,6 @@ void PhysicsWorld::Impl::queue(Collider2D& collider) {
 
 void PhysicsWorld::Impl::flush() {
     if (pending.empty() && massChanged.empty()) return;
-    // Building only wakes bodies, so one look before the batch holds for all of it.
-    anyAsleep = false;
-    for (b2Body* body = world.GetBodyList(); body && !anyAsleep; body = body->GetNext())
-        anyAsleep = body->GetType() == b2_dynamicBody && !body->IsAwake();
-    struct Restore {
-        bool& flag;
-        ~Restore() { flag = true; }  // outside a flush wakeAround always looks
-    } restore{anyAsleep};
     while (!pending.empty()) {
         std::vector<Ref<Collider2D>> batch;
         batch.swap(pending);
@@ -795,6 +817,7 @@ void PhysicsWorld::Impl::syncObjects() {
         followerHoles = false;
     }
     nestedScratch.clear();
+    someAsleep = false;
     const size_t count = followers.size();
     for (size_t i = 0; i < count; ++i) {
         // The bodies and objects ahead are fetched while this one is placed.
@@ -806,6 +829,7 @@ void PhysicsWorld::Impl::syncObjects() {
         b2Body* body = follower.body;
         if (body->GetType() == b2_staticBody) continue;
         bool awake = body->IsAwake();
+        if (!awake && body->GetType() == b2_dynamicBody) someAsleep = true;
         // A body that fell asleep in this step still moved in it.
         if (!awake && !follower.wasAwake) continue;
         follower.wasAwake = awake;
