@@ -151,6 +151,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     // Whether a dynamic body may sleep. Bodies fall asleep only in a step, so
     // the follow after each step finds out, and until then nothing new sleeps.
     bool someAsleep = false;
+    // Fixtures made since the last step, and how many may wait for it before
+    // taking one of them out settles their pairs (see detach).
+    size_t unsteppedFixtures = 0;
+    static constexpr size_t maxUnsteppedFixtures = 1000;
 
     // Bodies whose objects follow them after each step, with what the
     // follow reads kept side by side so the walk stays in a few cache lines.

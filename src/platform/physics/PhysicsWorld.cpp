@@ -421,6 +421,13 @@ void PhysicsWorld::Impl::flush() {
 }
 
 void PhysicsWorld::Impl::detach(Collider2D& collider, bool carryContacts) {
+    // Box2D forgets a shape that has not been through a step by searching
+    // all such shapes; a scene taken down before its first step would pay
+    // that for every one of them, so their pairs are settled first, once.
+    if (unsteppedFixtures > maxUnsteppedFixtures && !collider.fixtures_.empty()) {
+        const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+        unsteppedFixtures = 0;
+    }
     if (carryContacts) {
         for (const auto& [pair, count] : touching) {
             if (pair.low == collider.instanceId() || pair.high == collider.instanceId()) quietNext.insert(pair);
@@ -522,6 +529,7 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
         def.shape = &shape;
         b2Fixture* fixture = host->CreateFixture(&def);
         fixture->SetDensity(collider.density_);
+        ++unsteppedFixtures;
         collider.fixtures_.push_back(fixture);
     };
     for (const auto& shape : shapes.polygons) attach(shape);
@@ -708,6 +716,7 @@ void PhysicsWorld::Impl::step(float dt) {
     stepping = true;
     world.Step(dt, engine.settings().velocityIterations, engine.settings().positionIterations);
     stepping = false;
+    unsteppedFixtures = 0;
     quiet.clear();
 
     for (const Move& move : moves) {
