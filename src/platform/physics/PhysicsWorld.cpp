@@ -829,10 +829,16 @@ void PhysicsWorld::Impl::syncObjects() {
     someAsleep = false;
     const size_t count = followers.size();
     for (size_t i = 0; i < count; ++i) {
-        // The bodies and objects ahead are fetched while this one is placed.
+        // What the placements ahead read is fetched while this one is made:
+        // the body and the transform, then (once the transform is in) the
+        // head of its object, where the link to the parent is.
+        if (i + 16 < count) {
+            __builtin_prefetch(followers[i + 16].body);
+            __builtin_prefetch(followers[i + 16].transform, 1);
+        }
         if (i + 8 < count) {
-            __builtin_prefetch(followers[i + 8].body);
-            __builtin_prefetch(followers[i + 8].transform, 1);
+            const char* object = reinterpret_cast<const char*>(&followers[i + 8].transform->gameObject());
+            for (int offset = 0; offset <= 128; offset += 64) __builtin_prefetch(object + offset);
         }
         Follower& follower = followers[i];
         b2Body* body = follower.body;
