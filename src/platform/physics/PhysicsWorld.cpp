@@ -1,9 +1,10 @@
 // The physics world and the bookkeeping between components and Box2D.
 //
 // Sections, in order: Box2D callbacks (contact start and end, the layer
-// filter, destruction); bodies; colliders (built lazily before each step or
-// query); joints; following placement changes; the step (moves, Box2D,
-// sweeps of moved bodies, objects following bodies); delivery of contacts.
+// filter, destruction); bodies; colliders (built lazily, in a batch when a
+// scene is activated and before each step or query); joints; following
+// placement changes; the step (moves, Box2D, sweeps of moved bodies, objects
+// following bodies); delivery of contacts.
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
