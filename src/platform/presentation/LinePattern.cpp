@@ -45,16 +45,13 @@ void LinePattern::render(Painter& painter) {
     if (!painter.worldView().Overlaps(Rect::MinMaxRect(lo.x - margin, lo.y - margin, hi.x + margin, hi.y + margin))) return;
 
     placements(placed_);
+    auto& copies = painter.resources().scratch<std::vector<Painter::TurnedCopy>>();
+    copies.clear();
     for (const Placement& copy : placed_) {
-        Rect b = copy.sprite->bounds();
         // Turned in whole degrees, so copies at the same angle share one
-        // cached picture; a degree moves a pattern sprite's rim by a fraction of a pixel.
+        // picture; a degree moves a pattern sprite's rim by a fraction of a pixel.
         float degrees = std::round(std::atan2(copy.direction.y, copy.direction.x) * Mathf::Rad2Deg);
-        float radians = degrees * Mathf::Deg2Rad;
-        Vector2 along{std::cos(radians), std::sin(radians)}, across{-along.y, along.x};
-        auto corner = [&](float x, float y) { return painter.worldToTarget(copy.position + along * x + across * y); };
-        Vector2 corners[4] = {corner(b.xMin(), b.yMin()), corner(b.xMax(), b.yMin()), corner(b.xMax(), b.yMax()),
-                              corner(b.xMin(), b.yMax())};
-        painter.drawSpriteQuad(*copy.sprite, corners, color);
+        copies.push_back({copy.sprite, copy.position, static_cast<int>(degrees)});
     }
+    painter.drawTurnedCopies(copies, color);
 }

@@ -500,3 +500,108 @@ void Painter::popClip() {
     clips_.pop_back();
     SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
 }
+
+// ---- Turned copies of a pattern ----
+
+namespace {
+// cos and sin of each whole degree from -180 to 180.
+struct TurnedAxes {
+    Vector2 axis[361];
+    TurnedAxes() {
+        for (int d = -180; d <= 180; ++d) {
+            float radians = static_cast<float>(d) * Mathf::Deg2Rad;
+            axis[d + 180] = {std::cos(radians), std::sin(radians)};
+        }
+    }
+};
+const TurnedAxes turnedAxes;
+
+// The batch being gathered, and the pictures found for it.
+struct TurnedScratch {
+    std::vector<PixelTarget::PlacedStamp> stamps;
+    struct Found {
+        const Sprite* sprite = nullptr;
+        int degrees = 0;
+        const PainterResources::Picture* picture = nullptr;
+    };
+    Found found[64];
+};
+}  // namespace
+
+Vector2 Painter::turnedAxis(int degrees) { return turnedAxes.axis[std::clamp(degrees, -180, 180) + 180]; }
+
+void Painter::drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint) {
+    if (copies.empty() || tint.a <= 0) return;
+    const SDL_Color c = toSdl(tint);
+    PixelTarget target = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255 ? pixels() : PixelTarget{};
+    TurnedScratch& scratch = resources_.scratch<TurnedScratch>();
+    std::vector<PixelTarget::PlacedStamp>& stamps = scratch.stamps;
+    stamps.clear();
+    for (TurnedScratch::Found& found : scratch.found) found = {};
+    auto flush = [&] {
+        if (stamps.empty()) return;
+        if (PixelTarget now = pixels()) now.blendStamps(stamps.data(), stamps.size());
+        stamps.clear();
+    };
+    for (const TurnedCopy& copy : copies) {
+        const Sprite& sprite = *copy.sprite;
+        const auto& texels = sprite.texture();
+        if (!texels) continue;
+        const Rect b = sprite.bounds();
+        const Vector2 along = turnedAxis(copy.degrees), across{-along.y, along.x};
+        auto corner = [&](float x, float y) { return worldToTarget(copy.position + along * x + across * y); };
+        const Vector2 corners[4] = {corner(b.xMin(), b.yMin()), corner(b.xMax(), b.yMin()), corner(b.xMax(), b.yMax()),
+                                    corner(b.xMin(), b.yMax())};
+        // A copy wholly off the picture draws nothing either way.
+        float left = std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+        float right = std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+        float top = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+        float bottom = std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+        if (!(right >= -2.0f && bottom >= -2.0f && left <= width_ + 2.0f && top <= height_ + 2.0f)) continue;
+        if (!target) {
+            drawSpriteQuad(sprite, corners, tint);
+            continue;
+        }
+        // The picture drawSpriteQuad would use: the same key from the same corners.
+        TurnedScratch::Found& found = scratch.found[static_cast<unsigned>(copy.degrees + 180) % std::size(scratch.found)];
+        const PainterResources::Picture* picture = nullptr;
+        if (found.sprite == &sprite && found.degrees == copy.degrees) {
+            picture = found.picture;
+        } else {
+            Vector2 side = corners[1] - corners[0], up = corners[3] - corners[0];
+            int w = static_cast<int>(std::lround(side.magnitude())), h = static_cast<int>(std::lround(up.magnitude()));
+            // Target y points down: the turn there is the other way round.
+            int centidegrees = -copy.degrees * 100;
+            bool flipX = false, flipY = side.x * up.y - side.y * up.x > 0;
+            if (centidegrees == 18000 || centidegrees == -18000) {
+                centidegrees = 0;
+                flipX = !flipX;
+                flipY = !flipY;
+            }
+            Rect r = sprite.rect();
+            float texHeight = static_cast<float>(texels->height());
+            PainterResources::PictureKey key{texels.get(),
+                                             texels->version(),
+                                             {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(texHeight - r.yMax())),
+                                              static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))},
+                                             w,
+                                             h,
+                                             centidegrees,
+                                             flipX,
+                                             flipY};
+            bool plain = centidegrees == 0 && !flipX && !flipY && w == key.rect[2] && h == key.rect[3];
+            if (!plain && w > 0 && h > 0) picture = resources_.picture(texels, key);
+            // Pictures still to be made are not kept: the next ask may make one.
+            if (picture && !picture->stamp.pixels.empty()) found = {&sprite, copy.degrees, picture};
+        }
+        if (!picture || picture->stamp.pixels.empty()) {
+            flush();
+            drawSpriteQuad(sprite, corners, tint);
+            continue;
+        }
+        Vector2 centre = (corners[0] + corners[2]) * 0.5f;
+        stamps.push_back({&picture->stamp, static_cast<int>(std::lround(centre.x - picture->width * 0.5f)),
+                          static_cast<int>(std::lround(centre.y - picture->height * 0.5f))});
+    }
+    flush();
+}

@@ -186,6 +186,21 @@ public:
     void pushClip(const Rect& rect);
     void popClip();
 
+    // ---- Turned copies of a pattern ----
+    // Sprites each turned a whole number of degrees about its pivot at a
+    // world position: the many copies a line pattern lays along its line
+    // every frame. Each looks as drawSpriteQuad draws it; copies blended
+    // from their pictures' pixels go together, so what a later copy covers
+    // is not blended first, and copies off the picture cost nothing.
+    struct TurnedCopy {
+        const Sprite* sprite;
+        Vector2 position;  // world
+        int degrees;       // -180..180, anticlockwise from +x
+    };
+    void drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint);
+    // The direction `degrees` (whole) turns +x to, as the copies use it.
+    static Vector2 turnedAxis(int degrees);
+
 private:
     // The picture's pixels, once SDL has drawn what it was given; empty
     // while SDL draws elsewhere (a texture target) or clips.

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 // Edge crossings are walked in fixed point: 16 bits of fraction.
 constexpr int fractionBits = 16;
@@ -114,6 +118,67 @@ private:
     EdgeWalk edge_;
 };
 
+// One picture pixel over one target pixel by the picture pixel's own alpha,
+// with the flat blend's rounding.
+inline uint32_t blendPixel(uint32_t s, uint32_t d) {
+    uint32_t alpha = s >> 24;
+    uint32_t inverse = 255 - alpha;
+    uint32_t rb = (d & 0x00FF00FFu) * inverse + (s & 0x00FF00FFu) * alpha + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inverse + ((((s >> 8) & 0xFFu) | 0x00FF0000u) * alpha) + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// A span of a small stamp's pixels blended over the target from their
+// shares: per channel, (d * (255 - a) + s * a + 128) divided by 255 with
+// rounding, exactly as blendPixel. A clear pixel leaves the target as it
+// was, so a span may take in a stamp's clear pixels for the sake of whole
+// groups of four.
+struct SpanShares {
+    const uint32_t* redBlue;
+    const uint32_t* alphaGreen;
+    const uint32_t* inverse;
+};
+
+inline void blendSpanTail(uint32_t* to, const SpanShares& from, int i, int count) {
+    for (; i < count; ++i) {
+        uint32_t d = to[i], keep = from.inverse[i] & 0xFFFFu;
+        uint32_t rb = (d & 0x00FF00FFu) * keep + from.redBlue[i];
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        uint32_t ag = ((d >> 8) & 0x00FF00FFu) * keep + from.alphaGreen[i];
+        ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+        to[i] = rb | ag;
+    }
+}
+
+#if defined(__SSE2__)
+void blendSpanFour(uint32_t* to, const SpanShares& from, int count) {
+    const __m128i lanes = _mm_set1_epi32(0x00FF00FF);
+    const __m128i high = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i keep = load(from.inverse + i), d = load(to + i);
+        __m128i rb = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, lanes), keep), load(from.redBlue + i));
+        __m128i ag = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 8), lanes), keep), load(from.alphaGreen + i));
+        rb = _mm_srli_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), 8);
+        ag = _mm_and_si128(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), high);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(rb, ag));
+    }
+    blendSpanTail(to, from, i, count);
+}
+#endif
+
+void blendSpan(uint32_t* to, const PixelTarget::Stamp& stamp, size_t at, int count) {
+    const SpanShares from{stamp.redBlue.data() + at, stamp.alphaGreen.data() + at, stamp.inverse.data() + at};
+#if defined(__SSE2__)
+    blendSpanFour(to, from, count);
+#else
+    blendSpanTail(to, from, 0, count);
+#endif
+}
+
 int columnOf(int64_t x, int width) {
     return static_cast<int>(std::clamp<int64_t>((x + centreBias) >> fractionBits, 0, width));
 }
@@ -171,8 +236,28 @@ void PixelTarget::fillPolygon(const Vector2* corners, int count, uint32_t argb, 
 
 void PixelTarget::prepareStamp(Stamp& stamp) {
     stamp.runs.clear();
+    stamp.rows.clear();
+    stamp.redBlue.clear();
+    stamp.alphaGreen.clear();
+    stamp.inverse.clear();
     for (int y = 0; y < stamp.height; ++y) {
         const uint32_t* row = stamp.pixels.data() + static_cast<size_t>(y) * stamp.width;
+        Stamp::Row span{0, 0};
+        for (int x = 0; x < stamp.width; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            if (span.first == span.end) span.first = x;
+            span.end = x + 1;
+        }
+        stamp.rows.push_back(span);
+        if (static_cast<int64_t>(stamp.width) * stamp.height <= largestMixedStamp) {
+            for (int x = 0; x < stamp.width; ++x) {
+                uint32_t s = row[x], alpha = s >> 24;
+                stamp.redBlue.push_back((s & 0x00FF00FFu) * alpha + 0x00800080u);
+                // The picture's alpha mixes as if it were a colour of 255: a + d (1 - a).
+                stamp.alphaGreen.push_back((((s >> 8) & 0xFFu) | 0x00FF0000u) * alpha + 0x00800080u);
+                stamp.inverse.push_back((255 - alpha) * 0x00010001u);
+            }
+        }
         for (int x = 0; x < stamp.width;) {
             uint32_t alpha = row[x] >> 24;
             int end = x + 1;
@@ -203,16 +288,34 @@ void PixelTarget::blendStamp(const Stamp& stamp, int x, int y) {
             std::copy(from + first, from + last, to + first);
             continue;
         }
-        // As the flat blend above, with each pixel's own colour and alpha.
-        for (int i = first; i < last; ++i) {
-            uint32_t s = from[i];
-            uint32_t alpha = s >> 24;
-            uint32_t inverse = 255 - alpha, d = to[i];
-            uint32_t rb = (d & 0x00FF00FFu) * inverse + (s & 0x00FF00FFu) * alpha + 0x00800080u;
-            rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-            uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inverse + ((((s >> 8) & 0xFFu) | 0x00FF0000u) * alpha) + 0x00800080u;
-            ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-            to[i] = rb | ag;
+        for (int i = first; i < last; ++i) to[i] = blendPixel(from[i], to[i]);
+    }
+}
+
+void PixelTarget::blendStamps(const PlacedStamp* placed, size_t count) {
+    if (!*this) return;
+    for (size_t i = 0; i < count; ++i) {
+        const Stamp& stamp = *placed[i].stamp;
+        const int x = placed[i].x, y = placed[i].y;
+        if (x >= width_ || y >= height_ || x + stamp.width <= 0 || y + stamp.height <= 0) continue;
+        if (stamp.inverse.size() != stamp.pixels.size()) {
+            blendStamp(stamp, x, y);
+            continue;
+        }
+        // Columns of the stamp that lie on the target.
+        const int leftmost = std::max(0, -x), rightmost = std::min(stamp.width, width_ - x);
+        const int firstRow = std::max(0, -y), endRow = std::min(stamp.height, height_ - y);
+        for (int r = firstRow; r < endRow; ++r) {
+            const Stamp::Row& row = stamp.rows[static_cast<size_t>(r)];
+            int first = std::max(row.first, leftmost), end = std::min(row.end, rightmost);
+            if (first >= end) continue;
+            // Whole groups where the stamp and the target allow: the added pixels are clear.
+            int wanted = (end - first + 3) & ~3;
+            end = std::min(first + wanted, rightmost);
+            first = std::max(leftmost, end - wanted);
+            blendSpan(pixels_ + static_cast<size_t>(y + r) * stride_ + x + first, stamp,
+                      static_cast<size_t>(r) * stamp.width + first, end - first);
         }
     }
 }
+
