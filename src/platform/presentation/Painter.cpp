@@ -595,6 +595,9 @@ void Painter::drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint
             if (picture && !picture->stamp.pixels.empty()) found = {&sprite, copy.degrees, picture};
         }
         if (!picture || picture->stamp.pixels.empty()) {
+            // drawSpriteQuad asks for the picture again, which has it made
+            // now: a swinging cut tip, new angle after new angle, keeps the
+            // filtered look of its picture instead of flickering to a direct draw.
             flush();
             drawSpriteQuad(sprite, corners, tint);
             continue;

@@ -1,6 +1,8 @@
 #include "platform/presentation/PixelTarget.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #include <utility>
 
@@ -292,11 +294,10 @@ void PixelTarget::blendStamp(const Stamp& stamp, int x, int y) {
     }
 }
 
-void PixelTarget::blendStamps(const PlacedStamp* placed, size_t count) {
-    if (!*this) return;
+void PixelTarget::blendStampsHere(const PlacedStamp* placed, size_t count, int rowShift) {
     for (size_t i = 0; i < count; ++i) {
         const Stamp& stamp = *placed[i].stamp;
-        const int x = placed[i].x, y = placed[i].y;
+        const int x = placed[i].x, y = placed[i].y - rowShift;
         if (x >= width_ || y >= height_ || x + stamp.width <= 0 || y + stamp.height <= 0) continue;
         if (stamp.inverse.size() != stamp.pixels.size()) {
             blendStamp(stamp, x, y);
@@ -319,3 +320,118 @@ void PixelTarget::blendStamps(const PlacedStamp* placed, size_t count) {
     }
 }
 
+
+namespace {
+// Threads that take bands of rows of a long batch of stamps alongside the
+// thread that draws. Between batches they spin a little, for a rope's
+// batch comes right after the last one's; then they sleep.
+class BandWorkers {
+public:
+    using Job = void (*)(const void* context, int band);
+
+    static BandWorkers& shared() {
+        static BandWorkers workers;
+        return workers;
+    }
+    int helpers() const { return static_cast<int>(threads_.size()); }
+
+    // job(context, band) for every band from 0 to helpers(), band 0 on the
+    // calling thread; returns once all are done.
+    void run(Job job, const void* context) {
+        job_ = job;
+        context_ = context;
+        pending_.store(helpers(), std::memory_order_relaxed);
+        generation_.fetch_add(1, std::memory_order_release);
+        generation_.notify_all();
+        job(context, 0);
+        while (pending_.load(std::memory_order_acquire) != 0) pause();
+    }
+
+private:
+    BandWorkers() {
+        unsigned cores = std::thread::hardware_concurrency();
+        int count = std::clamp(static_cast<int>(cores) - 1, 0, maximumHelpers);
+        for (int band = 1; band <= count; ++band) threads_.emplace_back([this, band] { work(band); });
+    }
+    ~BandWorkers() {
+        stopping_.store(true, std::memory_order_relaxed);
+        generation_.fetch_add(1, std::memory_order_release);
+        generation_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    static void pause() {
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+    }
+
+    void work(int band) {
+        uint32_t seen = 0;
+        for (;;) {
+            uint32_t now;
+            int spins = 0;
+            while ((now = generation_.load(std::memory_order_acquire)) == seen) {
+                if (++spins < spinsBeforeSleep) pause();
+                else generation_.wait(seen, std::memory_order_acquire);
+            }
+            seen = now;
+            if (stopping_.load(std::memory_order_relaxed)) return;
+            job_(context_, band);
+            pending_.fetch_sub(1, std::memory_order_release);
+        }
+    }
+
+    static constexpr int maximumHelpers = 3;
+    static constexpr int spinsBeforeSleep = 4000;
+    std::vector<std::thread> threads_;
+    std::atomic<uint32_t> generation_{0};
+    std::atomic<int> pending_{0};
+    std::atomic<bool> stopping_{false};
+    Job job_ = nullptr;
+    const void* context_ = nullptr;
+};
+
+// Batches shorter than this, or covering fewer rows a band, stay on one thread.
+constexpr size_t parallelStamps = 24;
+constexpr int rowsPerBand = 48;
+}  // namespace
+
+void PixelTarget::blendStamps(const PlacedStamp* placed, size_t count) {
+    if (!*this || count == 0) return;
+    int top = height_, bottom = 0;
+    for (size_t i = 0; i < count; ++i) {
+        top = std::min(top, placed[i].y);
+        bottom = std::max(bottom, placed[i].y + placed[i].stamp->height);
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, height_);
+    BandWorkers* workers = nullptr;
+    int bands = 1;
+    if (count >= parallelStamps) {
+        workers = &BandWorkers::shared();
+        bands = std::min(workers->helpers() + 1, (bottom - top) / rowsPerBand);
+    }
+    if (bands < 2) {
+        blendStampsHere(placed, count, 0);
+        return;
+    }
+    // Each band a picture of its own rows: every pixel is blended by one
+    // thread, stamp after stamp in order, so the result is the same.
+    struct Bands {
+        const PixelTarget* whole;
+        const PlacedStamp* placed;
+        size_t count;
+        int top, rows, bands;
+    } job{this, placed, count, top, bottom - top, bands};
+    workers->run(
+        [](const void* context, int band) {
+            const Bands& job = *static_cast<const Bands*>(context);
+            if (band >= job.bands) return;
+            const int from = job.top + job.rows * band / job.bands, to = job.top + job.rows * (band + 1) / job.bands;
+            PixelTarget rows(job.whole->pixels_ + static_cast<size_t>(from) * job.whole->stride_, job.whole->width_, to - from,
+                             job.whole->stride_);
+            rows.blendStampsHere(job.placed, job.count, from);
+        },
+        &job);
+}

@@ -104,6 +104,9 @@ public:
     void blendStamps(const PlacedStamp* placed, size_t count);
 
 private:
+    // blendStamps on one thread, each stamp `rowShift` rows higher up.
+    void blendStampsHere(const PlacedStamp* placed, size_t count, int rowShift);
+
     template <class Span>
     void fillConvex(const Vector2* corners, int count, bool clockwise, const Span& span);
 

@@ -185,25 +185,28 @@ TEST(PixelTarget, StampsBlendedTogetherMatchBlendingEachInTurn) {
         }
     }
     PixelTarget::prepareStamp(stamp);
-    const int width = 13, height = 9;
+    const int width = 13;
     struct Case {
         const char* what;
+        int height;
         std::vector<std::pair<int, int>> places;
     };
-    const Case cases[] = {
-        {"one inside", {{1, 2}}},
-        {"overlapping neighbours", {{0, 0}, {1, 1}, {2, 1}, {2, 3}}},
-        {"over every edge", {{-4, -3}, {7, -2}, {-5, 6}, {8, 7}, {3, 4}}},
-        {"narrower than a group at the right edge", {{10, 1}, {12, 4}}},
-        {"wholly outside", {{-20, 0}, {0, 40}}},
+    std::vector<Case> cases = {
+        {"one inside", 9, {{1, 2}}},
+        {"overlapping neighbours", 9, {{0, 0}, {1, 1}, {2, 1}, {2, 3}}},
+        {"over every edge", 9, {{-4, -3}, {7, -2}, {-5, 6}, {8, 7}, {3, 4}}},
+        {"narrower than a group at the right edge", 9, {{10, 1}, {12, 4}}},
+        {"wholly outside", 9, {{-20, 0}, {0, 40}}},
+        {"a long batch down a tall picture, shared out in bands of rows", 270, {}},
     };
+    for (int k = 0; k < 90; ++k) cases.back().places.push_back({(k * 7) % 9 - 3, k * 3 - 4});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<uint32_t> one(static_cast<size_t>(width) * (height + 2), 0xFF203040u);
+        std::vector<uint32_t> one(static_cast<size_t>(width) * (c.height + 2), 0xFF203040u);
         std::vector<uint32_t> together = one;
         // A stride wider than the picture: the columns past it must stay as they are too.
-        PixelTarget eachTarget(one.data() + width, width - 2, height, width);
-        PixelTarget togetherTarget(together.data() + width, width - 2, height, width);
+        PixelTarget eachTarget(one.data() + width, width - 2, c.height, width);
+        PixelTarget togetherTarget(together.data() + width, width - 2, c.height, width);
         std::vector<PixelTarget::PlacedStamp> placed;
         for (auto [x, y] : c.places) {
             eachTarget.blendStamp(stamp, x, y);
