@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <cmath>
 #include <utility>
@@ -322,41 +324,49 @@ void PixelTarget::blendStampsHere(const PlacedStamp* placed, size_t count, int r
 
 
 namespace {
-// Threads that take bands of rows of a long batch of stamps alongside the
-// thread that draws. Between batches they spin a little, for a rope's
-// batch comes right after the last one's; then they sleep.
-class BandWorkers {
+// Threads that blend stripes of rows of a long batch of stamps alongside
+// the thread that draws. Each keeps the same stripes of the picture from
+// batch to batch, so the rows it blends stay in its own cache. Between
+// batches they spin a little, for a rope's batch comes right after the
+// last one's, then sleep.
+class StripeWorkers {
 public:
-    using Job = void (*)(const void* context, int band);
+    using Job = void (*)(const void* context, int worker, int workers);
 
-    static BandWorkers& shared() {
-        static BandWorkers workers;
+    static StripeWorkers& shared() {
+        static StripeWorkers workers;
         return workers;
     }
     int helpers() const { return static_cast<int>(threads_.size()); }
 
-    // job(context, band) for every band from 0 to helpers(), band 0 on the
+    // job(context, worker, helpers() + 1) for every worker, 0 being the
     // calling thread; returns once all are done.
     void run(Job job, const void* context) {
-        job_ = job;
-        context_ = context;
+        job_.store(job, std::memory_order_relaxed);
+        context_.store(context, std::memory_order_relaxed);
         pending_.store(helpers(), std::memory_order_relaxed);
-        generation_.fetch_add(1, std::memory_order_release);
-        generation_.notify_all();
-        job(context, 0);
+        published_.fetch_add(1);
+        if (sleepers_.load() > 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wake_.notify_all();
+        }
+        job(context, 0, helpers() + 1);
         while (pending_.load(std::memory_order_acquire) != 0) pause();
     }
 
 private:
-    BandWorkers() {
+    StripeWorkers() {
         unsigned cores = std::thread::hardware_concurrency();
         int count = std::clamp(static_cast<int>(cores) - 1, 0, maximumHelpers);
-        for (int band = 1; band <= count; ++band) threads_.emplace_back([this, band] { work(band); });
+        for (int i = 1; i <= count; ++i) threads_.emplace_back([this, i] { work(i); });
     }
-    ~BandWorkers() {
-        stopping_.store(true, std::memory_order_relaxed);
-        generation_.fetch_add(1, std::memory_order_release);
-        generation_.notify_all();
+    ~StripeWorkers() {
+        stopping_.store(true);
+        published_.fetch_add(1);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wake_.notify_all();
+        }
         for (std::thread& thread : threads_) thread.join();
     }
 
@@ -366,18 +376,25 @@ private:
 #endif
     }
 
-    void work(int band) {
+    void work(int worker) {
+        // From the first job on, whenever this thread got going.
         uint32_t seen = 0;
         for (;;) {
-            uint32_t now;
             int spins = 0;
-            while ((now = generation_.load(std::memory_order_acquire)) == seen) {
-                if (++spins < spinsBeforeSleep) pause();
-                else generation_.wait(seen, std::memory_order_acquire);
+            while (published_.load() == seen) {
+                if (++spins < spinsBeforeSleep) {
+                    pause();
+                    continue;
+                }
+                // Sleepers are counted before the last look, so run never skips a needed wake-up.
+                std::unique_lock<std::mutex> lock(mutex_);
+                ++sleepers_;
+                wake_.wait(lock, [&] { return published_.load() != seen; });
+                --sleepers_;
             }
-            seen = now;
-            if (stopping_.load(std::memory_order_relaxed)) return;
-            job_(context_, band);
+            seen = published_.load();
+            if (stopping_.load()) return;
+            job_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), worker, helpers() + 1);
             pending_.fetch_sub(1, std::memory_order_release);
         }
     }
@@ -385,16 +402,22 @@ private:
     static constexpr int maximumHelpers = 3;
     static constexpr int spinsBeforeSleep = 4000;
     std::vector<std::thread> threads_;
-    std::atomic<uint32_t> generation_{0};
-    std::atomic<int> pending_{0};
+    // Apart from each other: the waiting helpers read one while the others change.
+    alignas(64) std::atomic<uint32_t> published_{0};
+    alignas(64) std::atomic<int> pending_{0};
+    alignas(64) std::atomic<int> sleepers_{0};
     std::atomic<bool> stopping_{false};
-    Job job_ = nullptr;
-    const void* context_ = nullptr;
+    std::atomic<Job> job_{nullptr};
+    std::atomic<const void*> context_{nullptr};
+    std::mutex mutex_;
+    std::condition_variable wake_;
 };
 
-// Batches shorter than this, or covering fewer rows a band, stay on one thread.
+// Batches shorter than this, or over fewer rows, stay on one thread.
 constexpr size_t parallelStamps = 24;
-constexpr int rowsPerBand = 48;
+constexpr int parallelRows = 128;
+// Rows of a stripe: a stamp crosses few.
+constexpr int stripeRows = 64;
 }  // namespace
 
 void PixelTarget::blendStamps(const PlacedStamp* placed, size_t count) {
@@ -406,32 +429,30 @@ void PixelTarget::blendStamps(const PlacedStamp* placed, size_t count) {
     }
     top = std::max(top, 0);
     bottom = std::min(bottom, height_);
-    BandWorkers* workers = nullptr;
-    int bands = 1;
-    if (count >= parallelStamps) {
-        workers = &BandWorkers::shared();
-        bands = std::min(workers->helpers() + 1, (bottom - top) / rowsPerBand);
-    }
-    if (bands < 2) {
+    if (count < parallelStamps || bottom - top < parallelRows || StripeWorkers::shared().helpers() == 0) {
         blendStampsHere(placed, count, 0);
         return;
     }
-    // Each band a picture of its own rows: every pixel is blended by one
+    // Each stripe a picture of its own rows: every pixel is blended by one
     // thread, stamp after stamp in order, so the result is the same.
-    struct Bands {
+    struct Batch {
         const PixelTarget* whole;
         const PlacedStamp* placed;
         size_t count;
-        int top, rows, bands;
-    } job{this, placed, count, top, bottom - top, bands};
-    workers->run(
-        [](const void* context, int band) {
-            const Bands& job = *static_cast<const Bands*>(context);
-            if (band >= job.bands) return;
-            const int from = job.top + job.rows * band / job.bands, to = job.top + job.rows * (band + 1) / job.bands;
-            PixelTarget rows(job.whole->pixels_ + static_cast<size_t>(from) * job.whole->stride_, job.whole->width_, to - from,
-                             job.whole->stride_);
-            rows.blendStampsHere(job.placed, job.count, from);
+        int top, bottom;
+    } batch{this, placed, count, top, bottom};
+    StripeWorkers::shared().run(
+        [](const void* context, int worker, int workers) {
+            const Batch& batch = *static_cast<const Batch*>(context);
+            const PixelTarget& whole = *batch.whole;
+            for (int from = (batch.top / stripeRows / workers * workers + worker) * stripeRows; from < batch.bottom;
+                 from += workers * stripeRows) {
+                const int first = std::max(from, batch.top), end = std::min(from + stripeRows, batch.bottom);
+                if (first >= end) continue;
+                PixelTarget rows(whole.pixels_ + static_cast<size_t>(first) * whole.stride_, whole.width_, end - first,
+                                 whole.stride_);
+                rows.blendStampsHere(batch.placed, batch.count, first);
+            }
         },
-        &job);
+        &batch);
 }
