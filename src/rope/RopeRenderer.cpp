@@ -41,9 +41,11 @@ void RopeRenderer::DrawRope(const std::vector<Ref<GameObject>>& chainList) {
         // Opaque twists lie over the thin line end to end once the rope is a
         // few twists long; it shows again as they fade.
         if (twists->isActiveAndEnabled() && !twists->sprites.empty() && twists->color.a >= 1.0f) {
+            const float covered = 2 * twists->spacing;
             float length = 0;
-            for (size_t i = 1; i < smoothed_.size(); ++i) length += Vector3::Distance(smoothed_[i - 1], smoothed_[i]);
-            lineRenderer->hidden = length >= 2 * twists->spacing;
+            for (size_t i = 1; i < smoothed_.size() && length < covered; ++i)
+                length += Vector3::Distance(smoothed_[i - 1], smoothed_[i]);
+            lineRenderer->hidden = length >= covered;
         }
     }
 }
