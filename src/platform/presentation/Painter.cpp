@@ -528,6 +528,13 @@ struct TurnedScratch {
 };
 }  // namespace
 
+// std::lround for a picture position, without the library call: the sum
+// in double is exact for a float, so halves round away from zero as there.
+static int roundToInt(float value) {
+    double v = value;
+    return static_cast<int>(v >= 0 ? v + 0.5 : v - 0.5);
+}
+
 Vector2 Painter::turnedAxis(int degrees) { return turnedAxes.axis[std::clamp(degrees, -180, 180) + 180]; }
 
 void Painter::drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint) {
@@ -543,22 +550,34 @@ void Painter::drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint
         if (PixelTarget now = pixels()) now.blendStamps(stamps.data(), stamps.size());
         stamps.clear();
     };
+    const Sprite* lastSprite = nullptr;
+    Rect b;
     for (const TurnedCopy& copy : copies) {
         const Sprite& sprite = *copy.sprite;
         const auto& texels = sprite.texture();
         if (!texels) continue;
-        const Rect b = sprite.bounds();
+        if (&sprite != lastSprite) {
+            lastSprite = &sprite;
+            b = sprite.bounds();
+        }
         const Vector2 along = turnedAxis(copy.degrees), across{-along.y, along.x};
         auto corner = [&](float x, float y) { return worldToTarget(copy.position + along * x + across * y); };
-        const Vector2 corners[4] = {corner(b.xMin(), b.yMin()), corner(b.xMax(), b.yMin()), corner(b.xMax(), b.yMax()),
-                                    corner(b.xMin(), b.yMax())};
-        // A copy wholly off the picture draws nothing either way.
-        float left = std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
-        float right = std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
-        float top = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
-        float bottom = std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
-        if (!(right >= -2.0f && bottom >= -2.0f && left <= width_ + 2.0f && top <= height_ + 2.0f)) continue;
+        Vector2 corners[4];
+        corners[0] = corner(b.xMin(), b.yMin());
+        corners[2] = corner(b.xMax(), b.yMax());
+        // A copy wholly off the picture draws nothing either way: it lies
+        // within half its diagonal of its centre.
+        const Vector2 centre = (corners[0] + corners[2]) * 0.5f;
+        const float reach = (corners[2] - corners[0]).magnitude() * 0.5f + 2.0f;
+        if (!(centre.x + reach >= 0 && centre.y + reach >= 0 && centre.x - reach <= width_ && centre.y - reach <= height_))
+            continue;
+        // The other two only when the picture is not found yet.
+        auto allCorners = [&] {
+            corners[1] = corner(b.xMax(), b.yMin());
+            corners[3] = corner(b.xMin(), b.yMax());
+        };
         if (!target) {
+            allCorners();
             drawSpriteQuad(sprite, corners, tint);
             continue;
         }
@@ -568,6 +587,7 @@ void Painter::drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint
         if (found.sprite == &sprite && found.degrees == copy.degrees) {
             picture = found.picture;
         } else {
+            allCorners();
             Vector2 side = corners[1] - corners[0], up = corners[3] - corners[0];
             int w = static_cast<int>(std::lround(side.magnitude())), h = static_cast<int>(std::lround(up.magnitude()));
             // Target y points down: the turn there is the other way round.
@@ -598,13 +618,13 @@ void Painter::drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint
             // drawSpriteQuad asks for the picture again, which has it made
             // now: a swinging cut tip, new angle after new angle, keeps the
             // filtered look of its picture instead of flickering to a direct draw.
+            allCorners();
             flush();
             drawSpriteQuad(sprite, corners, tint);
             continue;
         }
-        Vector2 centre = (corners[0] + corners[2]) * 0.5f;
-        stamps.push_back({&picture->stamp, static_cast<int>(std::lround(centre.x - picture->width * 0.5f)),
-                          static_cast<int>(std::lround(centre.y - picture->height * 0.5f))});
+        stamps.push_back({&picture->stamp, roundToInt(centre.x - picture->width * 0.5f),
+                          roundToInt(centre.y - picture->height * 0.5f)});
     }
     flush();
 }
