@@ -5,11 +5,9 @@
 
 #include "platform/presentation/Painter.h"
 
-namespace {
-// std::round(std::atan2(y, x) in degrees) of a direction, from a polynomial
-// good to a thousandth of a degree; only a direction close to a half degree
-// goes to the library, so the result is the same and copies pick the same picture.
-int wholeDegrees(Vector2 d) {
+// From a polynomial good to a thousandth of a degree; only a direction
+// close to a half or whole degree goes to the library, so the result is the same.
+int LinePattern::wholeDegrees(Vector2 d) {
     float ax = std::fabs(d.x), ay = std::fabs(d.y);
     float small = std::min(ax, ay), large = std::max(ax, ay);
     if (!(large > 0) || !std::isfinite(large)) return static_cast<int>(std::round(std::atan2(d.y, d.x) * Mathf::Rad2Deg));
@@ -24,7 +22,6 @@ int wholeDegrees(Vector2 d) {
         return static_cast<int>(std::round(std::atan2(d.y, d.x) * Mathf::Rad2Deg));
     return static_cast<int>(std::round(degrees));
 }
-}  // namespace
 
 void LinePattern::placements(std::vector<Placement>& out) const {
     out.clear();
