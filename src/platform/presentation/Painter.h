@@ -189,9 +189,9 @@ public:
     // ---- Turned copies of a pattern ----
     // Sprites each turned a whole number of degrees about its pivot at a
     // world position: the many copies a line pattern lays along its line
-    // every frame. Each looks as drawSpriteQuad draws it; copies blended
-    // from their pictures' pixels go together, so what a later copy covers
-    // is not blended first, and copies off the picture cost nothing.
+    // every frame. Each looks as drawSpriteQuad draws it, but copies whose
+    // pictures the painter blends itself go to the picture in one batch,
+    // and copies off the picture cost nothing.
     struct TurnedCopy {
         const Sprite* sprite;
         Vector2 position;  // world

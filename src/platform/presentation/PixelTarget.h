@@ -95,7 +95,9 @@ public:
 
     // Stamps blended one after another as by blendStamp, top-left corners
     // at (x, y): a small one a row at a time from its blend shares, several
-    // pixels at once.
+    // pixels at once. A long batch is shared with helper threads by stripes
+    // of rows, each pixel still taking the stamps in order, so the picture
+    // comes out the same.
     struct PlacedStamp {
         const Stamp* stamp;
         int x;
