@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <cmath>
 #include <utility>
@@ -333,11 +334,13 @@ class StripeWorkers {
 public:
     using Job = void (*)(const void* context, int worker, int workers);
 
+    // Made on first use and never taken down: the helpers sleep when the
+    // process ends. In a child process they are not there, so it draws alone.
     static StripeWorkers& shared() {
-        static StripeWorkers workers;
-        return workers;
+        static StripeWorkers* workers = new StripeWorkers;
+        return *workers;
     }
-    int helpers() const { return static_cast<int>(threads_.size()); }
+    int helpers() const { return forked ? 0 : static_cast<int>(threads_.size()); }
 
     // job(context, worker, helpers() + 1) for every worker, 0 being the
     // calling thread; returns once all are done.
@@ -358,16 +361,8 @@ private:
     StripeWorkers() {
         unsigned cores = std::thread::hardware_concurrency();
         int count = std::clamp(static_cast<int>(cores) - 1, 0, maximumHelpers);
+        pthread_atfork(nullptr, nullptr, [] { forked = true; });
         for (int i = 1; i <= count; ++i) threads_.emplace_back([this, i] { work(i); });
-    }
-    ~StripeWorkers() {
-        stopping_.store(true);
-        published_.fetch_add(1);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            wake_.notify_all();
-        }
-        for (std::thread& thread : threads_) thread.join();
     }
 
     static void pause() {
@@ -393,7 +388,6 @@ private:
                 --sleepers_;
             }
             seen = published_.load();
-            if (stopping_.load()) return;
             job_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), worker, helpers() + 1);
             pending_.fetch_sub(1, std::memory_order_release);
         }
@@ -406,7 +400,7 @@ private:
     alignas(64) std::atomic<uint32_t> published_{0};
     alignas(64) std::atomic<int> pending_{0};
     alignas(64) std::atomic<int> sleepers_{0};
-    std::atomic<bool> stopping_{false};
+    static inline bool forked = false;
     std::atomic<Job> job_{nullptr};
     std::atomic<const void*> context_{nullptr};
     std::mutex mutex_;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
@@ -197,11 +199,10 @@ TEST(PixelTarget, StampsBlendedTogetherMatchBlendingEachInTurn) {
         {"over every edge", 9, {{-4, -3}, {7, -2}, {-5, 6}, {8, 7}, {3, 4}}},
         {"narrower than a group at the right edge", 9, {{10, 1}, {12, 4}}},
         {"wholly outside", 9, {{-20, 0}, {0, 40}}},
-        {"a long batch down a tall picture, shared out in bands of rows", 270, {}},
+        {"a long batch down a tall picture, shared out in stripes of rows", 270, {}},
     };
     for (int k = 0; k < 90; ++k) cases.back().places.push_back({(k * 7) % 9 - 3, k * 3 - 4});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    auto check = [&](const Case& c) {
         std::vector<uint32_t> one(static_cast<size_t>(width) * (c.height + 2), 0xFF203040u);
         std::vector<uint32_t> together = one;
         // A stride wider than the picture: the columns past it must stay as they are too.
@@ -213,6 +214,18 @@ TEST(PixelTarget, StampsBlendedTogetherMatchBlendingEachInTurn) {
             placed.push_back({&stamp, x, y});
         }
         togetherTarget.blendStamps(placed.data(), placed.size());
-        for (size_t i = 0; i < one.size(); ++i) ASSERT_EQ(together[i], one[i]) << "pixel " << i;
+        return together == one;
+    };
+    for (const Case& c : cases) EXPECT_TRUE(check(c)) << c.what;
+
+    // A child process has none of the helper threads: it blends alone.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);  // a child left waiting for helpers ends instead of hanging
+        _exit(check(cases.back()) ? 0 : 1);
     }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's batch";
 }
