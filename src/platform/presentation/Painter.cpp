@@ -516,15 +516,17 @@ struct TurnedAxes {
 };
 const TurnedAxes turnedAxes;
 
-// The batch being gathered, and the pictures found for it.
+// The batch being gathered, and the pictures found this frame (they stay
+// until the frame ends) by sprite, angle and scale.
 struct TurnedScratch {
     std::vector<PixelTarget::PlacedStamp> stamps;
     struct Found {
         const Sprite* sprite = nullptr;
         int degrees = 0;
+        float pixelsPerUnit = 0;
         const PainterResources::Picture* picture = nullptr;
     };
-    Found found[64];
+    Found found[256];
 };
 }  // namespace
 
@@ -544,7 +546,10 @@ void Painter::drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint
     TurnedScratch& scratch = resources_.scratch<TurnedScratch>();
     std::vector<PixelTarget::PlacedStamp>& stamps = scratch.stamps;
     stamps.clear();
-    for (TurnedScratch::Found& found : scratch.found) found = {};
+    if (!turnedFound_) {
+        for (TurnedScratch::Found& found : scratch.found) found = {};
+        turnedFound_ = true;
+    }
     auto flush = [&] {
         if (stamps.empty()) return;
         if (PixelTarget now = pixels()) now.blendStamps(stamps.data(), stamps.size());
@@ -582,9 +587,11 @@ void Painter::drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint
             continue;
         }
         // The picture drawSpriteQuad would use: the same key from the same corners.
-        TurnedScratch::Found& found = scratch.found[static_cast<unsigned>(copy.degrees + 180) % std::size(scratch.found)];
+        const size_t slot = (reinterpret_cast<uintptr_t>(&sprite) / alignof(Sprite) * 31 + static_cast<unsigned>(copy.degrees + 180)) %
+                            std::size(scratch.found);
+        TurnedScratch::Found& found = scratch.found[slot];
         const PainterResources::Picture* picture = nullptr;
-        if (found.sprite == &sprite && found.degrees == copy.degrees) {
+        if (found.sprite == &sprite && found.degrees == copy.degrees && found.pixelsPerUnit == pixelsPerUnit_) {
             picture = found.picture;
         } else {
             allCorners();
@@ -612,7 +619,7 @@ void Painter::drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint
             bool plain = centidegrees == 0 && !flipX && !flipY && w == key.rect[2] && h == key.rect[3];
             if (!plain && w > 0 && h > 0) picture = resources_.picture(texels, key);
             // Pictures still to be made are not kept: the next ask may make one.
-            if (picture && !picture->stamp.pixels.empty()) found = {&sprite, copy.degrees, picture};
+            if (picture && !picture->stamp.pixels.empty()) found = {&sprite, copy.degrees, pixelsPerUnit_, picture};
         }
         if (!picture || picture->stamp.pixels.empty()) {
             // drawSpriteQuad asks for the picture again, which has it made

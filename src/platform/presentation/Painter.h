@@ -214,4 +214,8 @@ private:
     Vector2 center_;
     float pixelsPerUnit_ = 128.0f;
     std::vector<SDL_Rect> clips_;
+
+    // ---- Turned copies of a pattern ----
+    // Pictures found for turned copies stay found for this painter's frame.
+    bool turnedFound_ = false;
 };
