@@ -326,13 +326,17 @@ void PixelTarget::blendStampsHere(const PlacedStamp* placed, size_t count, int r
 
 namespace {
 // Threads that blend stripes of rows of a long batch of stamps alongside
-// the thread that draws. Each keeps the same stripes of the picture from
-// batch to batch, so the rows it blends stay in its own cache. Between
-// batches they spin a little, for a rope's batch comes right after the
-// last one's, then sleep.
+// the thread that draws. Each prefers the same stripes of the picture from
+// batch to batch, so the rows it blends stay in its own cache; the drawing
+// thread takes over the stripes of a helper that has not started yet, so a
+// helper the system keeps waiting does not hold up the frame. Between
+// batches they spin a little, for a rope's batch comes right after the last
+// one's, then sleep.
 class StripeWorkers {
 public:
-    using Job = void (*)(const void* context, int worker, int workers);
+    // Blends one stripe of a job, counted from its first.
+    using Job = void (*)(const void* context, int stripe);
+    static constexpr int maximumStripes = 64;
 
     // Made on first use and never taken down: the helpers sleep when the
     // process ends. In a child process they are not there, so it draws alone.
@@ -342,19 +346,28 @@ public:
     }
     int helpers() const { return forked ? 0 : static_cast<int>(threads_.size()); }
 
-    // job(context, worker, helpers() + 1) for every worker, 0 being the
-    // calling thread; returns once all are done.
-    void run(Job job, const void* context) {
+    // job(context, stripe) for every stripe from 0 to stripes - 1 (at most
+    // maximumStripes); returns once all are done. Stripe i is the picture's
+    // stripe first + i, which falls to the same worker every time.
+    void run(Job job, const void* context, int first, int stripes) {
+        const uint64_t generation = ++generation_;
+        for (int i = 0; i < stripes; ++i) claims_[i].store(generation << 1, std::memory_order_relaxed);
+        stripes_.store(stripes, std::memory_order_relaxed);
+        first_.store(first, std::memory_order_relaxed);
         job_.store(job, std::memory_order_relaxed);
         context_.store(context, std::memory_order_relaxed);
-        pending_.store(helpers(), std::memory_order_relaxed);
-        published_.fetch_add(1);
+        finished_.store(0, std::memory_order_relaxed);
+        published_.store(generation);
         if (sleepers_.load() > 0) {
             std::lock_guard<std::mutex> lock(mutex_);
             wake_.notify_all();
         }
-        job(context, 0, helpers() + 1);
-        while (pending_.load(std::memory_order_acquire) != 0) pause();
+        const int workers = helpers() + 1;
+        int mine = 0;
+        for (int stripe = ownStripe(first, 0, workers); stripe < stripes; stripe += workers)
+            mine += claim(generation, stripe) ? 1 : 0;
+        for (int stripe = 0; stripe < stripes; ++stripe) mine += claim(generation, stripe) ? 1 : 0;
+        while (finished_.load(std::memory_order_acquire) != stripes - mine) pause();
     }
 
 private:
@@ -365,15 +378,30 @@ private:
         for (int i = 1; i <= count; ++i) threads_.emplace_back([this, i] { work(i); });
     }
 
+    // The first stripe of a job, counted from its first, that falls to `worker`.
+    static int ownStripe(int first, int worker, int workers) { return ((worker - first) % workers + workers) % workers; }
+
     static void pause() {
 #if defined(__SSE2__)
         _mm_pause();
 #endif
     }
 
+    // Blends `stripe` of job `generation` if nobody has taken it. The job is
+    // read before the claim but used only once it succeeds: a claim on a
+    // job that is over fails, as its stripes carry the old generation.
+    bool claim(uint64_t generation, int stripe) {
+        Job job = job_.load(std::memory_order_acquire);
+        const void* context = context_.load(std::memory_order_acquire);
+        uint64_t open = generation << 1;
+        if (!claims_[stripe].compare_exchange_strong(open, open | 1, std::memory_order_acq_rel)) return false;
+        job(context, stripe);
+        return true;
+    }
+
     void work(int worker) {
         // From the first job on, whenever this thread got going.
-        uint32_t seen = 0;
+        uint64_t seen = 0;
         for (;;) {
             int spins = 0;
             while (published_.load() == seen) {
@@ -388,19 +416,27 @@ private:
                 --sleepers_;
             }
             seen = published_.load();
-            job_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), worker, helpers() + 1);
-            pending_.fetch_sub(1, std::memory_order_release);
+            const int stripes = std::min(stripes_.load(std::memory_order_relaxed), maximumStripes);
+            const int workers = helpers() + 1;
+            for (int stripe = ownStripe(first_.load(std::memory_order_relaxed), worker, workers); stripe < stripes;
+                 stripe += workers) {
+                if (claim(seen, stripe)) finished_.fetch_add(1, std::memory_order_release);
+            }
         }
     }
 
     static constexpr int maximumHelpers = 3;
     static constexpr int spinsBeforeSleep = 4000;
-    std::vector<std::thread> threads_;
-    // Apart from each other: the waiting helpers read one while the others change.
-    alignas(64) std::atomic<uint32_t> published_{0};
-    alignas(64) std::atomic<int> pending_{0};
-    alignas(64) std::atomic<int> sleepers_{0};
     static inline bool forked = false;
+    std::vector<std::thread> threads_;
+    uint64_t generation_ = 0;  // the drawing thread's count of jobs
+    // Apart from each other: the waiting helpers read one while the others change.
+    alignas(64) std::atomic<uint64_t> published_{0};
+    alignas(64) std::atomic<int> finished_{0};
+    alignas(64) std::atomic<int> sleepers_{0};
+    alignas(64) std::atomic<uint64_t> claims_[maximumStripes] = {};  // a job's generation, twice, plus 1 once taken
+    std::atomic<int> stripes_{0};
+    std::atomic<int> first_{0};
     std::atomic<Job> job_{nullptr};
     std::atomic<const void*> context_{nullptr};
     std::mutex mutex_;
@@ -423,7 +459,10 @@ void PixelTarget::blendStamps(const PlacedStamp* placed, size_t count) {
     }
     top = std::max(top, 0);
     bottom = std::min(bottom, height_);
-    if (count < parallelStamps || bottom - top < parallelRows || StripeWorkers::shared().helpers() == 0) {
+    // Stripes are fixed rows of the picture, so each worker keeps its own.
+    const int firstStripe = top / stripeRows, stripes = (bottom + stripeRows - 1) / stripeRows - firstStripe;
+    if (count < parallelStamps || bottom - top < parallelRows || stripes > StripeWorkers::maximumStripes ||
+        StripeWorkers::shared().helpers() == 0) {
         blendStampsHere(placed, count, 0);
         return;
     }
@@ -433,20 +472,18 @@ void PixelTarget::blendStamps(const PlacedStamp* placed, size_t count) {
         const PixelTarget* whole;
         const PlacedStamp* placed;
         size_t count;
-        int top, bottom;
-    } batch{this, placed, count, top, bottom};
+        int top, bottom, firstStripe;
+    } batch{this, placed, count, top, bottom, firstStripe};
     StripeWorkers::shared().run(
-        [](const void* context, int worker, int workers) {
+        [](const void* context, int stripe) {
             const Batch& batch = *static_cast<const Batch*>(context);
             const PixelTarget& whole = *batch.whole;
-            for (int from = (batch.top / stripeRows / workers * workers + worker) * stripeRows; from < batch.bottom;
-                 from += workers * stripeRows) {
-                const int first = std::max(from, batch.top), end = std::min(from + stripeRows, batch.bottom);
-                if (first >= end) continue;
-                PixelTarget rows(whole.pixels_ + static_cast<size_t>(first) * whole.stride_, whole.width_, end - first,
-                                 whole.stride_);
-                rows.blendStampsHere(batch.placed, batch.count, first);
-            }
+            const int from = (batch.firstStripe + stripe) * stripeRows;
+            const int first = std::max(from, batch.top), end = std::min(from + stripeRows, batch.bottom);
+            if (first >= end) return;
+            PixelTarget rows(whole.pixels_ + static_cast<size_t>(first) * whole.stride_, whole.width_, end - first,
+                             whole.stride_);
+            rows.blendStampsHere(batch.placed, batch.count, first);
         },
-        &batch);
+        &batch, firstStripe, stripes);
 }
