@@ -6,8 +6,17 @@
 
 namespace Tarnel {
 
+// Shown as the stage is built, so the label's first rendering falls in the
+// frame the fade still covers; shown again at Start for a tip whose fields
+// were set after it was added.
+void StageTip::Awake() { show(); }
+
 void StageTip::Start() {
     cutsAtStart_ = Rope::CutCount();
+    show();
+}
+
+void StageTip::show() {
     if (label) label->text = text;
     shown_ = !text.empty();
     if (caption) caption->SetActive(shown_);

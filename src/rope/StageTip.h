@@ -19,12 +19,14 @@ public:
     Ref<Text> label;
     Ref<GameObject> caption;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 
     bool isShown() const { return shown_; }
 
 private:
+    void show();
     long cutsAtStart_ = 0;
     bool shown_ = false;
 };

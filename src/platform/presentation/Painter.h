@@ -1,7 +1,10 @@
-// The drawing side of the presentation module (run-time internal): SDL
-// textures made from Texture2D texels, fonts and rendered texts, and the
-// calls that turn sprites and rectangles into SDL geometry on the software
-// renderer of the frame picture, and line strips into its pixels directly.
+// The drawing side of the presentation module (run-time internal): the
+// texels of sprites, their scaled pictures, fonts and rendered texts, and
+// the calls that put sprites, texts, rectangles and line strips into the
+// frame picture. Most are written into its pixels directly, with the same
+// arithmetic SDL's software renderer uses, so they look the same; what the
+// painter does not draw itself (turned sprites, triangles, anything clipped)
+// goes through SDL's renderer of the frame picture.
 //
 // Two coordinate spaces meet here: "target" pixels (SDL's, origin top-left)
 // and the run time's screen pixels (origin bottom-left) or world units,
@@ -38,22 +41,26 @@ public:
 
     // The texture for these texels, uploaded again when they changed.
     SDL_Texture* texture(const std::shared_ptr<Texture2D>& texels);
+    // Its texels as ARGB pixels (rows of its width), converted again when they changed; null without any.
+    const uint32_t* texturePixels(const std::shared_ptr<Texture2D>& texels);
     // A soft round dot for particles.
     const std::shared_ptr<Texture2D>& dot() const { return dot_; }
 
     struct RenderedText {
-        SDL_Texture* texture = nullptr;
+        SDL_Surface* surface = nullptr;  // its pixels, which the painter blits itself
+        SDL_Texture* texture = nullptr;  // made from them when SDL must draw it (see textureOf)
         int width = 0;
         int height = 0;
     };
     // White text wrapped to `wrapWidth` pixels (0: no wrapping), aligned per
     // line by `horizontal` (0 left, 1 centre, 2 right).
-    RenderedText text(const std::string& fontPath, int pixelSize, const std::string& content, int wrapWidth,
-                      int horizontal);
+    const RenderedText& text(const std::string& fontPath, int pixelSize, const std::string& content, int wrapWidth,
+                             int horizontal);
+    SDL_Texture* textureOf(const RenderedText& text);
     // A sprite's picture at its on-screen size and angle, made by SDL's
-    // own scaling and rotation once the same picture was asked for again in
-    // the same frame or the next, so steady sprites and repeated copies blit
-    // unscaled (SDL's fast path) while turning ones are drawn directly.
+    // filtered scaling (and rotation) once the same picture was asked for
+    // again in the same frame or the next, so steady sprites and repeated
+    // copies blit unscaled while turning ones are drawn directly.
     // Null: draw it directly.
     struct PictureKey {
         const Texture2D* texels;
@@ -73,9 +80,15 @@ public:
         // ones (pattern copies are many, SDL's cost per blit outweighs their
         // pixels) and for large opaque ones (a row copy beats SDL's blend).
         PixelTarget::Stamp stamp;
-        bool stampLater = false;  // a large picture's copy, still to be read
+        bool stampLater = false;  // a large picture's copy, still to be read or cut into runs
+        std::vector<uint32_t> uncut;  // a stretched one's pixels until they are cut (then the stamp's)
+        bool blendAsSdl = false;  // its see-through pixels mixed by SDL's arithmetic
     };
-    const Picture* picture(const std::shared_ptr<Texture2D>& texels, const PictureKey& key);
+    // `warm`: the frame is covered, so the picture is made at once, within a
+    // larger share, ready for the frames to come.
+    const Picture* picture(const std::shared_ptr<Texture2D>& texels, const PictureKey& key, bool warm = false);
+    // The picture as an SDL texture, for SDL to draw (made from its copy when it has none yet).
+    SDL_Texture* textureOf(const Picture& picture);
     // Drops what was not used for a while; called once a frame.
     void endFrame();
     // Triangles handed to SDL since the last endFrame.
@@ -108,7 +121,9 @@ private:
     struct TextureEntry {
         std::weak_ptr<Texture2D> source;
         SDL_Texture* texture = nullptr;
-        uint64_t version = 0;
+        std::vector<uint32_t> argb;  // its pixels, for the painter's own blits and the texture
+        uint64_t version = 0;        // of the texels in `argb`
+        uint64_t textureVersion = 0;  // of those in `texture`
         uint64_t lastUsed = 0;
     };
     struct TextEntry {
@@ -124,9 +139,11 @@ private:
     };
     std::unordered_map<PictureKey, Picture, PictureHash> pictures_;
     std::shared_ptr<Texture2D> dot_;
-    std::vector<uint32_t> conversion_;
     uint64_t frame_ = 0;
     void readStamp(Picture& picture, int width, int height);
+    TextureEntry* converted(const std::shared_ptr<Texture2D>& texels);
+    void forget(RenderedText& text);
+    bool stretch(const std::shared_ptr<Texture2D>& texels, const PictureKey& key, Picture& picture);
     int64_t madeThisFrame_ = 0;  // pixels of pictures made this frame
     bool fontErrorLogged_ = false;
 };
@@ -141,6 +158,11 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     PainterResources& resources() { return resources_; }
+
+    // While warming, nothing is drawn (an opaque cover hides it all this
+    // frame) but what drawing would need is made: textures, texts, pictures.
+    void setWarming(bool warming) { warming_ = warming; }
+    bool warming() const { return warming_; }
 
     // The world view: the camera's centre and its pixels per world unit.
     void setView(Vector2 center, float pixelsPerUnit);
@@ -168,6 +190,15 @@ public:
     // temporary surface per triangle).
     void drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                        const std::shared_ptr<Texture2D>& texels = nullptr, bool blend = true);
+    // Upright rectangles of one texture, each tinted by its own colour
+    // (particles); `part` is the shown part of the texture in 0..1, origin
+    // top-left. Sampled at each pixel's centre, nearest texel.
+    struct TintedRect {
+        float x0, y0, x1, y1;  // target pixels
+        SDL_Color colour;
+    };
+    void drawTintedRects(const std::vector<TintedRect>& rects, const std::shared_ptr<Texture2D>& texels,
+                         const Rect& part);
     // Flat-coloured polygons in target pixels, in drawing order with
     // everything else; `blend` as above.
     void fillPolygons(const FlatPolygons& polygons, bool blend);
@@ -180,6 +211,11 @@ public:
                   const Font* font = nullptr) override;
 
     static SDL_Color toSdl(Color color);
+    // A picture's pixels (its copy, cut or not), null while only SDL has them.
+    static const uint32_t* pixelsOf(const PainterResources::Picture& picture) {
+        if (!picture.stamp.pixels.empty()) return picture.stamp.pixels.data();
+        return picture.uncut.empty() ? nullptr : picture.uncut.data();
+    }
 
     // Limits drawing to `rect` (screen pixels) within the clip in force,
     // until the matching popClip (lists clipped to their frame).
@@ -205,6 +241,9 @@ private:
     // The picture's pixels, once SDL has drawn what it was given; empty
     // while SDL draws elsewhere (a texture target) or clips.
     PixelTarget pixels();
+    // Blits `from` of an ARGB picture (`stride` pixels a row) over `to` of the
+    // frame picture, nearest texel, tinted and blended; false when SDL must.
+    bool blit(const uint32_t* source, int stride, const SDL_Rect& from, const SDL_Rect& to, SDL_Color tint);
 
     SDL_Renderer* renderer_;
     SDL_Surface* picture_;
@@ -214,6 +253,7 @@ private:
     Vector2 center_;
     float pixelsPerUnit_ = 128.0f;
     std::vector<SDL_Rect> clips_;
+    bool warming_ = false;
 
     // ---- Turned copies of a pattern ----
     // Pictures found for turned copies stay found for this painter's frame.

@@ -66,18 +66,9 @@ void ParticleSystem::render(Painter& painter) {
                 r.height / texels->height()};
     }
     const Rect view = painter.worldView();
-    // Each call hands its lists to the painter at once.
-    struct Scratch {
-        std::vector<SDL_Vertex> vertices;
-        std::vector<int> indices;
-    };
-    Scratch& scratch = painter.resources().scratch<Scratch>();
-    std::vector<SDL_Vertex>& vertices = scratch.vertices;
-    std::vector<int>& indices = scratch.indices;
-    vertices.clear();
-    indices.clear();
-    vertices.reserve(particles_.size() * 4);
-    indices.reserve(particles_.size() * 6);
+    // Each call hands its list to the painter at once.
+    std::vector<Painter::TintedRect>& rects = painter.resources().scratch<std::vector<Painter::TintedRect>>();
+    rects.clear();
     float finalSize = endSize < 0 ? size : endSize;
     for (const Particle& p : particles_) {
         float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
@@ -87,12 +78,7 @@ void ParticleSystem::render(Painter& painter) {
         if (c.a == 0) continue;
         Vector2 centre = painter.worldToTarget(p.position);
         float h = std::max(0.5f, half * painter.pixelsPerUnit());
-        int first = static_cast<int>(vertices.size());
-        vertices.push_back({{centre.x - h, centre.y + h}, c, {part.xMin(), part.yMax()}});
-        vertices.push_back({{centre.x + h, centre.y + h}, c, {part.xMax(), part.yMax()}});
-        vertices.push_back({{centre.x + h, centre.y - h}, c, {part.xMax(), part.yMin()}});
-        vertices.push_back({{centre.x - h, centre.y - h}, c, {part.xMin(), part.yMin()}});
-        indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        rects.push_back({centre.x - h, centre.y - h, centre.x + h, centre.y + h, c});
     }
-    painter.drawTriangles(vertices, indices, texels);
+    painter.drawTintedRects(rects, texels, part);
 }

@@ -18,6 +18,7 @@
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Canvas.h"
 #include "platform/presentation/Graphic.h"
+#include "platform/presentation/Image.h"
 #include "platform/presentation/Painter.h"
 #include "platform/presentation/PointerTracker.h"
 #include "platform/presentation/RectMask.h"
@@ -57,6 +58,13 @@ struct PresentationModule::Impl {
     };
     std::vector<DrawEntry> visible;
     std::vector<Canvas*> roots;
+    // The canvases' graphics are numbered in drawing order. A first walk
+    // (probing) finds the last one that paints the whole frame opaque (a
+    // fade at black); what lies beneath it is only warmed, not drawn.
+    bool probing = false;
+    int graphicNumber = 0;
+    int coverAt = -1;
+    int probeClips = 0;
 
     PointerTracker tracker;
     Ref<Button> pressedButton;
@@ -322,8 +330,17 @@ void PresentationModule::draw() {
     }
 
     Painter painter(m.frameRenderer, *m.resources, Screen::width, Screen::height, m.frame);
+    m.collectRootCanvases();
+    m.probing = true;
+    m.graphicNumber = 0;
+    m.coverAt = -1;
+    m.probeClips = 0;
+    for (Canvas* canvas : m.roots) m.drawWidgets(canvas->gameObject(), painter, Impl::PressLook{});
+    m.probing = false;
+    painter.setWarming(m.coverAt >= 0);
     m.drawWorld(painter);
     m.drawCanvases(painter);
+    painter.setWarming(false);
     // Overlays may add or remove overlays while drawing.
     std::vector<ScreenOverlay*> overlays = m.overlays;
     for (ScreenOverlay* overlay : overlays) {
@@ -388,6 +405,13 @@ bool isRootCanvas(const Canvas& canvas) {
     GameObject* up = canvas.gameObject().parent();
     return !up || !up->GetComponentInParent<Canvas>();
 }
+
+// A plain colour, fully opaque, over the whole frame: nothing drawn before it shows.
+bool coversFrame(const Graphic& graphic, const Rect& area) {
+    const auto* image = dynamic_cast<const Image*>(&graphic);
+    if (!image || image->sprite || image->fillAmount() < 1.0f || Painter::toSdl(image->color).a != 255) return false;
+    return area.xMin() <= 0 && area.yMin() <= 0 && area.xMax() >= Screen::width && area.yMax() >= Screen::height;
+}
 }  // namespace
 
 // The root canvases in drawing order (ascending sorting order).
@@ -401,6 +425,7 @@ void PresentationModule::Impl::collectRootCanvases() {
 
 void PresentationModule::Impl::drawCanvases(Painter& painter) {
     collectRootCanvases();
+    graphicNumber = 0;
     for (Canvas* canvas : roots) drawWidgets(canvas->gameObject(), painter, PressLook{});
 }
 
@@ -419,6 +444,12 @@ void PresentationModule::Impl::drawWidgets(GameObject& object, Painter& painter,
         auto* graphic = dynamic_cast<Graphic*>(object.components()[i].get());
         if (!graphic || !graphic->isActiveAndEnabled() || graphic->isMarkedForDestruction()) continue;
         if (!area) area = layout ? layout->screenRect() : Rect{0, 0, Screen::width, Screen::height};
+        const int number = graphicNumber++;
+        if (probing) {
+            if (!pressed && probeClips == 0 && coversFrame(*graphic, *area)) coverAt = number;
+            continue;
+        }
+        painter.setWarming(number < coverAt);
         try {
             if (!pressed) {
                 graphic->drawWidget(painter, *area);
@@ -441,9 +472,15 @@ void PresentationModule::Impl::drawWidgets(GameObject& object, Painter& painter,
     }
     const RectMask* mask = object.GetComponent<RectMask>();
     bool clips = mask && mask->isActiveAndEnabled() && layout;
-    if (clips) painter.pushClip(area ? *area : layout->screenRect());
+    if (clips) {
+        if (probing) ++probeClips;
+        else painter.pushClip(area ? *area : layout->screenRect());
+    }
     for (size_t i = 0; i < object.children().size(); ++i) drawWidgets(*object.children()[i], painter, look);
-    if (clips) painter.popClip();
+    if (clips) {
+        if (probing) --probeClips;
+        else painter.popClip();
+    }
 }
 
 void PresentationModule::Impl::findHit(GameObject& object, Vector2 point, GameObject*& hit) const {

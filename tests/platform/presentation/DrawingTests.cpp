@@ -9,8 +9,12 @@
 #include "PresentationTestSupport.h"
 #include "platform/core/GameObject.h"
 #include "platform/presentation/Camera.h"
+#include "platform/presentation/Canvas.h"
+#include "platform/presentation/Image.h"
 #include "platform/presentation/LineRenderer.h"
 #include "platform/presentation/ParticleSystem.h"
+#include "platform/presentation/RectMask.h"
+#include "platform/presentation/RectTransform.h"
 #include "platform/presentation/ScreenPainter.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/presentation/Texture2D.h"
@@ -294,5 +298,86 @@ TEST(Drawing, RectanglesCoverWholePixelsAndAHairlineStillShows) {
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.what);
         EXPECT_TRUE(colourNear(module.pixel(p.x, p.y), p.expected, 0.02f));
+    }
+}
+
+// Under an opaque full-screen fade the frame is black whatever lies
+// beneath, so it only readies what the next frames draw; anything short of
+// such a cover leaves the world showing through as before.
+TEST(Drawing, OnlyAnOpaqueFullScreenCoverHidesTheWorld) {
+    struct Case {
+        const char* what;
+        Color cover;
+        Vector2 sizeDelta;  // beyond the whole screen
+        bool withSprite;
+        bool masked;
+        bool hidesAll;
+    };
+    const Case cases[] = {
+        {"opaque black", black, {0, 0}, false, false, true},
+        {"opaque and larger than the screen", {0.2f, 0.2f, 0.2f, 1}, {40, 40}, false, false, true},
+        {"almost opaque", {0, 0, 0, 0.9f}, {0, 0}, false, false, false},
+        {"a pixel short of the screen", black, {-2, 0}, false, false, false},
+        {"a picture clear on its right, not a plain colour", black, {0, 0}, true, false, false},
+        {"clipped to the left half by a mask", black, {800, 40}, false, true, false},
+    };
+    auto whiteSquare = Sprite::FromJson(
+        Json::parse(R"({"pixelsPerUnit": 32, "bounds": [[-1, -1], [1, 1]], "shapes": [
+        {"type": "box", "center": [0, 0], "size": [2, 2], "fill": "#ffffff"}]})"),
+        ".", ".");
+    auto leftHalf = Sprite::FromJson(
+        Json::parse(R"({"pixelsPerUnit": 32, "bounds": [[-1, -1], [1, 1]], "shapes": [
+        {"type": "box", "center": [-0.5, 0], "size": [1, 2], "fill": "#ffffff"}]})"),
+        ".", ".");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestContext context;
+        GameObject& cameraObject = GameObject::Create("Main Camera");
+        cameraObject.setTag("MainCamera");
+        cameraObject.transform().setPosition({0, 0, -10});
+        Camera& camera = cameraObject.AddComponent<Camera>();
+        camera.backgroundColor = blue;
+        GameObject& square = GameObject::Create("Square");
+        square.transform().setLocalScale({3, 3, 1});
+        square.AddComponent<SpriteRenderer>().sprite = whiteSquare;
+        GameObject& canvasObject = GameObject::Create("Canvas");
+        canvasObject.AddComponent<Canvas>().sortingOrder = 5;
+        GameObject* parent = &canvasObject;
+        if (c.masked) {
+            GameObject& mask = GameObject::Create("Mask");
+            mask.transform().SetParent(&canvasObject.transform());
+            auto& maskLayout = mask.AddComponent<RectTransform>();
+            maskLayout.anchorMin = {0, 0};
+            maskLayout.anchorMax = {0.5f, 1};
+            maskLayout.sizeDelta = {0, 0};
+            mask.AddComponent<RectMask>();
+            parent = &mask;
+        }
+        GameObject& coverObject = GameObject::Create("Cover");
+        coverObject.transform().SetParent(&parent->transform());
+        auto& layout = coverObject.AddComponent<RectTransform>();
+        layout.anchorMin = {0, 0};
+        layout.anchorMax = {1, 1};
+        layout.sizeDelta = c.sizeDelta;
+        Image& cover = coverObject.AddComponent<Image>();
+        cover.color = c.cover;
+        if (c.withSprite) cover.sprite = leftHalf;
+        auto& module = context.engine->module<PresentationModule>();
+        context.run(2);
+        Vector2 centre = camera.WorldToScreenPoint(Vector2{0, 0});
+        Color middle = module.pixel(static_cast<int>(centre.x), static_cast<int>(centre.y));
+        Color edge = module.pixel(Screen::width - 1, 5);
+        if (c.hidesAll) {
+            EXPECT_TRUE(colourNear(middle, c.cover));
+            EXPECT_TRUE(colourNear(edge, c.cover));
+        } else {
+            // The white square or the blue background shows somewhere.
+            EXPECT_FALSE(colourNear(middle, c.cover) && colourNear(edge, c.cover));
+        }
+        // Once the cover goes, the world is drawn in full.
+        coverObject.SetActive(false);
+        context.run(1);
+        EXPECT_TRUE(colourNear(module.pixel(static_cast<int>(centre.x), static_cast<int>(centre.y)), {1, 1, 1, 1}));
+        EXPECT_TRUE(colourNear(module.pixel(5, 5), blue));
     }
 }
