@@ -255,31 +255,15 @@ public:
     std::string error;
 
 private:
-    // The mass as the layer gives it: Box2D's own from the shapes, or the
-    // body's set mass spread as the shapes' is.
+    // The mass the layer gave the body, whether Box2D's own from the shapes
+    // or the body's set mass spread as the shapes' is.
     static void copyMass(b2Body& from, b2Body& to) {
-        auto* rb = reinterpret_cast<Rigidbody2D*>(from.GetUserData().pointer);
-        if (to.GetType() != b2_dynamicBody || !rb || rb->useAutoMass()) {
+        if (to.GetType() != b2_dynamicBody) {
             to.ResetMassData();
             return;
         }
-        float mass = std::max(rb->mass(), 0.0001f);
-        b2MassData shapes{};
-        shapes.center.SetZero();
-        for (b2Fixture* f = to.GetFixtureList(); f; f = f->GetNext()) {
-            b2MassData piece;
-            f->GetMassData(&piece);
-            shapes.mass += piece.mass;
-            shapes.center += piece.mass * piece.center;
-            shapes.I += piece.I;
-        }
-        b2MassData data{};
-        data.center.SetZero();
-        data.mass = mass;
-        if (shapes.mass > 0) {
-            data.center = (1.0f / shapes.mass) * shapes.center;
-            data.I = shapes.I * (mass / shapes.mass);
-        }
+        b2MassData data;
+        from.GetMassData(&data);
         to.SetMassData(&data);
     }
 
