@@ -899,6 +899,7 @@ void Painter::drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint
     };
     const Sprite* lastSprite = nullptr;
     Rect b;
+    float reach = 0;
     for (const TurnedCopy& copy : copies) {
         const Sprite& sprite = *copy.sprite;
         const auto& texels = sprite.texture();
@@ -906,16 +907,17 @@ void Painter::drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint
         if (&sprite != lastSprite) {
             lastSprite = &sprite;
             b = sprite.bounds();
+            // A copy lies within half its diagonal of its centre at any
+            // angle; a little over, for the rounding of the corners.
+            reach = std::sqrt(b.width * b.width + b.height * b.height) * pixelsPerUnit_ * 0.5f * 1.001f + 2.0f;
         }
         const Vector2 along = turnedAxis(copy.degrees), across{-along.y, along.x};
         auto corner = [&](float x, float y) { return worldToTarget(copy.position + along * x + across * y); };
         Vector2 corners[4];
         corners[0] = corner(b.xMin(), b.yMin());
         corners[2] = corner(b.xMax(), b.yMax());
-        // A copy wholly off the picture draws nothing either way: it lies
-        // within half its diagonal of its centre.
+        // A copy wholly off the picture draws nothing either way.
         const Vector2 centre = (corners[0] + corners[2]) * 0.5f;
-        const float reach = (corners[2] - corners[0]).magnitude() * 0.5f + 2.0f;
         if (!(centre.x + reach >= 0 && centre.y + reach >= 0 && centre.x - reach <= width_ && centre.y - reach <= height_))
             continue;
         // The other two only when the picture is not found yet.
