@@ -19,8 +19,15 @@ constexpr uint64_t pictureKeepFrames = 30;
 constexpr int largestPicture = 2048;
 // Pixels of new pictures made in one frame (beyond its first picture).
 constexpr int64_t pictureShare = 256 * 1024;
-// The same in a covered frame, which draws nothing else.
-constexpr int64_t warmShare = 1024 * 1024;
+// The work of a covered frame, which draws nothing else, in pixels of
+// pictures made, so a new scene's work is spread over its covered frames;
+// pictures (drawn first) leave room for the texts above them.
+constexpr int64_t warmShare = 1152 * 1024;
+constexpr int64_t warmPictureShare = 768 * 1024;
+// Cutting a picture into runs costs about a quarter of making it.
+constexpr int64_t cutCostDivisor = 4;
+// A text's first rendering, per glyph and pixel of its size squared, in those pixels.
+constexpr int64_t textCost = 16;
 // Pictures up to this many pixels keep a copy the painter blends itself.
 constexpr int largestStamp = 64 * 64;
 // A larger picture keeps its copy too (a sky, hills, a wall): its opaque
@@ -163,6 +170,7 @@ PainterResources::TextureEntry* PainterResources::converted(const std::shared_pt
     }
     entry.lastUsed = frame_;
     if (!entry.argb.empty() && entry.version == texels->version()) return &entry;
+    if (warming_) madeThisFrame_ += static_cast<int64_t>(texels->width()) * texels->height();
     entry.source = texels;
     entry.argb.resize(static_cast<size_t>(texels->width()) * texels->height());
     SDL_ConvertPixels(texels->width(), texels->height(), SDL_PIXELFORMAT_RGBA32, texels->texels().data(),
@@ -216,6 +224,16 @@ const PainterResources::RenderedText& PainterResources::text(const std::string& 
     if (found != texts_.end()) {
         found->second.lastUsed = frame_;
         return found->second.rendered;
+    }
+    if (warming_) {
+        // Glyphs are rasterised on first use, so a new text is dear: a covered
+        // frame that has done its share leaves it to the next.
+        const int64_t cost = static_cast<int64_t>(content.size()) * pixelSize * pixelSize * textCost;
+        if (madeThisFrame_ > 0 && madeThisFrame_ + cost > warmShare) {
+            static const RenderedText later;
+            return later;
+        }
+        madeThisFrame_ += cost;
     }
     TextEntry& entry = texts_[key];
     entry.lastUsed = frame_;
@@ -290,12 +308,14 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
     uint64_t previous = picture.lastUsed;
     picture.lastUsed = frame_;
     // A frame's first picture work is always done, so a large one is made at all.
-    const int64_t share = warm ? warmShare : pictureShare;
+    warm = warm || warming_;
+    const int64_t share = warm ? warmPictureShare : pictureShare;
     auto fits = [&](int64_t pixels) { return madeThisFrame_ == 0 || madeThisFrame_ + pixels <= share; };
     if (picture.width > 0) {
-        if (picture.stampLater && fits(static_cast<int64_t>(picture.width) * picture.height)) {
+        const int64_t cut = static_cast<int64_t>(picture.width) * picture.height / (warm ? cutCostDivisor : 1);
+        if (picture.stampLater && fits(cut)) {
             picture.stampLater = false;
-            madeThisFrame_ += static_cast<int64_t>(picture.width) * picture.height;
+            madeThisFrame_ += cut;
             SDL_Texture* before = SDL_GetRenderTarget(renderer_);
             if (picture.uncut.empty()) SDL_SetRenderTarget(renderer_, picture.texture);
             readStamp(picture, picture.width, picture.height);
@@ -312,7 +332,16 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
     if (!fits(size)) return nullptr;
     madeThisFrame_ += size;
 
-    if (key.centidegrees == 0 && !key.flipX && !key.flipY && stretch(texels, key, picture)) return &picture;
+    if (key.centidegrees == 0 && !key.flipX && !key.flipY && stretch(texels, key, picture)) {
+        // A covered frame with room left cuts it at once.
+        const int64_t cut = size / cutCostDivisor;
+        if (warm && picture.stampLater && madeThisFrame_ + cut <= share) {
+            picture.stampLater = false;
+            madeThisFrame_ += cut;
+            readStamp(picture, picture.width, picture.height);
+        }
+        return &picture;
+    }
     SDL_Texture* source = texture(texels);
     if (!source) return nullptr;
     float radians = key.centidegrees / 100.0f * Mathf::Deg2Rad;
@@ -424,7 +453,9 @@ void PainterResources::endFrame() {
 }
 
 Painter::Painter(SDL_Renderer* renderer, PainterResources& resources, int width, int height, SDL_Surface* picture)
-    : renderer_(renderer), picture_(picture), resources_(resources), width_(width), height_(height) {}
+    : renderer_(renderer), picture_(picture), resources_(resources), width_(width), height_(height) {
+    resources_.warming_ = false;
+}
 
 PixelTarget Painter::pixels() {
     if (!picture_ || picture_->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(picture_)) return {};
