@@ -324,8 +324,10 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
         return &picture;
     }
     // Made only for a picture asked for again, in this frame (the copies of
-    // a pattern) or the next (a sprite that stays the same), or while warming.
-    if (!warm && (fresh || previous + 1 < frame_)) return nullptr;
+    // a pattern) or the next (a sprite that stays the same), or while warming;
+    // a turned one only when asked again even then, as a swinging sprite
+    // asks for a new angle every frame.
+    if ((!warm || key.centidegrees != 0) && (fresh || previous + 1 < frame_)) return nullptr;
     // A new scene asks for many at once: past the first, they wait for a
     // later frame once this one has made its share.
     const int64_t size = static_cast<int64_t>(key.width) * key.height;
@@ -690,6 +692,9 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
     }
     bool plain = centidegrees == 0 && !flipX && !flipY;
     const PainterResources::Picture* picture = nullptr;
+    // A covered frame converts the texels first, so a large picture of them
+    // that no longer fits its share waits for the next.
+    if (warming_ && plain) resources_.texturePixels(texels);
     if (!plain || w != from.w || h != from.h) {  // not already the right size
         PainterResources::PictureKey key{texels.get(), texels->version(), {from.x, from.y, from.w, from.h}, w, h,
                                          centidegrees, flipX, flipY};
