@@ -1,41 +1,64 @@
 #include "rope/LineSmoother.h"
 
+#include <cmath>
+
 namespace Tarnel {
 
 namespace {
 
-void rebuild(Curve& curve, const std::vector<Vector3>& points, float Vector3::*coordinate) {
-    // Keys are removed from the back and appended at the back, so the
-    // curve's storage is kept and every insertion is at the end.
-    while (curve.length() > 0) curve.RemoveKey(curve.length() - 1);
-    for (size_t i = 0; i < points.size(); ++i) curve.AddKey(static_cast<float>(i), points[i].*coordinate);
-    for (int i = 0; i < curve.length(); ++i) curve.SmoothTangents(i, 0.0f);
+// Each point's tangent, its parameter running 0, 1, 2... along the points:
+// the chord to the neighbour at an end, half of both chords between.
+void findTangents(const std::vector<Vector3>& points, std::vector<Vector3>& tangents) {
+    const size_t n = points.size();
+    tangents.assign(n, Vector3{});
+    if (n < 2) return;
+    tangents[0] = points[1] - points[0];
+    tangents[n - 1] = points[n - 1] - points[n - 2];
+    for (size_t i = 1; i + 1 < n; ++i) {
+        Vector3 left = points[i] - points[i - 1], right = points[i + 1] - points[i];
+        tangents[i] = {0.5f * left.x + 0.5f * right.x, 0.5f * left.y + 0.5f * right.y, 0.5f * left.z + 0.5f * right.z};
+    }
+}
+
+// One coordinate at fraction `s` of a segment; a tangent that is not
+// finite holds the segment at its first value.
+float hermite(float from, float fromTangent, float to, float toTangent, float s) {
+    if (!std::isfinite(fromTangent) || !std::isfinite(toTangent)) return from;
+    float s2 = s * s;
+    float s3 = s2 * s;
+    float h00 = 2 * s3 - 3 * s2 + 1;
+    float h10 = s3 - 2 * s2 + s;
+    float h01 = -2 * s3 + 3 * s2;
+    float h11 = s3 - s2;
+    return h00 * from + h10 * fromTangent + h01 * to + h11 * toTangent;
 }
 
 }  // namespace
 
 std::vector<Vector3> LineSmoother::SmoothLine(const std::vector<Vector3>& inputPoints, float segmentSize) {
-    Curves curves;
+    Scratch scratch;
     std::vector<Vector3> output;
-    SmoothLine(inputPoints, segmentSize, curves, output);
+    SmoothLine(inputPoints, segmentSize, scratch, output);
     return output;
 }
 
-void LineSmoother::SmoothLine(const std::vector<Vector3>& inputPoints, float segmentSize, Curves& curves,
+void LineSmoother::SmoothLine(const std::vector<Vector3>& inputPoints, float segmentSize, Scratch& scratch,
                               std::vector<Vector3>& output) {
     output.clear();
-    rebuild(curves.x, inputPoints, &Vector3::x);
-    rebuild(curves.y, inputPoints, &Vector3::y);
-    rebuild(curves.z, inputPoints, &Vector3::z);
-
+    findTangents(inputPoints, scratch.tangents);
+    const std::vector<Vector3>& tangents = scratch.tangents;
     for (size_t i = 0; i < inputPoints.size(); ++i) {
         output.push_back(inputPoints[i]);
         // A size of 0 or less would ask for endless points: the line stays plain.
         if (i + 1 >= inputPoints.size() || !(segmentSize > 0.0f)) continue;
         int m = static_cast<int>(Vector3::Distance(inputPoints[i], inputPoints[i + 1]) / segmentSize);
+        const Vector3 a = inputPoints[i], b = inputPoints[i + 1], ta = tangents[i], tb = tangents[i + 1];
+        const float start = static_cast<float>(i);
         for (int s = 1; s < m; ++s) {
-            float t = static_cast<float>(s) / static_cast<float>(m) + static_cast<float>(i);
-            output.push_back({curves.x.Evaluate(t), curves.y.Evaluate(t), curves.z.Evaluate(t)});
+            // The fraction as the parameter along the whole line gives it.
+            float f = (static_cast<float>(s) / static_cast<float>(m) + start) - start;
+            output.push_back({hermite(a.x, ta.x, b.x, tb.x, f), hermite(a.y, ta.y, b.y, tb.y, f),
+                              hermite(a.z, ta.z, b.z, tb.z, f)});
         }
     }
 }

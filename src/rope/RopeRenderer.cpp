@@ -30,13 +30,23 @@ void RopeRenderer::DrawRope(const std::vector<Ref<GameObject>>& chainList) {
         if (!first) first = object;
         last = object;
     }
-    LineSmoother::SmoothLine(points_, details, curves_, smoothed_);
+    LineSmoother::SmoothLine(points_, details, smoothing_, smoothed_);
     lineRenderer->SetPositions(smoothed_);
+    lineRenderer->hidden = false;
     if (LinePattern* twists = pattern.get()) {
         twists->SetPositions(smoothed_);
         // A link at an end means the rope was cut there.
         twists->capStart = first && first->CompareTag("Chain");
         twists->capEnd = last && last->CompareTag("Chain");
+        // Opaque twists lie over the thin line end to end once the rope is a
+        // few twists long; it shows again as they fade.
+        if (twists->isActiveAndEnabled() && !twists->sprites.empty() && twists->color.a >= 1.0f) {
+            const float covered = 2 * twists->spacing;
+            float length = 0;
+            for (size_t i = 1; i < smoothed_.size() && length < covered; ++i)
+                length += Vector3::Distance(smoothed_[i - 1], smoothed_[i]);
+            lineRenderer->hidden = length >= covered;
+        }
     }
 }
 

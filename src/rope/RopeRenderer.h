@@ -38,7 +38,7 @@ private:
     // Reused every frame so drawing allocates nothing once warm.
     std::vector<Vector3> points_;
     std::vector<Vector3> smoothed_;
-    LineSmoother::Curves curves_;
+    LineSmoother::Scratch smoothing_;
 };
 
 }  // namespace Tarnel

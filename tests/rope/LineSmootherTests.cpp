@@ -2,9 +2,11 @@
 // unchanged, where the inserted points go.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "TestNames.h"
+#include "platform/animation/Curve.h"
 #include "rope/Bezier.h"
 #include "rope/LineSmoother.h"
 
@@ -75,17 +77,48 @@ TEST(SmoothLine, ACornerIsRoundedThroughTheCornerPoint) {
     expectNear(out[3], {1.0625f, 0.4375f, 0});
 }
 
-TEST(SmoothLine, ReusedCurvesAndOutputGiveTheSameLine) {
-    LineSmoother::Curves curves;
+TEST(SmoothLine, ReusedScratchAndOutputGiveTheSameLine) {
+    LineSmoother::Scratch scratch;
     std::vector<Vector3> output;
     std::vector<Vector3> longer = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}};
     std::vector<Vector3> shorter = {{0, 3, 0}, {0, 2, 1}, {1, 2, 0}};
-    LineSmoother::SmoothLine(longer, 0.2f, curves, output);
+    LineSmoother::SmoothLine(longer, 0.2f, scratch, output);
     EXPECT_EQ(output, LineSmoother::SmoothLine(longer, 0.2f));
     // A shorter line after a longer one leaves nothing of the first behind.
-    LineSmoother::SmoothLine(shorter, 0.2f, curves, output);
+    LineSmoother::SmoothLine(shorter, 0.2f, scratch, output);
     EXPECT_EQ(output, LineSmoother::SmoothLine(shorter, 0.2f));
-    EXPECT_EQ(curves.x.length(), 3);
+    EXPECT_EQ(scratch.tangents.size(), 3u);
+}
+
+// The smoothed line is the one the game's curves give, one per coordinate
+// with smoothed tangents, to the last bit: a rope keeps its shape on screen.
+TEST(SmoothLine, PointsAreThoseOfSmoothedCoordinateCurves) {
+    std::vector<Vector3> points;
+    for (int i = 0; i < 30; ++i)
+        points.push_back({i * 0.23f + 0.1f * std::sin(i * 0.9f), 4.0f - i * 0.31f, 0.05f * std::cos(i * 1.7f)});
+    Curve x, y, z;
+    for (size_t i = 0; i < points.size(); ++i) {
+        x.AddKey(static_cast<float>(i), points[i].x);
+        y.AddKey(static_cast<float>(i), points[i].y);
+        z.AddKey(static_cast<float>(i), points[i].z);
+    }
+    for (int i = 0; i < x.length(); ++i) {
+        x.SmoothTangents(i, 0.0f);
+        y.SmoothTangents(i, 0.0f);
+        z.SmoothTangents(i, 0.0f);
+    }
+    const float segment = 0.04f;
+    std::vector<Vector3> expected;
+    for (size_t i = 0; i < points.size(); ++i) {
+        expected.push_back(points[i]);
+        if (i + 1 == points.size()) break;
+        int m = static_cast<int>(Vector3::Distance(points[i], points[i + 1]) / segment);
+        for (int s = 1; s < m; ++s) {
+            float t = static_cast<float>(s) / static_cast<float>(m) + static_cast<float>(i);
+            expected.push_back({x.Evaluate(t), y.Evaluate(t), z.Evaluate(t)});
+        }
+    }
+    EXPECT_EQ(LineSmoother::SmoothLine(points, segment), expected);
 }
 
 struct BezierCase {

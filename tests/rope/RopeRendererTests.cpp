@@ -151,10 +151,17 @@ TEST(RopeRenderer, ThePatternFollowsTheLineMarksCutEndsAndFadesWithIt) {
     }
 
     Tarnel::Rope& piece = *pieces.front();
+    EXPECT_TRUE(lineOf(piece).hidden) << "opaque twists cover the thin line";
+    // A piece shorter than two twists is not covered end to end.
+    const auto& links = piece.ChainList();
+    piece.Renderer()->DrawRope({links[0], links[0]});
+    EXPECT_FALSE(lineOf(piece).hidden);
+    piece.Renderer()->DrawRope(links);
     piece.Renderer()->isFading = true;
     lab.context.run(3);
     EXPECT_FLOAT_EQ(piece.Renderer()->pattern->color.a, lineOf(piece).startColor.a);
     EXPECT_LT(piece.Renderer()->pattern->color.a, 1.0f);
+    EXPECT_FALSE(lineOf(piece).hidden) << "the line shows through fading twists";
 }
 
 }  // namespace

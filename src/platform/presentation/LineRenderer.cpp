@@ -128,7 +128,7 @@ Vector3 LineRenderer::GetPosition(int index) const {
 void LineRenderer::SetPositions(const std::vector<Vector3>& positions) { positions_ = positions; }
 
 void LineRenderer::render(Painter& painter) {
-    if (positions_.size() < 2) return;
+    if (hidden || positions_.size() < 2) return;
     if (startColor.a <= 0 && endColor.a <= 0) return;
 
     // Target pixels, without repeated points (they have no direction).

@@ -17,6 +17,8 @@ public:
     Color endColor = Color::white();
     bool useWorldSpace = true;
     int numCapVertices = 0;  // > 0 rounds both ends with that many steps
+    // Kept up to date but not drawn, while something opaque covers it wholly.
+    bool hidden = false;
     static constexpr int maxCapVertices = 90;
 
     int positionCount() const { return static_cast<int>(positions_.size()); }

@@ -1,6 +1,7 @@
 #include "platform/presentation/Painter.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -866,4 +867,160 @@ void Painter::popClip() {
     if (clips_.empty()) return;
     clips_.pop_back();
     SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
+}
+
+// ---- Turned copies of a pattern ----
+
+namespace {
+// cos and sin of each whole degree from -180 to 180.
+struct TurnedAxes {
+    Vector2 axis[361];
+    TurnedAxes() {
+        for (int d = -180; d <= 180; ++d) {
+            float radians = static_cast<float>(d) * Mathf::Deg2Rad;
+            axis[d + 180] = {std::cos(radians), std::sin(radians)};
+        }
+    }
+};
+const TurnedAxes turnedAxes;
+
+// The batch being gathered, and the pictures found this frame (they stay
+// until the frame ends) by sprite, angle and scale.
+struct TurnedScratch {
+    std::vector<PixelTarget::PlacedStamp> stamps;
+    struct Found {
+        const Sprite* sprite = nullptr;
+        int degrees = 0;
+        float pixelsPerUnit = 0;
+        const PainterResources::Picture* picture = nullptr;
+    };
+    Found found[256];
+};
+}  // namespace
+
+// std::lround for a picture position, without the library call: the sum
+// in double is exact for a float, so halves round away from zero as there.
+static int roundToInt(float value) {
+    double v = value;
+    return static_cast<int>(v >= 0 ? v + 0.5 : v - 0.5);
+}
+
+// A picture the batch blends: a small one cut into rows with its blend
+// shares; any other is drawn as drawSpriteQuad draws it.
+static bool batched(const PainterResources::Picture& picture) {
+    const PixelTarget::Stamp& stamp = picture.stamp;
+    return !picture.blendAsSdl && !stamp.pixels.empty() && stamp.inverse.size() == stamp.pixels.size();
+}
+
+Vector2 Painter::turnedAxis(int degrees) { return turnedAxes.axis[std::clamp(degrees, -180, 180) + 180]; }
+
+void Painter::drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint) {
+    if (copies.empty() || (tint.a <= 0 && !warming_)) return;
+    const SDL_Color c = toSdl(tint);
+    // While warming, drawSpriteQuad makes each angle's picture once.
+    PixelTarget target = !warming_ && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255 ? pixels() : PixelTarget{};
+    const Sprite* warmedSprite = nullptr;
+    std::bitset<361> warmed;
+    TurnedScratch& scratch = resources_.scratch<TurnedScratch>();
+    std::vector<PixelTarget::PlacedStamp>& stamps = scratch.stamps;
+    stamps.clear();
+    if (!turnedFound_) {
+        for (TurnedScratch::Found& found : scratch.found) found = {};
+        turnedFound_ = true;
+    }
+    auto flush = [&] {
+        if (stamps.empty()) return;
+        if (PixelTarget now = pixels()) now.blendStamps(stamps.data(), stamps.size());
+        stamps.clear();
+    };
+    const Sprite* lastSprite = nullptr;
+    Rect b;
+    for (const TurnedCopy& copy : copies) {
+        const Sprite& sprite = *copy.sprite;
+        const auto& texels = sprite.texture();
+        if (!texels) continue;
+        if (&sprite != lastSprite) {
+            lastSprite = &sprite;
+            b = sprite.bounds();
+        }
+        const Vector2 along = turnedAxis(copy.degrees), across{-along.y, along.x};
+        auto corner = [&](float x, float y) { return worldToTarget(copy.position + along * x + across * y); };
+        Vector2 corners[4];
+        corners[0] = corner(b.xMin(), b.yMin());
+        corners[2] = corner(b.xMax(), b.yMax());
+        // A copy wholly off the picture draws nothing either way: it lies
+        // within half its diagonal of its centre.
+        const Vector2 centre = (corners[0] + corners[2]) * 0.5f;
+        const float reach = (corners[2] - corners[0]).magnitude() * 0.5f + 2.0f;
+        if (!(centre.x + reach >= 0 && centre.y + reach >= 0 && centre.x - reach <= width_ && centre.y - reach <= height_))
+            continue;
+        // The other two only when the picture is not found yet.
+        auto allCorners = [&] {
+            corners[1] = corner(b.xMax(), b.yMin());
+            corners[3] = corner(b.xMin(), b.yMax());
+        };
+        if (!target) {
+            if (warming_) {
+                if (&sprite != warmedSprite) {
+                    warmedSprite = &sprite;
+                    warmed.reset();
+                }
+                const size_t turn = static_cast<size_t>(std::clamp(copy.degrees, -180, 180) + 180);
+                if (warmed.test(turn)) continue;
+                warmed.set(turn);
+            }
+            allCorners();
+            drawSpriteQuad(sprite, corners, tint);
+            continue;
+        }
+        // The picture drawSpriteQuad would use: the same key from the same corners.
+        const size_t slot = (reinterpret_cast<uintptr_t>(&sprite) / alignof(Sprite) * 31 + static_cast<unsigned>(copy.degrees + 180)) %
+                            std::size(scratch.found);
+        TurnedScratch::Found& found = scratch.found[slot];
+        const PainterResources::Picture* picture = nullptr;
+        if (found.sprite == &sprite && found.degrees == copy.degrees && found.pixelsPerUnit == pixelsPerUnit_) {
+            picture = found.picture;
+        } else {
+            allCorners();
+            Vector2 side = corners[1] - corners[0], up = corners[3] - corners[0];
+            int w = static_cast<int>(std::lround(side.magnitude())), h = static_cast<int>(std::lround(up.magnitude()));
+            // Target y points down: the turn there is the other way round.
+            int centidegrees = -copy.degrees * 100;
+            bool flipX = false, flipY = side.x * up.y - side.y * up.x > 0;
+            if (centidegrees == 18000 || centidegrees == -18000) {
+                centidegrees = 0;
+                flipX = !flipX;
+                flipY = !flipY;
+            }
+            Rect r = sprite.rect();
+            float texHeight = static_cast<float>(texels->height());
+            PainterResources::PictureKey key{texels.get(),
+                                             texels->version(),
+                                             {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(texHeight - r.yMax())),
+                                              static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))},
+                                             w,
+                                             h,
+                                             centidegrees,
+                                             flipX,
+                                             flipY};
+            bool plain = centidegrees == 0 && !flipX && !flipY && w == key.rect[2] && h == key.rect[3];
+            if (!plain && w > 0 && h > 0) picture = resources_.picture(texels, key);
+            // Only pictures blended from their shares go in the batch; one
+            // still to be made is not kept, as the next ask may make it.
+            if (picture && !batched(*picture)) picture = nullptr;
+            if (picture) found = {&sprite, copy.degrees, pixelsPerUnit_, picture};
+        }
+        if (!picture) {
+            // drawSpriteQuad asks for the picture again, which has it made
+            // now: a swinging cut tip, new angle after new angle, keeps the
+            // filtered look of its picture instead of flickering to a direct draw.
+            allCorners();
+            flush();
+            drawSpriteQuad(sprite, corners, tint);
+            continue;
+        }
+        stamps.push_back({&picture->stamp, roundToInt(centre.x - picture->width * 0.5f),
+                          roundToInt(centre.y - picture->height * 0.5f)});
+    }
+    flush();
 }

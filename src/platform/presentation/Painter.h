@@ -224,6 +224,21 @@ public:
     void pushClip(const Rect& rect);
     void popClip();
 
+    // ---- Turned copies of a pattern ----
+    // Sprites each turned a whole number of degrees about its pivot at a
+    // world position: the many copies a line pattern lays along its line
+    // every frame. Each looks as drawSpriteQuad draws it, but copies whose
+    // pictures the painter blends itself go to the picture in one batch,
+    // and copies off the picture cost nothing.
+    struct TurnedCopy {
+        const Sprite* sprite;
+        Vector2 position;  // world
+        int degrees;       // -180..180, anticlockwise from +x
+    };
+    void drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint);
+    // The direction `degrees` (whole) turns +x to, as the copies use it.
+    static Vector2 turnedAxis(int degrees);
+
 private:
     // The picture's pixels, once SDL has drawn what it was given; empty
     // while SDL draws elsewhere (a texture target) or clips.
@@ -241,4 +256,8 @@ private:
     float pixelsPerUnit_ = 128.0f;
     std::vector<SDL_Rect> clips_;
     bool warming_ = false;
+
+    // ---- Turned copies of a pattern ----
+    // Pictures found for turned copies stay found for this painter's frame.
+    bool turnedFound_ = false;
 };

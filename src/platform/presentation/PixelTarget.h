@@ -73,15 +73,42 @@ public:
             int count;
             bool opaque;
         };
+        // A row's pixels from its first to its last that is not clear.
+        struct Row {
+            int first;
+            int end;
+        };
         int width = 0;
         int height = 0;
         std::vector<uint32_t> pixels;
         std::vector<Run> runs;  // row by row
+        std::vector<Row> rows;  // one a row
+        // Small stamps only: each pixel's share of a blend worked out ahead,
+        // as 16-bit lanes (see blendStamps): its red and blue times its
+        // alpha, its green and alpha likewise, and 255 minus its alpha in both lanes.
+        std::vector<uint32_t> redBlue, alphaGreen, inverse;
     };
+    // Cuts a stamp's rows into runs and spans; a small one gets its blend shares too.
     static void prepareStamp(Stamp& stamp);
+    static constexpr int largestMixedStamp = 64 * 64;
     void blendStamp(const Stamp& stamp, int x, int y);
 
+    // Stamps blended one after another as by blendStamp, top-left corners
+    // at (x, y): a small one a row at a time from its blend shares, several
+    // pixels at once. A long batch is shared with helper threads by stripes
+    // of rows, each pixel still taking the stamps in order, so the picture
+    // comes out the same.
+    struct PlacedStamp {
+        const Stamp* stamp;
+        int x;
+        int y;
+    };
+    void blendStamps(const PlacedStamp* placed, size_t count);
+
 private:
+    // blendStamps on one thread, each stamp `rowShift` rows higher up.
+    void blendStampsHere(const PlacedStamp* placed, size_t count, int rowShift);
+
     template <class Span>
     void fillConvex(const Vector2* corners, int count, bool clockwise, const Span& span);
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
@@ -168,4 +170,62 @@ TEST(PixelTarget, AStampBlendsEachPixelByItsOwnAlphaAndStaysInside) {
         }
         for (int i = 0; i < 12; ++i) EXPECT_EQ(memory[static_cast<size_t>(4 + i)], expected[static_cast<size_t>(i)]) << "pixel " << i;
     }
+}
+
+// Stamps blended together, several pixels at a time and overlapping one
+// another, give the very pixels of blending each in turn, and write nothing
+// past the picture's edges or a stamp's own rectangle.
+TEST(PixelTarget, StampsBlendedTogetherMatchBlendingEachInTurn) {
+    // 11 x 6 with every kind of alpha, clear pixels inside rows and a clear row.
+    PixelTarget::Stamp stamp;
+    stamp.width = 11;
+    stamp.height = 6;
+    for (int y = 0; y < stamp.height; ++y) {
+        for (int x = 0; x < stamp.width; ++x) {
+            uint32_t alpha = y == 2 ? 0 : (x * 53 + y * 97) % 7 == 0 ? 0 : (x + y) % 3 == 0 ? 255 : (x * 37 + y * 71) % 256;
+            stamp.pixels.push_back(alpha << 24 | ((x * 23u) % 256) << 16 | ((y * 41u) % 256) << 8 | ((x * y * 13u) % 256));
+        }
+    }
+    PixelTarget::prepareStamp(stamp);
+    const int width = 13;
+    struct Case {
+        const char* what;
+        int height;
+        std::vector<std::pair<int, int>> places;
+    };
+    std::vector<Case> cases = {
+        {"one inside", 9, {{1, 2}}},
+        {"overlapping neighbours", 9, {{0, 0}, {1, 1}, {2, 1}, {2, 3}}},
+        {"over every edge", 9, {{-4, -3}, {7, -2}, {-5, 6}, {8, 7}, {3, 4}}},
+        {"narrower than a group at the right edge", 9, {{10, 1}, {12, 4}}},
+        {"wholly outside", 9, {{-20, 0}, {0, 40}}},
+        {"a long batch down a tall picture, shared out in stripes of rows", 270, {}},
+    };
+    for (int k = 0; k < 90; ++k) cases.back().places.push_back({(k * 7) % 9 - 3, k * 3 - 4});
+    auto check = [&](const Case& c) {
+        std::vector<uint32_t> one(static_cast<size_t>(width) * (c.height + 2), 0xFF203040u);
+        std::vector<uint32_t> together = one;
+        // A stride wider than the picture: the columns past it must stay as they are too.
+        PixelTarget eachTarget(one.data() + width, width - 2, c.height, width);
+        PixelTarget togetherTarget(together.data() + width, width - 2, c.height, width);
+        std::vector<PixelTarget::PlacedStamp> placed;
+        for (auto [x, y] : c.places) {
+            eachTarget.blendStamp(stamp, x, y);
+            placed.push_back({&stamp, x, y});
+        }
+        togetherTarget.blendStamps(placed.data(), placed.size());
+        return together == one;
+    };
+    for (const Case& c : cases) EXPECT_TRUE(check(c)) << c.what;
+
+    // A child process has none of the helper threads: it blends alone.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);  // a child left waiting for helpers ends instead of hanging
+        _exit(check(cases.back()) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's batch";
 }
