@@ -4,6 +4,7 @@
 // each of the 5,000 links), read and built, then its first physics step.
 // Goals with physics: read and built under 50 ms, first step under 5 ms.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,12 @@ public:
 };
 
 constexpr int ropes = 100;
+
+// One name per process: benchmarks running side by side must not read a
+// file another one is writing.
+std::string scratchFile(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("tarnel-bench-" + std::to_string(::getpid()) + "-" + name)).string();
+}
 constexpr int linksPerRope = 49;  // plus the rope's own object: 5,000 in all
 
 std::string writeScene() {
@@ -62,7 +69,7 @@ std::string writeScene() {
                            {"components", {{{"type", "BenchRope"}, {"dencity", 0.25}, {"tint", "#ff8800"}}}},
                            {"children", children}});
     }
-    std::string path = (std::filesystem::temp_directory_path() / "tarnel-bench-5000.json").string();
+    std::string path = scratchFile("5000.json");
     std::ofstream(path) << nlohmann::json{{"scene", "Bench"}, {"objects", objects}}.dump(1);
     return path;
 }
@@ -93,7 +100,7 @@ std::string writePhysicsScene() {
         }
         objects.push_back({{"name", "Rope " + std::to_string(r)}, {"position", {r * 0.5, 5}}, {"children", children}});
     }
-    std::string path = (std::filesystem::temp_directory_path() / "tarnel-bench-5000-physics.json").string();
+    std::string path = scratchFile("5000-physics.json");
     std::ofstream(path) << nlohmann::json{{"scene", "Bench Physics"}, {"objects", objects}}.dump(1);
     return path;
 }
@@ -103,12 +110,16 @@ struct Setup {
         registerAllComponents();
         file = writeScene();
         physicsFile = writePhysicsScene();
-        empty = (std::filesystem::temp_directory_path() / "tarnel-bench-empty.json").string();
+        empty = scratchFile("empty.json");
         std::ofstream(empty) << R"({"scene": "Empty", "objects": []})";
         EngineOptions options;
         options.headless = true;
         engine = std::make_unique<Engine>(options);
         engine->log().setEcho(false);
+    }
+    ~Setup() {
+        std::error_code ignored;
+        for (const std::string* path : {&file, &physicsFile, &empty}) std::filesystem::remove(*path, ignored);
     }
     std::string file;
     std::string physicsFile;
@@ -141,14 +152,10 @@ void ReadAndCheckOnly(benchmark::State& state) {
 }
 BENCHMARK(ReadAndCheckOnly)->Unit(benchmark::kMillisecond);
 
-// The floor set by the JSON library: parse the file and drop the result.
+// The floor set by the text: read and parse the file, drop the values.
 void ParseJsonOnly(benchmark::State& state) {
     Setup& s = setup();
-    for (auto _ : state) {
-        std::ifstream in(s.file, std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        benchmark::DoNotOptimize(nlohmann::json::parse(text));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(readDataFile(s.file));
 }
 BENCHMARK(ParseJsonOnly)->Unit(benchmark::kMillisecond);
 

@@ -10,19 +10,27 @@
 // reach the layer matrix, which turns them down), through static prop blocks
 // (trigger links report overlaps) and into crates on the floor.
 //
-// The plain world is a copy of the layer's Box2D world taken after building:
-// the same bodies, masses, fixtures, filters and hinges, with a contact
-// filter that applies the same collision matrix and no contact listener.
+// The plain world is a copy of the layer's Box2D world taken once it is
+// built, before its first step: the same bodies, masses, fixtures, filters
+// and hinges, made in the order the layer made them, with a contact filter
+// that applies the same collision matrix and no contact listener. So both
+// worlds run the very same simulation step for step, and do the same Box2D
+// work; `BM_RopeWorld_SameMotion` checks that they end bit for bit alike.
 // Each run steps a fresh pair of worlds for 250 steps of 0.02 s (building
-// and the first step, after which the copy is taken, are not timed). The program prints the ratio of the fastest runs, for the
+// is not timed). The program prints the ratio of the fastest runs, for the
 // physics step alone (our step: Box2D, objects following bodies, contact
 // collection and delivery) and for the whole engine frame (a headless frame
 // that paints nothing). Goal: the step ratio at most 1.05.
+// `BM_RopeWorld_Paired` steps both worlds of one pair in turns of 25 steps,
+// each side first in every other turn, and prints the median of the turns'
+// ratios: both sides meet the same load on the machine, so it wanders less.
 //
 // This file includes Box2D and the layer's inside header: the copy is the yardstick.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -116,10 +124,8 @@ public:
             if (r % 3 == 0) box("Prop Block", "Props", {pin.x + 2, 8}, {0.8f, 0.8f}, RigidbodyType2D::Static, 0);
             if (r % 2 == 0) box("Floor Crate", "Props", {pin.x + 4, 0}, {0.8f, 0.8f}, RigidbodyType2D::Dynamic, 1);
         }
-        // One step puts every part in the world (hinges join once both of
-        // their bodies are in); the copy starts from there.
+        // Every shape and hinge in the world; the copy starts from here.
         physics().flushPending();
-        step();
     }
 
     PhysicsWorld& physics() { return engine_->module<PhysicsWorld>(); }
@@ -146,7 +152,9 @@ private:
     const ProjectSettings& settings_;
 };
 
-// A copy of a Box2D world: bodies, fixtures, masses and hinges.
+// A copy of a Box2D world: bodies, fixtures, masses and hinges, made in the
+// order the source made them, so that Box2D's lists, its tree of boxes and so
+// its contacts come out the same and both worlds move alike.
 class PlainWorld {
 public:
     PlainWorld(b2World& source, const ProjectSettings& settings)
@@ -154,8 +162,14 @@ public:
         world_.SetContactFilter(&filter_);
         world_.SetContinuousPhysics(source.GetContinuousPhysics());
         world_.SetAllowSleeping(source.GetAllowSleeping());
-        std::unordered_map<const b2Body*, b2Body*> copies;
-        for (b2Body* body = source.GetBodyList(); body; body = body->GetNext()) {
+        world_.SetWarmStarting(source.GetWarmStarting());
+        world_.SetSubStepping(source.GetSubStepping());
+        // Box2D puts each new body, fixture and joint first in its list: the
+        // oldest is made first.
+        std::vector<b2Body*> sourceBodies;
+        for (b2Body* body = source.GetBodyList(); body; body = body->GetNext()) sourceBodies.push_back(body);
+        for (auto it = sourceBodies.rbegin(); it != sourceBodies.rend(); ++it) {
+            b2Body* body = *it;
             b2BodyDef def;
             def.type = body->GetType();
             def.position = body->GetPosition();
@@ -170,35 +184,45 @@ public:
             def.bullet = body->IsBullet();
             def.enabled = body->IsEnabled();
             def.gravityScale = body->GetGravityScale();
-            b2Body* copy = world_.CreateBody(&def);
-            for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-                b2FixtureDef f;
-                f.shape = fixture->GetShape();
-                f.density = fixture->GetDensity();
-                f.friction = fixture->GetFriction();
-                f.restitution = fixture->GetRestitution();
-                f.restitutionThreshold = fixture->GetRestitutionThreshold();
-                f.isSensor = fixture->IsSensor();
-                f.filter = fixture->GetFilterData();
-                copy->CreateFixture(&f);
-            }
-            if (def.type == b2_dynamicBody) {
-                b2MassData mass;
-                body->GetMassData(&mass);
-                copy->SetMassData(&mass);
-            }
-            copies[body] = copy;
+            copies_[body] = world_.CreateBody(&def);
             ++bodies;
         }
-        for (b2Joint* joint = source.GetJointList(); joint; joint = joint->GetNext()) {
+        // Fixtures in the order their boxes entered the tree (a box's proxy
+        // sits first in the fixture's proxy record, as Box2D lays it out).
+        std::vector<std::pair<int, b2Fixture*>> fixtures;
+        for (b2Body* body : sourceBodies) {
+            for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+                int proxy = -1;
+                if (body->IsEnabled()) proxy = reinterpret_cast<const b2FixtureProxy*>(&fixture->GetAABB(0))->proxyId;
+                fixtures.emplace_back(proxy, fixture);
+            }
+        }
+        std::stable_sort(fixtures.begin(), fixtures.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (const auto& [proxy, fixture] : fixtures) {
+            b2FixtureDef f;
+            f.shape = fixture->GetShape();
+            f.density = 0;  // as the layer makes them: the mass comes after, once per body
+            f.friction = fixture->GetFriction();
+            f.restitution = fixture->GetRestitution();
+            f.restitutionThreshold = fixture->GetRestitutionThreshold();
+            f.isSensor = fixture->IsSensor();
+            f.filter = fixture->GetFilterData();
+            copies_.at(fixture->GetBody())->CreateFixture(&f)->SetDensity(fixture->GetDensity());
+        }
+        for (b2Body* body : sourceBodies) copyMass(*body, *copies_.at(body));
+        std::vector<b2Joint*> sourceJoints;
+        for (b2Joint* joint = source.GetJointList(); joint; joint = joint->GetNext()) sourceJoints.push_back(joint);
+        for (auto it = sourceJoints.rbegin(); it != sourceJoints.rend(); ++it) {
+            b2Joint* joint = *it;
             if (joint->GetType() != e_revoluteJoint) {
                 error = "the rope world has a joint that is not a hinge";
                 continue;
             }
             auto* hinge = static_cast<b2RevoluteJoint*>(joint);
             b2RevoluteJointDef def;
-            def.bodyA = copies.at(hinge->GetBodyA());
-            def.bodyB = copies.at(hinge->GetBodyB());
+            def.bodyA = copies_.at(hinge->GetBodyA());
+            def.bodyB = copies_.at(hinge->GetBodyB());
             def.localAnchorA = hinge->GetLocalAnchorA();
             def.localAnchorB = hinge->GetLocalAnchorB();
             def.referenceAngle = hinge->GetReferenceAngle();
@@ -213,6 +237,16 @@ public:
             ++joints;
         }
     }
+    // Bodies whose place or turn differs from their source's by any bit.
+    int differingBodies() const {
+        int differing = 0;
+        for (const auto& [from, to] : copies_) {
+            b2Vec2 p = from->GetPosition();
+            b2Vec2 q = to->GetPosition();
+            if (p.x != q.x || p.y != q.y || from->GetAngle() != to->GetAngle()) ++differing;
+        }
+        return differing;
+    }
     void step() { world_.Step(stepTime, settings_.velocityIterations, settings_.positionIterations); }
     int contactCount() const { return world_.GetContactCount(); }
 
@@ -221,9 +255,22 @@ public:
     std::string error;
 
 private:
+    // The mass the layer gave the body, whether Box2D's own from the shapes
+    // or the body's set mass spread as the shapes' is.
+    static void copyMass(b2Body& from, b2Body& to) {
+        if (to.GetType() != b2_dynamicBody) {
+            to.ResetMassData();
+            return;
+        }
+        b2MassData data;
+        from.GetMassData(&data);
+        to.SetMassData(&data);
+    }
+
     b2World world_;
     MatrixFilter filter_;
     const ProjectSettings& settings_;
+    std::unordered_map<const b2Body*, b2Body*> copies_;
 };
 
 struct Pair {
@@ -264,11 +311,64 @@ void runRopeWorld(benchmark::State& state, Kind kind) {
         benchmark::Counter(stepsPerRun, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Not a speed figure: both worlds stepped alike, then compared body by body.
+void BM_RopeWorld_SameMotion(benchmark::State& state) {
+    int differing = 0, bodies = 0;
+    for (auto _ : state) {
+        Pair pair;
+        for (int i = 0; i < stepsPerRun; ++i) {
+            pair.game->step();
+            pair.plain->step();
+        }
+        differing = pair.plain->differingBodies();
+        bodies = pair.plain->bodies;
+    }
+    state.counters["bodies"] = bodies;
+    state.counters["differing"] = differing;
+    if (differing > 0) state.SkipWithError("the plain copy moved differently from the layer's world");
+}
+
+// The layer's step over plain Box2D's for each turn of every paired run.
+std::vector<double> pairedRatios;
+
+void BM_RopeWorld_Paired(benchmark::State& state) {
+    constexpr int stepsPerTurn = 25;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Pair pair;
+        state.ResumeTiming();
+        double layer = 0, plain = 0;
+        std::vector<double> runRatios;
+        for (int turn = 0; turn * stepsPerTurn < stepsPerRun; ++turn) {
+            double seconds[2] = {0, 0};  // layer, plain
+            for (int side : {turn % 2, 1 - turn % 2}) {
+                auto start = Clock::now();
+                for (int i = 0; i < stepsPerTurn; ++i) side == 0 ? pair.game->step() : pair.plain->step();
+                seconds[side] = std::chrono::duration<double>(Clock::now() - start).count();
+            }
+            pairedRatios.push_back(seconds[0] / seconds[1]);
+            runRatios.push_back(seconds[0] / seconds[1]);
+            layer += seconds[0];
+            plain += seconds[1];
+        }
+        std::sort(runRatios.begin(), runRatios.end());
+        state.counters["turn_ratio"] = runRatios[runRatios.size() / 2];  // this run's median
+        state.counters["layer_per_step_ms"] = layer * 1e3 / stepsPerRun;
+        state.counters["plain_per_step_ms"] = plain * 1e3 / stepsPerRun;
+        state.PauseTiming();
+        state.counters["differing"] = pair.plain->differingBodies();
+        state.ResumeTiming();
+    }
+}
+
 void BM_RopeWorld_LayerStep(benchmark::State& state) { runRopeWorld(state, Kind::LayerStep); }
 void BM_RopeWorld_EngineFrame(benchmark::State& state) { runRopeWorld(state, Kind::EngineFrame); }
 void BM_RopeWorld_PlainBox2D(benchmark::State& state) { runRopeWorld(state, Kind::PlainBox2D); }
 // One run per repetition, the kinds interleaved, so that a busy machine
 // slows them alike; the ratios use each kind's fastest repetition.
+BENCHMARK(BM_RopeWorld_SameMotion)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RopeWorld_Paired)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(6);
 BENCHMARK(BM_RopeWorld_LayerStep)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);
 BENCHMARK(BM_RopeWorld_EngineFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);
 BENCHMARK(BM_RopeWorld_PlainBox2D)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);
@@ -305,6 +405,13 @@ int main(int argc, char** argv) {
             std::printf("rope world ratio %s / plain Box2D: %.3f (%.3f ms a step against %.3f; goal for the step at most 1.05)\n",
                         name + 3, ours->second / plain->second, ours->second / stepsPerRun, plain->second / stepsPerRun);
         }
+    }
+    if (!pairedRatios.empty()) {
+        std::vector<double> sorted = pairedRatios;
+        std::sort(sorted.begin(), sorted.end());
+        auto at = [&](double q) { return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5)]; };
+        std::printf("rope world paired ratio RopeWorld_LayerStep / plain Box2D: %.3f median of %zu turns (quartiles %.3f to %.3f)\n",
+                    at(0.5), sorted.size(), at(0.25), at(0.75));
     }
     benchmark::Shutdown();
     return 0;

@@ -30,6 +30,7 @@ ROWS = [
     ("rope_cut", r"^WholeCutOfFortyLinkRope$", "a whole cut of a fresh 40-link rope and the frame after it", "time", "< 0.5 ms"),
     ("rope_cut", r"^CutCallOfFortyLinkRope$", "the cut call alone (both new ropes generated)", "time", ""),
     ("physics_rope_world", "ratio:LayerStep", "game rope world (100 ropes, props, characters): layer step / plain Box2D", "ratio", "<= 1.05"),
+    ("physics_rope_world", r"^BM_RopeWorld_Paired", "the same, both worlds stepped in turns (median of the runs' median turn)", "median:turn_ratio", "<= 1.05"),
     ("physics_rope_world", "ratio:EngineFrame", "the same, whole headless engine frame / plain Box2D", "ratio", ""),
     ("physics_rope_world", "step:PlainBox2D", "plain Box2D step of that world", "per_step", ""),
     ("core_scene", r"^ReadAndBuildSceneWithPhysics$", "5,000 objects with a body, a box and a hinge: read and built", "time", "< 50 ms"),
@@ -107,6 +108,9 @@ def figure(runs, pattern, kind):
     matched = iteration_runs(runs, pattern)
     if not matched:
         return "-"
+    if kind.startswith("median:"):
+        values = sorted(r[kind.split(":")[1]] for r in matched if kind.split(":")[1] in r)
+        return f"{values[len(values) // 2]:.3f}" if values else "-"
     if kind == "time":
         return fmt_ms(min(to_ms(r) for r in matched))
     if kind == "worst-time":

@@ -14,7 +14,7 @@
 
 struct ComponentDescription {
     const TypeInfo* type = nullptr;
-    Json fields = Json::object();
+    Json fields;  // an object once read
 };
 
 struct ObjectDescription {
@@ -30,7 +30,7 @@ struct ObjectDescription {
     std::vector<ComponentDescription> components;
     std::vector<ObjectDescription> children;
     std::shared_ptr<const struct TemplateAsset> prefab;  // set for template instances
-    Json overrides = Json::object();                     // type name -> fields
+    Json overrides;  // type name -> fields; null for none
 };
 
 struct FileDescription {

@@ -12,6 +12,7 @@
 #include "platform/core/Scene.h"
 
 namespace fs = std::filesystem;
+using namespace std::literals;
 
 struct Placement {
     Vector3 position;
@@ -59,12 +60,29 @@ public:
 
 namespace {
 
-std::string objectLabel(const Json& j, const std::string& fallback) {
-    if (j.is_object()) {
-        if (j.contains("name") && j["name"].is_string()) return j["name"].get<std::string>();
-        if (j.contains("id") && j["id"].is_string()) return "#" + j["id"].get<std::string>();
+// Where an object without a name or id stands in its list: "(child 2)".
+struct Unnamed {
+    const char* list;  // "child", "object", or null for the root
+    size_t index = 0;
+    std::string text() const {
+        if (!list) return "(root)";
+        std::string text = "(";
+        text += list;
+        text += ' ';
+        text += std::to_string(index);
+        text += ')';
+        return text;
     }
-    return fallback;
+};
+
+std::string objectLabel(const Json& j, const Unnamed& unnamed) {
+    if (j.is_object()) {
+        auto name = j.find("name");
+        if (name != j.end() && name->is_string()) return name->get<std::string>();
+        auto id = j.find("id");
+        if (id != j.end() && id->is_string()) return "#" + id->get<std::string>();
+    }
+    return unnamed.text();
 }
 
 // The component types an object of a file will have when it is built: its
@@ -113,60 +131,25 @@ public:
 
     // Takes the values out of `j`, which is thrown away afterwards. One pass
     // over the keys: scene files are large and lookups by key add up.
-    ObjectDescription readObject(Json& j, const std::string& parentLabel, const std::string& fallback) {
-        std::string own = objectLabel(j, fallback);
+    ObjectDescription readObject(Json& j, const std::string& parentLabel, const Unnamed& unnamed) {
+        std::string own = objectLabel(j, unnamed);
         std::string label = parentLabel.empty() ? own : parentLabel + "/" + own;
         auto fail = [&](const std::string& why, const std::string& key = "") {
             return DataError({file_.path, label, "object", "", key}, why);
         };
         if (!j.is_object()) throw fail("expected an object, got " + describeJson(j));
+        ++objectsRead_;
         ObjectDescription d;
         d.label = label;
-        auto text = [&](const std::string& key, const Json& value) {
-            if (!value.is_string()) throw fail("expected a string, got " + describeJson(value), key);
-            return value.get<std::string>();
-        };
-        auto vector = [&](const std::string& key, const Json& value) {
-            try {
-                auto n = readNumbers(value, 2, 3, "a list of 2 or 3 numbers");
-                // A 2D scale keeps z at 1, as a left-out z of a position stays 0.
-                float z = n.size() > 2 ? n[2] : (key == "scale" ? 1.0f : 0.0f);
-                return Vector3{n[0], n[1], z};
-            } catch (const FieldError& error) {
-                throw fail(error.what(), key);
-            }
-        };
         Json* components = nullptr;
         Json* children = nullptr;
         Json* overrides = nullptr;
         for (auto& [key, value] : j.items()) {
-            if (key == "id") d.id = text(key, value);
-            else if (key == "name") d.name = text(key, value);
-            else if (key == "tag") d.tag = text(key, value);
-            else if (key == "position") d.position = vector(key, value);
-            else if (key == "rotation") d.rotation = vector(key, value);
-            else if (key == "scale") d.scale = vector(key, value);
-            else if (key == "components") components = &value;
-            else if (key == "children") children = &value;
-            else if (key == "overrides") overrides = &value;
-            else if (key == "layer") {
-                std::string layer = text(key, value);
-                int index = LayerMask::NameToLayer(layer);
-                if (index < 0) throw fail("unknown layer '" + layer + "'", key);
-                d.layer = index;
-            } else if (key == "active") {
-                if (!value.is_boolean()) throw fail("expected a bool, got " + describeJson(value), key);
-                d.active = value.get<bool>();
-            } else if (key == "prefab") {
-                std::string prefab = text(key, value);
-                try {
-                    d.prefab = cache_.loadTemplate(cache_.resolve(prefab, file_.folder));
-                } catch (const DataError& error) {
-                    throw fail(error.what(), key);
-                }
-            } else {
-                throw fail("unknown key '" + key + "'");
-            }
+            const std::string_view k = key;
+            if (k == "components"sv) components = &value;
+            else if (k == "children"sv) children = &value;
+            else if (k == "overrides"sv) overrides = &value;
+            else if (!readPlainKey(d, key, value, label)) throw fail("unknown key '" + key + "'");
         }
         if (overrides) {
             if (!d.prefab) throw fail("'overrides' needs a 'prefab'");
@@ -181,11 +164,57 @@ public:
         if (children) {
             if (!children->is_array()) throw fail("expected a list", "children");
             d.children.reserve(children->size());
-            for (auto& child : *children)
-                d.children.push_back(readObject(child, label, "(child " + std::to_string(d.children.size()) + ")"));
+            for (auto& child : *children) d.children.push_back(readObject(child, label, {"child", d.children.size()}));
         }
         return d;
     }
+
+    // The quick way for a good scene file: straight from the text into the
+    // description, with no tree in between. False for anything unusual (a
+    // fault, a repeated key), and the caller reads the file the ordinary
+    // way, which finds the same fault first and names it as it always has.
+    bool quickScene(const std::string& source, SceneAsset& asset) {
+        try {
+            JsonCursor text(source);
+            if (!text.enterObject()) return false;
+            bool named = false, listed = false;
+            for (;;) {
+                std::string key;
+                bool done = false;
+                if (!text.nextKey(key, done)) return false;
+                if (done) break;
+                if (key == "objects"sv) {
+                    if (listed || !text.enterList()) return false;
+                    listed = true;
+                    for (;;) {
+                        if (!text.nextItem(done)) return false;
+                        if (done) break;
+                        asset.objects.emplace_back();
+                        if (!quickObject(text, asset.objects.back(), {"object", asset.objects.size() - 1})) return false;
+                        placeLabels(asset.objects.back(), "");
+                    }
+                    continue;
+                }
+                Json value;
+                if (!text.value(value)) return false;
+                if (key == "scene"sv) {
+                    if (named || !value.is_string()) return false;
+                    named = true;
+                    asset.name = value.get<std::string>();
+                }
+            }
+            return named && listed && text.atEnd();
+        } catch (const std::exception&) {
+            // A template that fails, say: the ordinary way meets the keys in
+            // its own order and may fail on another one first.
+            return false;
+        }
+    }
+    // Counts again for the ordinary way after the quick one gave up.
+    void restart() { objectsRead_ = 0; }
+
+    // Before `index`: the table of ids takes its memory once.
+    void reserveIds() { file_.ids.reserve(objectsRead_); }
 
     void index(const ObjectDescription& d) {
         if (!d.id.empty()) {
@@ -213,6 +242,141 @@ public:
     }
 
 private:
+    // One key of an object that holds a plain value; false for the others.
+    bool readPlainKey(ObjectDescription& d, const std::string& key, const Json& value, const std::string& label) {
+        auto fail = [&](const std::string& why) { return DataError({file_.path, label, "object", "", key}, why); };
+        auto text = [&] {
+            if (!value.is_string()) throw fail("expected a string, got " + describeJson(value));
+            return value.get<std::string>();
+        };
+        auto vector = [&] {
+            try {
+                auto n = readNumbers(value, 2, 3, "a list of 2 or 3 numbers");
+                // A 2D scale keeps z at 1, as a left-out z of a position stays 0.
+                float z = n.size() > 2 ? n[2] : (key == "scale" ? 1.0f : 0.0f);
+                return Vector3{n[0], n[1], z};
+            } catch (const FieldError& error) {
+                throw fail(error.what());
+            }
+        };
+        const std::string_view k = key;
+        if (k == "id"sv) d.id = text();
+        else if (k == "name"sv) d.name = text();
+        else if (k == "tag"sv) d.tag = text();
+        else if (k == "position"sv) d.position = vector();
+        else if (k == "rotation"sv) d.rotation = vector();
+        else if (k == "scale"sv) d.scale = vector();
+        else if (k == "layer"sv) {
+            std::string layer = text();
+            int index = LayerMask::NameToLayer(layer);
+            if (index < 0) throw fail("unknown layer '" + layer + "'");
+            d.layer = index;
+        } else if (k == "active"sv) {
+            if (!value.is_boolean()) throw fail("expected a bool, got " + describeJson(value));
+            d.active = value.get<bool>();
+        } else if (k == "prefab"sv) {
+            std::string prefab = text();
+            try {
+                d.prefab = cache_.loadTemplate(cache_.resolve(prefab, file_.folder));
+            } catch (const DataError& error) {
+                throw fail(error.what());
+            }
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // One bit for each key an object may have, none for others.
+    static uint32_t objectKeyBit(std::string_view key) {
+        static constexpr std::string_view keys[] = {"id",     "name",   "tag",        "position", "rotation",
+                                                    "scale",  "layer",  "active",     "prefab",   "components",
+                                                    "children", "overrides"};
+        for (size_t i = 0; i < std::size(keys); ++i) {
+            if (keys[i] == key) return 1u << i;
+        }
+        return 0;
+    }
+
+    // The quick way for one object; its label is its own until placeLabels.
+    bool quickObject(JsonCursor& text, ObjectDescription& d, const Unnamed& unnamed) {
+        if (!text.enterObject()) return false;
+        ++objectsRead_;
+        uint32_t seen = 0;
+        for (;;) {
+            std::string key;
+            bool done = false;
+            if (!text.nextKey(key, done)) return false;
+            if (done) break;
+            uint32_t bit = objectKeyBit(key);
+            if (!bit || (seen & bit)) return false;
+            seen |= bit;
+            if (key == "components"sv || key == "children"sv) {
+                if (!text.enterList()) return false;
+                for (;;) {
+                    if (!text.nextItem(done)) return false;
+                    if (done) break;
+                    bool read = false;
+                    if (key == "components"sv) {
+                        d.components.emplace_back();
+                        read = quickComponent(text, d.components.back());
+                    } else {
+                        d.children.emplace_back();
+                        read = quickObject(text, d.children.back(), {"child", d.children.size() - 1});
+                    }
+                    if (!read) return false;
+                }
+                continue;
+            }
+            Json value;
+            if (!text.value(value)) return false;
+            if (key == "overrides"sv) {
+                if (!value.is_object()) return false;
+                d.overrides = std::move(value);
+            } else if (!readPlainKey(d, key, value, "")) {
+                return false;
+            }
+        }
+        if (!d.overrides.is_null() && !d.prefab) return false;
+        if (d.name) d.label = *d.name;
+        else if (seen & objectKeyBit("id")) d.label = '#' + d.id;
+        else d.label = unnamed.text();
+        return true;
+    }
+
+    bool quickComponent(JsonCursor& text, ComponentDescription& c) {
+        if (!text.enterObject()) return false;
+        Json fields = Json::object();
+        auto& members = fields.get_ref<Json::object_t&>();
+        std::optional<std::string> typeName;
+        for (;;) {
+            std::string key;
+            bool done = false;
+            if (!text.nextKey(key, done)) return false;
+            if (done) break;
+            Json value;
+            if (!text.value(value)) return false;
+            if (key == "type"sv) {
+                if (typeName || !value.is_string()) return false;
+                typeName = value.get<std::string>();
+            } else {
+                // As in a tree: a repeated field keeps its last value.
+                members.insert_or_assign(members.end(), std::move(key), std::move(value));
+            }
+        }
+        if (!typeName) return false;
+        const TypeInfo* type = ComponentRegistry::instance().find(*typeName);
+        if (!type || !type->isComponent || !type->create) return false;
+        c.type = type;
+        c.fields = std::move(fields);
+        return true;
+    }
+
+    static void placeLabels(ObjectDescription& d, const std::string& parentLabel) {
+        if (!parentLabel.empty()) d.label = parentLabel + "/" + d.label;
+        for (auto& child : d.children) placeLabels(child, d.label);
+    }
+
     static bool declares(const TemplateAsset& prefab, const ObjectDescription& instance, const std::string& typeName) {
         for (const auto& c : instance.components) {
             if (c.type->name == typeName) return true;
@@ -264,6 +428,7 @@ private:
 
     AssetCache& cache_;
     FileDescription& file_;
+    size_t objectsRead_ = 0;
 };
 
 void describeFile(FileDescription& file, const std::string& path) {
@@ -315,6 +480,7 @@ public:
 
     Scope& newScope(const FileDescription& file) {
         scopes_.push_back(std::make_unique<Scope>(Scope{&file, {}}));
+        scopes_.back()->ids.reserve(file.ids.size());
         return *scopes_.back();
     }
 
@@ -400,7 +566,8 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
     HeldByFile holding(asset->file.held);
     if (!j.is_object() || !j.contains("object")) throw DataError({resolved}, "a template needs one \"object\"");
     FileReader reader(*this, asset->file);
-    asset->root = reader.readObject(j["object"], "", "(root)");
+    asset->root = reader.readObject(j["object"], "", {nullptr});
+    reader.reserveIds();
     reader.index(asset->root);
     reader.check(asset->root);
     std::lock_guard lock(mutex_);
@@ -410,18 +577,26 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
 
 std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path) {
     std::string resolved = resolve(path);
-    Json j = readDataFile(resolved);
+    std::string text = readDataText(resolved);
     auto asset = std::make_shared<SceneAsset>();
     describeFile(asset->file, resolved);
     HeldByFile holding(asset->file.held);
-    if (!j.is_object()) throw DataError({resolved}, "expected a scene object");
-    if (!j.contains("scene") || !j["scene"].is_string()) throw DataError({resolved, "", "object", "", "scene"}, "expected the scene's name");
-    asset->name = j["scene"].get<std::string>();
-    if (!j.contains("objects") || !j["objects"].is_array()) throw DataError({resolved, "", "object", "", "objects"}, "expected a list");
     FileReader reader(*this, asset->file);
-    asset->objects.reserve(j["objects"].size());
-    for (auto& o : j["objects"])
-        asset->objects.push_back(reader.readObject(o, "", "(object " + std::to_string(asset->objects.size()) + ")"));
+    if (!reader.quickScene(text, *asset)) {
+        asset->name.clear();
+        asset->objects.clear();
+        reader.restart();
+        Json j = parseDataText(text, resolved);
+        if (!j.is_object()) throw DataError({resolved}, "expected a scene object");
+        if (!j.contains("scene") || !j["scene"].is_string()) throw DataError({resolved, "", "object", "", "scene"}, "expected the scene's name");
+        asset->name = j["scene"].get<std::string>();
+        if (!j.contains("objects") || !j["objects"].is_array()) throw DataError({resolved, "", "object", "", "objects"}, "expected a list");
+        asset->objects.reserve(j["objects"].size());
+        for (auto& o : j["objects"])
+            asset->objects.push_back(reader.readObject(o, "", {"object", asset->objects.size()}));
+    }
+    std::string().swap(text);
+    reader.reserveIds();
     for (const auto& o : asset->objects) reader.index(o);
     for (const auto& o : asset->objects) reader.check(o);
     return asset;

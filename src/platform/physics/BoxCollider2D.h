@@ -8,6 +8,7 @@ public:
     Vector2 size() const { return size_; }
     void setSize(Vector2 value);
     std::vector<ColliderShape> shapes() const override;
+    void shapesInto(std::vector<ColliderShape>& out) const override;
 
 private:
     Vector2 size_{1, 1};

@@ -8,6 +8,7 @@ public:
     float radius() const { return radius_; }
     void setRadius(float value);
     std::vector<ColliderShape> shapes() const override;
+    void shapesInto(std::vector<ColliderShape>& out) const override;
 
 private:
     float radius_ = 0.5f;

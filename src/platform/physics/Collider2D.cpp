@@ -11,10 +11,34 @@ bool Bounds::Contains(Vector3 p) const {
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
 }
 
+void FixtureList::push_back(b2Fixture* fixture) {
+    if (many_.empty() && !one_) {
+        one_ = fixture;
+        return;
+    }
+    if (many_.empty()) {
+        many_.push_back(one_);
+        one_ = nullptr;
+    }
+    many_.push_back(fixture);
+}
+
+void FixtureList::erase(b2Fixture* fixture) {
+    if (many_.empty()) {
+        if (one_ == fixture) one_ = nullptr;
+        return;
+    }
+    std::erase(many_, fixture);
+    if (many_.size() == 1) {
+        one_ = many_[0];
+        many_.clear();
+    }
+}
+
 Collider2D::~Collider2D() {
     if (!world_) return;
     world_->impl().detach(*this, false);
-    world_->impl().colliders.erase(this);
+    world_->impl().colliders.remove(*this);
 }
 
 void Collider2D::OnEnable() { physicsWorld().impl().enable(*this); }

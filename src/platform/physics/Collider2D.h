@@ -40,6 +40,24 @@ struct ColliderShape {
     float radius = 0;             // circle
 };
 
+// The Box2D fixtures of a collider: nearly always one, held without a heap block.
+class FixtureList {
+public:
+    b2Fixture* const* begin() const { return many_.empty() ? &one_ : many_.data(); }
+    b2Fixture* const* end() const { return many_.empty() ? &one_ + (one_ ? 1 : 0) : many_.data() + many_.size(); }
+    bool empty() const { return !one_ && many_.empty(); }
+    void push_back(b2Fixture* fixture);
+    void erase(b2Fixture* fixture);
+    void clear() {
+        one_ = nullptr;
+        many_.clear();
+    }
+
+private:
+    b2Fixture* one_ = nullptr;       // the only one, while there is at most one
+    std::vector<b2Fixture*> many_;   // all of them, once there are more
+};
+
 class Collider2D : public Behaviour {
 public:
     ~Collider2D() override;
@@ -65,6 +83,8 @@ public:
 
     // The geometry in the object's local space, offset included.
     virtual std::vector<ColliderShape> shapes() const = 0;
+    // The same into a list kept by the caller, reusing its storage.
+    virtual void shapesInto(std::vector<ColliderShape>& out) const { out = shapes(); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -84,7 +104,8 @@ private:
     float bounciness_ = 0.0f;
 
     PhysicsWorld* world_ = nullptr;
-    std::vector<b2Fixture*> fixtures_;
+    FixtureList fixtures_;
+    int worldSlot_ = -1;  // place in the world's list of its colliders
     b2Body* host_ = nullptr;     // the body the fixtures are on
     b2Body* ownBody_ = nullptr;  // static body of a collider without Rigidbody2D
     // Placement of the shapes in the host body's frame when they were built

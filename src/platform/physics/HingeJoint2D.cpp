@@ -24,7 +24,7 @@ void dumpValue(JointAngleLimits2D limits, Json& out) {
 HingeJoint2D::~HingeJoint2D() {
     if (!world_) return;
     world_->impl().destroyJoint(*this);
-    world_->impl().joints.erase(this);
+    world_->impl().joints.remove(*this);
 }
 
 void HingeJoint2D::OnEnable() { physicsWorld().impl().enable(*this); }

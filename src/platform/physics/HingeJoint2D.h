@@ -80,6 +80,7 @@ private:
     JointAngleLimits2D limits_;
 
     PhysicsWorld* world_ = nullptr;
+    int worldSlot_ = -1;  // place in the world's list of its joints
     b2Joint* joint_ = nullptr;
     bool wanted_ = false;
     bool added_ = false;  // entered the world once (automatic configuration done)

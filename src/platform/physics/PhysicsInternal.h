@@ -11,7 +11,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/core/DenseList.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider2D.h"
@@ -53,18 +52,59 @@ struct ColliderPairHash {
 
 // Turns collider geometry (already in a body's frame) into Box2D shapes.
 // Polygons are checked and split into convex pieces of at most 8 corners.
+// Kept by the world and reused, so building a collider allocates nothing once
+// the lists have grown.
 struct ShapeBuilder {
     std::vector<b2PolygonShape> polygons;
     std::vector<b2CircleShape> circles;
     std::vector<b2EdgeShape> edges;
 
+    void clear();
     void add(const ColliderShape& shape, const Affine2& toBody);
     bool empty() const { return polygons.empty() && circles.empty() && edges.empty(); }
+
+private:
+    // A convex piece, welded unless it already is; false when Box2D could not take it.
+    bool addPiece(const std::vector<Vector2>& piece, bool alreadyWelded);
+    void addConvex(const b2Vec2* points, int count);
+    std::vector<Vector2> ring_;
+    // The last convex piece and its Box2D shape: the links of a rope are the
+    // same box over and over.
+    b2Vec2 lastPoints_[b2_maxPolygonVertices];
+    int lastCount_ = 0;
+    b2PolygonShape lastShape_;
 };
 
 // Whether two shapes overlap, measuring their true outlines (Box2D keeps a
 // thin skin around polygons that queries must not count).
 bool shapesOverlap(const b2Shape& a, const b2Transform& frameA, const b2Shape& b, const b2Transform& frameB);
+
+// Components that hold a pointer to the world, each knowing its place in
+// the list, so joining and leaving cost no search and no allocation.
+template <class T, int T::*Slot>
+class Members {
+public:
+    void add(T& item) {
+        if (item.*Slot >= 0) return;
+        item.*Slot = static_cast<int>(items_.size());
+        items_.push_back(&item);
+    }
+    void remove(T& item) {
+        int slot = item.*Slot;
+        if (slot < 0) return;
+        T* last = items_.back();
+        items_[static_cast<size_t>(slot)] = last;
+        last->*Slot = slot;
+        items_.pop_back();
+        item.*Slot = -1;
+    }
+    bool empty() const { return items_.empty(); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+private:
+    std::vector<T*> items_;
+};
 
 inline Collider2D* colliderOf(const b2Fixture* fixture) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
@@ -80,9 +120,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     b2Body* ground = nullptr;  // the fixed point of joints without a connected body
 
     // Components that hold a pointer to this world.
-    std::unordered_set<Rigidbody2D*> bodies;
-    std::unordered_set<Collider2D*> colliders;
-    std::unordered_set<HingeJoint2D*> joints;
+    Members<Rigidbody2D, &Rigidbody2D::worldSlot_> bodies;
+    Members<Collider2D, &Collider2D::worldSlot_> colliders;
+    Members<HingeJoint2D, &HingeJoint2D::worldSlot_> joints;
 
     std::vector<Ref<Collider2D>> pending;
     std::vector<Ref<Rigidbody2D>> movers;
@@ -105,12 +145,31 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     std::unordered_set<ColliderPair, ColliderPairHash> quiet;
     std::unordered_set<ColliderPair, ColliderPairHash> quietNext;
     std::unordered_set<ColliderPair, ColliderPairHash> swept;
-    std::unordered_set<Rigidbody2D*> massChanged;
-    bool anyAsleep = true;  // within a flush: whether any dynamic body sleeps
+    // Bodies whose fixtures changed: their mass is worked out once, after the flush.
+    std::vector<Rigidbody2D*> massChanged;
+    void massChangedOn(Rigidbody2D& body);
+    // Whether a dynamic body may sleep. Bodies fall asleep only in a step, so
+    // the follow after each step finds out, and until then nothing new sleeps.
+    bool someAsleep = false;
+    // Fixtures made since the last step, and how many may wait for it before
+    // taking one of them out settles their pairs (see detach).
+    size_t unsteppedFixtures = 0;
+    static constexpr size_t maxUnsteppedFixtures = 1000;
 
-    // Bodies whose objects follow them after each step.
-    DenseList<Rigidbody2D, &Rigidbody2D::followSlot_> followers;
-    std::vector<Rigidbody2D*> nestedScratch;
+    // Bodies whose objects follow them after each step, with what the
+    // follow reads kept side by side so the walk stays in a few cache lines.
+    struct Follower {
+        Rigidbody2D* rb = nullptr;  // null: left (a hole until the next compaction)
+        b2Body* body = nullptr;
+        Transform* transform = nullptr;
+        bool wasAwake = true;
+        bool nested = false;  // an ancestor has a Rigidbody2D too: placed after it
+    };
+    std::vector<Follower> followers;
+    bool followerHoles = false;
+    std::vector<Follower*> nestedScratch;
+    void follow(Rigidbody2D& body);
+    void unfollow(Rigidbody2D& body);
     void setNested(Rigidbody2D& body, bool nested);
     bool stepping = false;
     std::string settingsProblem;  // the last one logged, so it is said once
@@ -124,6 +183,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
 
     // Bodies.
     void addBody(Rigidbody2D& body);
+    void adoptBelow(GameObject& object);
     void removeBody(Rigidbody2D& body);
     void applyMass(Rigidbody2D& body);
     void placeBody(Rigidbody2D& body);
@@ -152,7 +212,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     void walkMoved(GameObject& object);
     void step(float dt);
     void syncObjects();
-    static void writePlacement(Rigidbody2D& follower);
+    static void writePlacement(const Follower& follower);
     struct Move {
         Ref<Rigidbody2D> body;
         b2Transform start;
@@ -173,6 +233,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     // Every fixture whose box touches `box`; the list is reused by the next call.
     const std::vector<b2Fixture*>& fixturesTouching(const b2AABB& box);
     std::vector<b2Fixture*> queryScratch;
+    // Reused by every collider build.
+    std::vector<ColliderShape> outlineScratch;
+    ShapeBuilder shapeScratch;
 };
 
 PhysicsWorld& physicsWorld();

@@ -2,6 +2,7 @@
 // outlines turned into valid Box2D shapes, exact overlap tests.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/physics/PhysicsInternal.h"
 
@@ -110,8 +111,27 @@ std::vector<std::vector<Vector2>> triangulate(std::vector<Vector2> ring) {
     return triangles;
 }
 
-// A piece already welded (the whole ring of a plain convex outline) is not welded again.
-bool addConvex(std::vector<b2PolygonShape>& out, const std::vector<Vector2>& given, bool alreadyWelded = false) {
+// Welds in place: the same points `welded` keeps, in the same order.
+void weldInPlace(std::vector<Vector2>& points) {
+    const float weld = 0.5f * b2_linearSlop;
+    size_t kept = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        Vector2 p = points[i];
+        bool unique = true;
+        for (size_t k = 0; k < kept; ++k) unique = unique && (p - points[k]).sqrMagnitude() > weld * weld;
+        if (unique) points[kept++] = p;
+    }
+    points.resize(kept);
+}
+}  // namespace
+
+void ShapeBuilder::clear() {
+    polygons.clear();
+    circles.clear();
+    edges.clear();
+}
+
+bool ShapeBuilder::addPiece(const std::vector<Vector2>& given, bool alreadyWelded) {
     std::vector<Vector2> weldedCopy;
     if (!alreadyWelded) weldedCopy = welded(given);
     const std::vector<Vector2>& piece = alreadyWelded ? given : weldedCopy;
@@ -119,11 +139,22 @@ bool addConvex(std::vector<b2PolygonShape>& out, const std::vector<Vector2>& giv
         return false;
     b2Vec2 points[b2_maxPolygonVertices];
     for (size_t i = 0; i < piece.size(); ++i) points[i] = toBox2D(piece[i]);
-    b2PolygonShape& shape = out.emplace_back();
-    shape.Set(points, static_cast<int32>(piece.size()));
+    addConvex(points, static_cast<int>(piece.size()));
     return true;
 }
-}  // namespace
+
+void ShapeBuilder::addConvex(const b2Vec2* points, int count) {
+    b2PolygonShape& shape = polygons.emplace_back();
+    // Bit for bit the same corners give the same shape: Box2D's hull is skipped.
+    if (count == lastCount_ && std::memcmp(points, lastPoints_, sizeof(b2Vec2) * static_cast<size_t>(count)) == 0) {
+        shape = lastShape_;
+        return;
+    }
+    shape.Set(points, count);
+    std::copy(points, points + count, lastPoints_);
+    lastCount_ = count;
+    lastShape_ = shape;
+}
 
 void ShapeBuilder::add(const ColliderShape& shape, const Affine2& toBody) {
     switch (shape.kind) {
@@ -148,15 +179,15 @@ void ShapeBuilder::add(const ColliderShape& shape, const Affine2& toBody) {
             return;
         }
         case ColliderShape::Kind::Polygon: {
-            std::vector<Vector2> ring;
-            ring.reserve(shape.points.size());
+            std::vector<Vector2>& ring = ring_;
+            ring.clear();
             for (Vector2 p : shape.points) ring.push_back(toBody.apply(p));
-            ring = welded(ring);
+            weldInPlace(ring);
             if (ring.size() < 3) return;
             if (signedArea(ring) < 0) std::reverse(ring.begin(), ring.end());
             if (isConvex(ring)) {
                 if (ring.size() <= b2_maxPolygonVertices) {
-                    addConvex(polygons, ring, true);
+                    addPiece(ring, true);
                     return;
                 }
                 // A fan of convex slices of at most 8 corners each.
@@ -164,11 +195,11 @@ void ShapeBuilder::add(const ColliderShape& shape, const Affine2& toBody) {
                     std::vector<Vector2> slice{ring[0]};
                     for (size_t i = first; i < ring.size() && slice.size() < b2_maxPolygonVertices; ++i)
                         slice.push_back(ring[i]);
-                    addConvex(polygons, slice);
+                    addPiece(slice, false);
                 }
                 return;
             }
-            for (auto& triangle : triangulate(ring)) addConvex(polygons, triangle);
+            for (auto& triangle : triangulate(ring)) addPiece(triangle, false);
             return;
         }
     }

@@ -1,14 +1,16 @@
 // The physics world and the bookkeeping between components and Box2D.
 //
 // Sections, in order: Box2D callbacks (contact start and end, the layer
-// filter, destruction); bodies; colliders (built lazily before each step or
-// query); joints; following placement changes; the step (moves, Box2D,
-// sweeps of moved bodies, objects following bodies); delivery of contacts.
+// filter, destruction); bodies; colliders (built lazily, in a batch when a
+// scene is activated and before each step or query); joints; following
+// placement changes; the step (moves, Box2D, sweeps of moved bodies, objects
+// following bodies); delivery of contacts.
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/SceneManager.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsLimits.h"
 
@@ -57,13 +59,30 @@ std::string settingsProblem(const ProjectSettings& settings) {
 }
 }  // namespace
 
-PhysicsWorld& physicsWorld() { return Engine::current().module<PhysicsWorld>(); }
+namespace {
+// The world of the engine that asked last: every body, collider and hinge a
+// scene wakes asks for it. Cleared when that world goes.
+PhysicsWorld* lastWorld = nullptr;
+}  // namespace
+
+PhysicsWorld& physicsWorld() {
+    Engine& engine = Engine::current();
+    if (!lastWorld || &lastWorld->engine() != &engine) lastWorld = &engine.module<PhysicsWorld>();
+    return *lastWorld;
+}
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this)) {
     engine_.transformPlaced.add(this, [this](Transform& transform) { impl_->transformChanged(transform); });
+    // A new scene's shapes are built while its objects are still fresh in
+    // the cache, in one batch, rather than at the start of its first step.
+    engine_.scenes().onSceneActivated.add(this, [this](Scene&) { impl_->flush(); });
 }
 
-PhysicsWorld::~PhysicsWorld() { engine_.transformPlaced.removeAll(this); }
+PhysicsWorld::~PhysicsWorld() {
+    if (lastWorld == this) lastWorld = nullptr;
+    engine_.transformPlaced.removeAll(this);
+    engine_.scenes().onSceneActivated.removeAll(this);
+}
 
 void PhysicsWorld::physicsStep() { step(engine_.fixedDeltaTime()); }
 
@@ -101,6 +120,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owningWorld)
 PhysicsWorld::Impl::~Impl() {
     // The world goes before the components that still point into it.
     for (Collider2D* collider : colliders) {
+        collider->worldSlot_ = -1;
         collider->fixtures_.clear();
         collider->host_ = nullptr;
         collider->ownBody_ = nullptr;
@@ -108,11 +128,15 @@ PhysicsWorld::Impl::~Impl() {
         collider->pending_ = false;
     }
     for (Rigidbody2D* body : bodies) {
+        body->worldSlot_ = -1;
+        body->followSlot_ = -1;
+        body->massQueued_ = false;
         body->body_ = nullptr;
         body->world_ = nullptr;
     }
     followers.clear();
     for (HingeJoint2D* joint : joints) {
+        joint->worldSlot_ = -1;
         joint->joint_ = nullptr;
         joint->world_ = nullptr;
     }
@@ -173,7 +197,7 @@ void PhysicsWorld::Impl::SayGoodbye(b2Joint* joint) {
 void PhysicsWorld::Impl::SayGoodbye(b2Fixture* fixture) {
     Collider2D* collider = colliderOf(fixture);
     if (!collider) return;
-    std::erase(collider->fixtures_, fixture);
+    collider->fixtures_.erase(fixture);
     if (collider->fixtures_.empty()) collider->host_ = nullptr;
 }
 
@@ -208,27 +232,25 @@ void PhysicsWorld::Impl::addBody(Rigidbody2D& rb) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world.CreateBody(&def);
     rb.world_ = &owner;
-    rb.followWasAwake_ = true;
-    rb.followNested_ = hasBodyAncestor(rb.gameObject());
-    followers.add(rb);
-    bodies.insert(&rb);
+    follow(rb);
+    bodies.add(rb);
     applyMass(rb);
     if (rb.movePosition_ || rb.moveRotation_) movers.emplace_back(rb);
 
-    // Colliders below now belong to this body; bodies below are nested in it.
-    std::function<void(GameObject&, bool)> adopt = [&](GameObject& object, bool below) {
-        for (const auto& component : object.components()) {
-            if (auto* collider = dynamic_cast<Collider2D*>(component.get())) {
-                if (collider->wanted_) queue(*collider);
-            } else if (below) {
-                if (auto* inner = dynamic_cast<Rigidbody2D*>(component.get())) setNested(*inner, true);
-            }
+    // The object's colliders now belong to this body and its hinges can act;
+    // one pass over the components, as this runs for every body a scene makes.
+    GameObject& object = rb.gameObject();
+    for (const auto& component : object.components()) {
+        Component* c = component.get();
+        if (c == &rb || c == &transform) continue;
+        if (auto* collider = dynamic_cast<Collider2D*>(c)) {
+            if (collider->wanted_) queue(*collider);
+        } else if (auto* joint = dynamic_cast<HingeJoint2D*>(c)) {
+            if (!joint->isMarkedForDestruction()) tryCreate(*joint);
         }
-        for (const auto& child : object.children()) adopt(*child, true);
-    };
-    adopt(rb.gameObject(), false);
+    }
+    for (const auto& child : object.children()) adoptBelow(*child);
 
-    for (HingeJoint2D* joint : rb.gameObject().GetComponents<HingeJoint2D>()) tryCreate(*joint);
     std::vector<Ref<HingeJoint2D>> dependents;
     dependents.swap(rb.connectedJoints_);
     for (auto& entry : dependents) {
@@ -237,6 +259,18 @@ void PhysicsWorld::Impl::addBody(Rigidbody2D& rb) {
         rb.connectedJoints_.push_back(entry);
         tryCreate(*joint);
     }
+}
+
+// Colliders below a new body belong to it; bodies below are nested in it.
+void PhysicsWorld::Impl::adoptBelow(GameObject& object) {
+    for (const auto& component : object.components()) {
+        if (auto* collider = dynamic_cast<Collider2D*>(component.get())) {
+            if (collider->wanted_) queue(*collider);
+        } else if (auto* inner = dynamic_cast<Rigidbody2D*>(component.get())) {
+            setNested(*inner, true);
+        }
+    }
+    for (const auto& child : object.children()) adoptBelow(*child);
 }
 
 void PhysicsWorld::Impl::removeBody(Rigidbody2D& rb) {
@@ -260,17 +294,30 @@ void PhysicsWorld::Impl::removeBody(Rigidbody2D& rb) {
         if (hinge) held.push_back(hinge);
     }
     for (HingeJoint2D* hinge : held) destroyJoint(*hinge);
-    massChanged.erase(&rb);
-    followers.remove(rb);
+    if (rb.massQueued_) {
+        std::erase(massChanged, &rb);
+        rb.massQueued_ = false;
+    }
+    unfollow(rb);
     world.DestroyBody(body);
     rb.body_ = nullptr;
 }
 
+void PhysicsWorld::Impl::massChangedOn(Rigidbody2D& rb) {
+    if (rb.massQueued_) return;
+    rb.massQueued_ = true;
+    massChanged.push_back(&rb);
+}
+
 void PhysicsWorld::Impl::applyMass(Rigidbody2D& rb) {
     b2Body* body = rb.body_;
-    if (!body || body->GetType() != b2_dynamicBody) return;
-    body->ResetMassData();
-    if (rb.useAutoMass_) return;
+    if (!body) return;
+    // Fixtures are made without density (Box2D would redo the mass for each
+    // one), so this is where every body type gets its mass from them.
+    if (body->GetType() != b2_dynamicBody || rb.useAutoMass_) {
+        body->ResetMassData();
+        return;
+    }
     float mass = std::max(rb.mass_, 0.0001f);
     // b2Vec2's empty constructor leaves the centre unset even under {}.
     b2MassData shapes{};
@@ -298,7 +345,7 @@ void PhysicsWorld::Impl::applyMass(Rigidbody2D& rb) {
 
 void PhysicsWorld::Impl::wakeAround(b2Body& body) {
     if (body.GetType() != b2_staticBody) body.SetAwake(true);
-    if (!anyAsleep) return;  // nothing to wake: no query of the tree
+    if (!someAsleep) return;  // nothing to wake: no query of the tree
     for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
         b2AABB box;
         f->GetShape()->ComputeAABB(&box, body.GetTransform(), 0);
@@ -337,7 +384,7 @@ void PhysicsWorld::Impl::placeBody(Rigidbody2D& rb) {
 void PhysicsWorld::Impl::enable(Collider2D& collider) {
     if (collider.isMarkedForDestruction()) return;
     collider.world_ = &owner;
-    colliders.insert(&collider);
+    colliders.add(collider);
     collider.wanted_ = true;
     queue(collider);
 }
@@ -355,14 +402,6 @@ void PhysicsWorld::Impl::queue(Collider2D& collider) {
 
 void PhysicsWorld::Impl::flush() {
     if (pending.empty() && massChanged.empty()) return;
-    // Building only wakes bodies, so one look before the batch holds for all of it.
-    anyAsleep = false;
-    for (b2Body* body = world.GetBodyList(); body && !anyAsleep; body = body->GetNext())
-        anyAsleep = body->GetType() == b2_dynamicBody && !body->IsAwake();
-    struct Restore {
-        bool& flag;
-        ~Restore() { flag = true; }  // outside a flush wakeAround always looks
-    } restore{anyAsleep};
     while (!pending.empty()) {
         std::vector<Ref<Collider2D>> batch;
         batch.swap(pending);
@@ -375,11 +414,21 @@ void PhysicsWorld::Impl::flush() {
         batch.clear();
         if (pending.empty()) pending.swap(batch);  // keeps the storage for the next changes
     }
-    for (Rigidbody2D* rb : massChanged) applyMass(*rb);
+    for (size_t i = 0; i < massChanged.size(); ++i) {
+        massChanged[i]->massQueued_ = false;
+        applyMass(*massChanged[i]);
+    }
     massChanged.clear();
 }
 
 void PhysicsWorld::Impl::detach(Collider2D& collider, bool carryContacts) {
+    // Box2D forgets a shape that has not been through a step by searching
+    // all such shapes; a scene taken down before its first step would pay
+    // that for every one of them, so their pairs are settled first, once.
+    if (unsteppedFixtures > maxUnsteppedFixtures && !collider.fixtures_.empty()) {
+        const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+        unsteppedFixtures = 0;
+    }
     if (carryContacts) {
         for (const auto& [pair, count] : touching) {
             if (pair.low == collider.instanceId() || pair.high == collider.instanceId()) quietNext.insert(pair);
@@ -388,7 +437,7 @@ void PhysicsWorld::Impl::detach(Collider2D& collider, bool carryContacts) {
     b2Body* host = collider.host_;
     for (b2Fixture* fixture : collider.fixtures_) host->DestroyFixture(fixture);
     if (!collider.fixtures_.empty() && host && host != collider.ownBody_) {
-        if (auto* rb = reinterpret_cast<Rigidbody2D*>(host->GetUserData().pointer)) massChanged.insert(rb);
+        if (auto* rb = reinterpret_cast<Rigidbody2D*>(host->GetUserData().pointer)) massChangedOn(*rb);
     }
     collider.fixtures_.clear();
     collider.host_ = nullptr;
@@ -445,7 +494,8 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
     collider.dirty_ = false;
     std::copy(poseValues, poseValues + 6, collider.pose_);
 
-    std::vector<ColliderShape> outline = collider.shapes();
+    std::vector<ColliderShape>& outline = outlineScratch;
+    collider.shapesInto(outline);
     try {
         checkCollider(collider, outline, pose, frame);
     } catch (const ConfigurationError& error) {
@@ -453,7 +503,8 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
         engine.log().write(Log::Level::Error, std::string(error.what()) + "; the collider stays out of the world");
         return;
     }
-    ShapeBuilder shapes;
+    ShapeBuilder& shapes = shapeScratch;
+    shapes.clear();
     for (const ColliderShape& shape : outline) shapes.add(shape, pose);
     if (shapes.empty()) return;
 
@@ -469,7 +520,7 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
         host = collider.ownBody_;
     }
     b2FixtureDef def;
-    def.density = collider.density_;
+    def.density = 0;  // set after: the mass is worked out once for the body, below
     def.friction = collider.friction_;
     def.restitution = collider.bounciness_;
     def.isSensor = collider.isTrigger_;
@@ -477,13 +528,16 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     auto attach = [&](const b2Shape& shape) {
         def.shape = &shape;
-        collider.fixtures_.push_back(host->CreateFixture(&def));
+        b2Fixture* fixture = host->CreateFixture(&def);
+        fixture->SetDensity(collider.density_);
+        ++unsteppedFixtures;
+        collider.fixtures_.push_back(fixture);
     };
     for (const auto& shape : shapes.polygons) attach(shape);
     for (const auto& shape : shapes.circles) attach(shape);
     for (const auto& shape : shapes.edges) attach(shape);
     collider.host_ = host;
-    if (rb) massChanged.insert(rb);
+    if (rb) massChangedOn(*rb);
     wakeAround(*host);
 }
 
@@ -533,7 +587,7 @@ void PhysicsWorld::Impl::checkCollider(const Collider2D& collider, const std::ve
 void PhysicsWorld::Impl::enable(HingeJoint2D& joint) {
     if (joint.isMarkedForDestruction()) return;
     joint.world_ = &owner;
-    joints.insert(&joint);
+    joints.add(joint);
     joint.wanted_ = true;
     if (!joint.added_) {
         joint.added_ = true;
@@ -663,6 +717,7 @@ void PhysicsWorld::Impl::step(float dt) {
     stepping = true;
     world.Step(dt, engine.settings().velocityIterations, engine.settings().positionIterations);
     stepping = false;
+    unsteppedFixtures = 0;
     quiet.clear();
 
     for (const Move& move : moves) {
@@ -743,29 +798,58 @@ void PhysicsWorld::Impl::sweep(const Move& move, float dt) {
     }
 }
 
-void PhysicsWorld::Impl::setNested(Rigidbody2D& rb, bool nested) {
-    rb.followNested_ = nested;
+void PhysicsWorld::Impl::follow(Rigidbody2D& rb) {
+    if (rb.followSlot_ >= 0) return;
+    rb.followSlot_ = static_cast<int>(followers.size());
+    followers.push_back({&rb, rb.body_, &rb.transform(), true, hasBodyAncestor(rb.gameObject())});
 }
 
-void PhysicsWorld::Impl::writePlacement(Rigidbody2D& follower) {
-    b2Body* body = follower.body_;
-    follower.transform().setWorldPlacementFromPhysics(fromBox2D(body->GetPosition()),
-                                                     body->GetAngle() * Mathf::Rad2Deg);
+void PhysicsWorld::Impl::unfollow(Rigidbody2D& rb) {
+    if (rb.followSlot_ < 0) return;
+    followers[static_cast<size_t>(rb.followSlot_)] = Follower{};
+    rb.followSlot_ = -1;
+    followerHoles = true;
+}
+
+void PhysicsWorld::Impl::setNested(Rigidbody2D& rb, bool nested) {
+    if (rb.followSlot_ >= 0) followers[static_cast<size_t>(rb.followSlot_)].nested = nested;
+}
+
+void PhysicsWorld::Impl::writePlacement(const Follower& follower) {
+    b2Body* body = follower.body;
+    follower.transform->setWorldPlacementFromPhysics(fromBox2D(body->GetPosition()), body->GetAngle() * Mathf::Rad2Deg);
 }
 
 void PhysicsWorld::Impl::syncObjects() {
-    followers.compact();
+    if (followerHoles) {
+        std::erase_if(followers, [](const Follower& follower) { return !follower.rb; });
+        for (size_t i = 0; i < followers.size(); ++i) followers[i].rb->followSlot_ = static_cast<int>(i);
+        followerHoles = false;
+    }
     nestedScratch.clear();
-    for (size_t i = 0; i < followers.size(); ++i) {
-        if (!followers[i]) continue;
-        Rigidbody2D& follower = *followers[i];
-        b2Body* body = follower.body_;
+    someAsleep = false;
+    const size_t count = followers.size();
+    for (size_t i = 0; i < count; ++i) {
+        // What the placements ahead read is fetched while this one is made:
+        // the body and the transform, then (once the transform is in) the
+        // head of its object, where the link to the parent is.
+        if (i + 16 < count) {
+            __builtin_prefetch(followers[i + 16].body);
+            __builtin_prefetch(followers[i + 16].transform, 1);
+        }
+        if (i + 8 < count) {
+            const char* object = reinterpret_cast<const char*>(&followers[i + 8].transform->gameObject());
+            for (int offset = 0; offset <= 128; offset += 64) __builtin_prefetch(object + offset);
+        }
+        Follower& follower = followers[i];
+        b2Body* body = follower.body;
         if (body->GetType() == b2_staticBody) continue;
         bool awake = body->IsAwake();
+        if (!awake && body->GetType() == b2_dynamicBody) someAsleep = true;
         // A body that fell asleep in this step still moved in it.
-        if (!awake && !follower.followWasAwake_) continue;
-        follower.followWasAwake_ = awake;
-        if (follower.followNested_) {
+        if (!awake && !follower.wasAwake) continue;
+        follower.wasAwake = awake;
+        if (follower.nested) {
             nestedScratch.push_back(&follower);
             continue;
         }
@@ -773,10 +857,10 @@ void PhysicsWorld::Impl::syncObjects() {
     }
     if (nestedScratch.empty()) return;
     // Outer bodies first, so an inner one is placed against its parent's new place.
-    std::stable_sort(nestedScratch.begin(), nestedScratch.end(), [](const Rigidbody2D* x, const Rigidbody2D* y) {
-        return depthOf(x->gameObject()) < depthOf(y->gameObject());
+    std::stable_sort(nestedScratch.begin(), nestedScratch.end(), [](const Follower* x, const Follower* y) {
+        return depthOf(x->rb->gameObject()) < depthOf(y->rb->gameObject());
     });
-    for (Rigidbody2D* follower : nestedScratch) writePlacement(*follower);
+    for (const Follower* follower : nestedScratch) writePlacement(*follower);
 }
 
 // Delivery.

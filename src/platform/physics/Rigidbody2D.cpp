@@ -22,7 +22,7 @@ using namespace PhysicsLimits;
 Rigidbody2D::~Rigidbody2D() {
     if (world_) {
         world_->impl().removeBody(*this);
-        world_->impl().bodies.erase(this);
+        world_->impl().bodies.remove(*this);
     }
 }
 

@@ -121,7 +121,7 @@ private:
     PhysicsWorld* world_ = nullptr;
     // Joints on other objects whose connected body this is.
     std::vector<Ref<HingeJoint2D>> connectedJoints_;
-    int followSlot_ = -1;  // place in the world's list of bodies that objects follow
-    bool followWasAwake_ = true;
-    bool followNested_ = false;  // an ancestor has a Rigidbody2D too: placed after it
+    int worldSlot_ = -1;       // place in the world's list of its bodies
+    int followSlot_ = -1;      // place in the world's list of bodies that objects follow
+    bool massQueued_ = false;  // in the world's list of bodies whose mass is due
 };

@@ -181,3 +181,47 @@ TEST(Collider2D, MovingAStaticColliderDirectlyWakesWhatItMeets) {
     scene.steps(1);
     EXPECT_EQ(scene.timeline, std::vector<std::string>{"step 101: Crate trigger Zone"});
 }
+
+TEST(Collider2D, ShapesThatComeOverASleepingBodyWakeIt) {
+    // Each way a shape can reach a body that sleeps without Box2D moving it there.
+    struct Around {
+        GameObject* farZone;
+        GameObject* mover;
+        GameObject* hidden;
+    };
+    struct Case {
+        const char* how;
+        void (*arrive)(PhysicsTestScene&, const Around&);
+        const char* other;
+    };
+    const Case cases[] = {
+        {"a trigger made over it", [](PhysicsTestScene& s, const Around&) { s.staticBox("Zone", {0, 0}, {2, 2}, true); },
+         "Zone"},
+        {"a trigger grown over it",
+         [](PhysicsTestScene&, const Around& a) { a.farZone->GetComponent<BoxCollider2D>()->setSize({8, 1}); },
+         "Far Zone"},
+        {"a kinematic trigger placed on it",
+         [](PhysicsTestScene&, const Around& a) { a.mover->transform().setPosition({0, 0, 0}); }, "Mover"},
+        {"a trigger's object turned on over it", [](PhysicsTestScene&, const Around& a) { a.hidden->SetActive(true); },
+         "Hidden Zone"},
+    };
+    for (const Case& c : cases) {
+        PhysicsTestScene scene;
+        GameObject& crate = scene.object("Crate", {0, 0});
+        scene.body(crate).setGravityScale(0);
+        scene.box(crate, {1, 1});
+        scene.probe(crate);
+        Around around;
+        around.farZone = &scene.staticBox("Far Zone", {3, 0}, {1, 1}, true);
+        around.mover = &scene.object("Mover", {10, 0});
+        scene.body(*around.mover, RigidbodyType2D::Kinematic);
+        scene.box(*around.mover, {1, 1}, true);
+        around.hidden = &scene.staticBox("Hidden Zone", {0, 0}, {2, 2}, true);
+        around.hidden->SetActive(false);
+        scene.steps(100);
+        ASSERT_FALSE(crate.GetComponent<Rigidbody2D>()->IsAwake()) << c.how;
+        c.arrive(scene, around);
+        scene.steps(1);
+        EXPECT_EQ(scene.timeline, std::vector<std::string>{std::string("step 101: Crate trigger ") + c.other}) << c.how;
+    }
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+
+#include <nlohmann/json.hpp>
 
 #include "PhysicsTestScene.h"
 
@@ -170,4 +173,64 @@ TEST(PhysicsWorld, TheEngineCanGoWhileBodiesAndJointsAreAlive) {
     EXPECT_EQ(scene->world().jointCount(), 1);
     scene.reset();
     EXPECT_FALSE(Engine::exists()) << "the engine went with the scene";
+}
+
+TEST(PhysicsWorld, ObjectsPlacedBetweenASceneLoadAndItsFirstStepMeetWhereTheyAreThen) {
+    // The scene's shapes are in the world once it is loaded; whatever moves
+    // before the first step must take its shapes along.
+    struct Case {
+        const char* how;
+        void (*place)(GameObject& zone, GameObject& crate);
+        bool meets;
+    };
+    const Case cases[] = {
+        {"crate placed in the zone", [](GameObject&, GameObject& crate) { crate.transform().setPosition({0, 0, 0}); },
+         true},
+        {"zone placed on the crate", [](GameObject& zone, GameObject&) { zone.transform().setPosition({3.5f, 0, 0}); },
+         true},
+        {"crate moved to the zone's edge by its body",
+         [](GameObject&, GameObject& crate) { crate.GetComponent<Rigidbody2D>()->MovePosition({2, 0}); }, true},
+        {"crate placed in the zone and back out",
+         [](GameObject&, GameObject& crate) {
+             crate.transform().setPosition({0, 0, 0});
+             crate.transform().setPosition({3.5f, 0, 0});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        PhysicsTestScene scene;
+        scene.engine().scenes().loadFileNow(TestContext::fixture("physics/zone_and_crate.json"));
+        GameObject& zone = *GameObject::Find("Zone");
+        GameObject& crate = *GameObject::Find("Crate");
+        scene.probe(zone);
+        c.place(zone, crate);
+        scene.steps(1);
+        std::vector<std::string> expected;
+        if (c.meets) expected.push_back("step 1: Zone trigger Crate");
+        EXPECT_EQ(scene.timeline, expected) << c.how;
+        EXPECT_TRUE(crate.GetComponent<Collider2D>()->OverlapPoint(crate.transform().position().xy())) << c.how;
+        EXPECT_TRUE(scene.errors().empty()) << c.how;
+    }
+}
+
+TEST(PhysicsWorld, ALargeSceneReplacedBeforeItsFirstStepLeavesNothingBehind) {
+    PhysicsTestScene scene;
+    nlohmann::json objects = nlohmann::json::array();
+    for (int i = 0; i < 1200; ++i) {  // enough shapes that taking them down first settles their pairs
+        objects.push_back({{"name", "Crate"},
+                           {"position", {(i % 40) * 0.9, (i / 40) * 0.9, 0}},
+                           {"components", {{{"type", "Rigidbody2D"}}, {{"type", "BoxCollider2D"}, {"size", {1, 1}}}}}});
+    }
+    std::string file = scene.engine().options().dataDir + "/crates.json";
+    std::ofstream(file) << nlohmann::json{{"scene", "Crates"}, {"objects", objects}}.dump();
+    scene.engine().scenes().loadFileNow(file);
+    ASSERT_EQ(scene.world().bodyCount(), 1201) << "every crate and the world's fixed point";
+
+    scene.engine().scenes().loadFileNow(TestContext::fixture("physics/zone_and_crate.json"));
+    scene.probe(*GameObject::Find("Zone"));
+    GameObject::Find("Crate")->transform().setPosition({0, 0, 0});
+    scene.steps(1);
+    EXPECT_EQ(scene.world().bodyCount(), 3) << "the zone, the crate and the fixed point";
+    EXPECT_EQ(scene.timeline, std::vector<std::string>{"step 1: Zone trigger Crate"});
+    EXPECT_TRUE(scene.errors().empty());
 }
