@@ -146,7 +146,7 @@ private:
     friend class Painter;
     bool warming_ = false;  // the painter's frame is covered (see Painter::setWarming)
     bool stretch(const std::shared_ptr<Texture2D>& texels, const PictureKey& key, Picture& picture);
-    int64_t madeThisFrame_ = 0;  // pixels of pictures made this frame
+    int64_t madeThisFrame_ = 0;  // this frame's work, in pixels of pictures made (see the shares)
     bool fontErrorLogged_ = false;
 };
 
