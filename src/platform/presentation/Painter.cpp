@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TARNEL_WIDE_SPANS 1
+#endif
 
 #include "platform/core/Engine.h"
 #include "platform/presentation/Font.h"
@@ -79,6 +83,31 @@ inline uint32_t blendPlain(uint32_t s, uint32_t d) {
     return a << 24 | g << 8 | rb;
 }
 
+#if defined(TARNEL_WIDE_SPANS)
+// blendSpan's arithmetic eight pixels at a time, on processors that have it
+// (a full-screen fade or dimmer is a million pixels); returns the pixels done.
+__attribute__((target("avx2"))) int blendSpanWide(uint32_t* pixels, int count, uint32_t inverse, uint32_t redBlue,
+                                                  uint32_t alphaGreen) {
+    const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i keep = _mm256_set1_epi16(static_cast<short>(inverse));
+    const __m256i addRedBlue = _mm256_set1_epi32(static_cast<int>(redBlue));
+    const __m256i addAlphaGreen = _mm256_set1_epi32(static_cast<int>(alphaGreen));
+    const __m256i highBytes = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+        __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, lowBytes), keep), addRedBlue);
+        rb = _mm256_srli_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), 8);
+        __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(d, 8), lowBytes), keep),
+                                      addAlphaGreen);
+        ag = _mm256_and_si256(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), highBytes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), _mm256_or_si256(rb, ag));
+    }
+    return i;
+}
+const bool wideSpans = __builtin_cpu_supports("avx2");
+#endif
+
 // A colour mixed over a row of pixels by its alpha, each channel as
 // t = c a + d (255 - a) + 128, then (t + (t >> 8)) >> 8 (the polygon
 // filler's blend, so a rectangle matches a polygon), the frame's alpha as if
@@ -88,6 +117,9 @@ void blendSpan(uint32_t* pixels, int count, uint32_t argb) {
     const uint32_t redBlue = (argb & 0x00FF00FFu) * alpha + 0x00800080u;
     const uint32_t alphaGreen = ((((argb >> 8) & 0xFFu) | 0x00FF0000u) * alpha) + 0x00800080u;
     int i = 0;
+#if defined(TARNEL_WIDE_SPANS)
+    if (wideSpans) i = blendSpanWide(pixels, count, inverse, redBlue, alphaGreen);
+#endif
 #if defined(__SSE2__)
     const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
     const __m128i keep = _mm_set1_epi16(static_cast<short>(inverse));
