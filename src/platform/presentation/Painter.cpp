@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TARNEL_WIDE_SPANS 1
+#endif
 
 #include "platform/core/Engine.h"
 #include "platform/presentation/Font.h"
@@ -20,8 +24,15 @@ constexpr uint64_t pictureKeepFrames = 30;
 constexpr int largestPicture = 2048;
 // Pixels of new pictures made in one frame (beyond its first picture).
 constexpr int64_t pictureShare = 256 * 1024;
-// The same in a covered frame, which draws nothing else.
-constexpr int64_t warmShare = 1024 * 1024;
+// The work of a covered frame, which draws nothing else, in pixels of
+// pictures made, so a new scene's work is spread over its covered frames;
+// pictures (drawn first) leave room for the texts above them.
+constexpr int64_t warmShare = 1152 * 1024;
+constexpr int64_t warmPictureShare = 768 * 1024;
+// Cutting a picture into runs costs about a quarter of making it.
+constexpr int64_t cutCostDivisor = 4;
+// A text's first rendering, per glyph and pixel of its size squared, in those pixels.
+constexpr int64_t textCost = 16;
 // Pictures up to this many pixels keep a copy the painter blends itself.
 constexpr int largestStamp = 64 * 64;
 // A larger picture keeps its copy too (a sky, hills, a wall): its opaque
@@ -72,6 +83,31 @@ inline uint32_t blendPlain(uint32_t s, uint32_t d) {
     return a << 24 | g << 8 | rb;
 }
 
+#if defined(TARNEL_WIDE_SPANS)
+// blendSpan's arithmetic eight pixels at a time, on processors that have it
+// (a full-screen fade or dimmer is a million pixels); returns the pixels done.
+__attribute__((target("avx2"))) int blendSpanWide(uint32_t* pixels, int count, uint32_t inverse, uint32_t redBlue,
+                                                  uint32_t alphaGreen) {
+    const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i keep = _mm256_set1_epi16(static_cast<short>(inverse));
+    const __m256i addRedBlue = _mm256_set1_epi32(static_cast<int>(redBlue));
+    const __m256i addAlphaGreen = _mm256_set1_epi32(static_cast<int>(alphaGreen));
+    const __m256i highBytes = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+        __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, lowBytes), keep), addRedBlue);
+        rb = _mm256_srli_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), 8);
+        __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(d, 8), lowBytes), keep),
+                                      addAlphaGreen);
+        ag = _mm256_and_si256(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), highBytes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), _mm256_or_si256(rb, ag));
+    }
+    return i;
+}
+const bool wideSpans = __builtin_cpu_supports("avx2");
+#endif
+
 // A colour mixed over a row of pixels by its alpha, each channel as
 // t = c a + d (255 - a) + 128, then (t + (t >> 8)) >> 8 (the polygon
 // filler's blend, so a rectangle matches a polygon), the frame's alpha as if
@@ -81,6 +117,9 @@ void blendSpan(uint32_t* pixels, int count, uint32_t argb) {
     const uint32_t redBlue = (argb & 0x00FF00FFu) * alpha + 0x00800080u;
     const uint32_t alphaGreen = ((((argb >> 8) & 0xFFu) | 0x00FF0000u) * alpha) + 0x00800080u;
     int i = 0;
+#if defined(TARNEL_WIDE_SPANS)
+    if (wideSpans) i = blendSpanWide(pixels, count, inverse, redBlue, alphaGreen);
+#endif
 #if defined(__SSE2__)
     const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
     const __m128i keep = _mm_set1_epi16(static_cast<short>(inverse));
@@ -164,6 +203,7 @@ PainterResources::TextureEntry* PainterResources::converted(const std::shared_pt
     }
     entry.lastUsed = frame_;
     if (!entry.argb.empty() && entry.version == texels->version()) return &entry;
+    if (warming_) madeThisFrame_ += static_cast<int64_t>(texels->width()) * texels->height();
     entry.source = texels;
     entry.argb.resize(static_cast<size_t>(texels->width()) * texels->height());
     SDL_ConvertPixels(texels->width(), texels->height(), SDL_PIXELFORMAT_RGBA32, texels->texels().data(),
@@ -217,6 +257,16 @@ const PainterResources::RenderedText& PainterResources::text(const std::string& 
     if (found != texts_.end()) {
         found->second.lastUsed = frame_;
         return found->second.rendered;
+    }
+    if (warming_) {
+        // Glyphs are rasterised on first use, so a new text is dear: a covered
+        // frame that has done its share leaves it to the next.
+        const int64_t cost = static_cast<int64_t>(content.size()) * pixelSize * pixelSize * textCost;
+        if (madeThisFrame_ > 0 && madeThisFrame_ + cost > warmShare) {
+            static const RenderedText later;
+            return later;
+        }
+        madeThisFrame_ += cost;
     }
     TextEntry& entry = texts_[key];
     entry.lastUsed = frame_;
@@ -291,12 +341,14 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
     uint64_t previous = picture.lastUsed;
     picture.lastUsed = frame_;
     // A frame's first picture work is always done, so a large one is made at all.
-    const int64_t share = warm ? warmShare : pictureShare;
+    warm = warm || warming_;
+    const int64_t share = warm ? warmPictureShare : pictureShare;
     auto fits = [&](int64_t pixels) { return madeThisFrame_ == 0 || madeThisFrame_ + pixels <= share; };
     if (picture.width > 0) {
-        if (picture.stampLater && fits(static_cast<int64_t>(picture.width) * picture.height)) {
+        const int64_t cut = static_cast<int64_t>(picture.width) * picture.height / (warm ? cutCostDivisor : 1);
+        if (picture.stampLater && fits(cut)) {
             picture.stampLater = false;
-            madeThisFrame_ += static_cast<int64_t>(picture.width) * picture.height;
+            madeThisFrame_ += cut;
             SDL_Texture* before = SDL_GetRenderTarget(renderer_);
             if (picture.uncut.empty()) SDL_SetRenderTarget(renderer_, picture.texture);
             readStamp(picture, picture.width, picture.height);
@@ -305,15 +357,26 @@ const PainterResources::Picture* PainterResources::picture(const std::shared_ptr
         return &picture;
     }
     // Made only for a picture asked for again, in this frame (the copies of
-    // a pattern) or the next (a sprite that stays the same), or while warming.
-    if (!warm && (fresh || previous + 1 < frame_)) return nullptr;
+    // a pattern) or the next (a sprite that stays the same), or while warming;
+    // a turned one only when asked again even then, as a swinging sprite
+    // asks for a new angle every frame.
+    if ((!warm || key.centidegrees != 0) && (fresh || previous + 1 < frame_)) return nullptr;
     // A new scene asks for many at once: past the first, they wait for a
     // later frame once this one has made its share.
     const int64_t size = static_cast<int64_t>(key.width) * key.height;
     if (!fits(size)) return nullptr;
     madeThisFrame_ += size;
 
-    if (key.centidegrees == 0 && !key.flipX && !key.flipY && stretch(texels, key, picture)) return &picture;
+    if (key.centidegrees == 0 && !key.flipX && !key.flipY && stretch(texels, key, picture)) {
+        // A covered frame with room left cuts it at once.
+        const int64_t cut = size / cutCostDivisor;
+        if (warm && picture.stampLater && madeThisFrame_ + cut <= share) {
+            picture.stampLater = false;
+            madeThisFrame_ += cut;
+            readStamp(picture, picture.width, picture.height);
+        }
+        return &picture;
+    }
     SDL_Texture* source = texture(texels);
     if (!source) return nullptr;
     float radians = key.centidegrees / 100.0f * Mathf::Deg2Rad;
@@ -425,7 +488,9 @@ void PainterResources::endFrame() {
 }
 
 Painter::Painter(SDL_Renderer* renderer, PainterResources& resources, int width, int height, SDL_Surface* picture)
-    : renderer_(renderer), picture_(picture), resources_(resources), width_(width), height_(height) {}
+    : renderer_(renderer), picture_(picture), resources_(resources), width_(width), height_(height) {
+    resources_.warming_ = false;
+}
 
 PixelTarget Painter::pixels() {
     if (!picture_ || picture_->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(picture_)) return {};
@@ -660,6 +725,9 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
     }
     bool plain = centidegrees == 0 && !flipX && !flipY;
     const PainterResources::Picture* picture = nullptr;
+    // A covered frame converts the texels first, so a large picture of them
+    // that no longer fits its share waits for the next.
+    if (warming_ && plain) resources_.texturePixels(texels);
     if (!plain || w != from.w || h != from.h) {  // not already the right size
         PainterResources::PictureKey key{texels.get(), texels->version(), {from.x, from.y, from.w, from.h}, w, h,
                                          centidegrees, flipX, flipY};

@@ -143,8 +143,10 @@ private:
     void readStamp(Picture& picture, int width, int height);
     TextureEntry* converted(const std::shared_ptr<Texture2D>& texels);
     void forget(RenderedText& text);
+    friend class Painter;
+    bool warming_ = false;  // the painter's frame is covered (see Painter::setWarming)
     bool stretch(const std::shared_ptr<Texture2D>& texels, const PictureKey& key, Picture& picture);
-    int64_t madeThisFrame_ = 0;  // pixels of pictures made this frame
+    int64_t madeThisFrame_ = 0;  // this frame's work, in pixels of pictures made (see the shares)
     bool fontErrorLogged_ = false;
 };
 
@@ -161,7 +163,7 @@ public:
 
     // While warming, nothing is drawn (an opaque cover hides it all this
     // frame) but what drawing would need is made: textures, texts, pictures.
-    void setWarming(bool warming) { warming_ = warming; }
+    void setWarming(bool warming) { warming_ = resources_.warming_ = warming; }
     bool warming() const { return warming_; }
 
     // The world view: the camera's centre and its pixels per world unit.

@@ -256,3 +256,43 @@ TEST(PainterBlit, ASpriteRectBeyondItsTexelsLooksAsSdlDrawsIt) {
         }
     }
 }
+
+// A new scene's readying is shared out over the covered frames (a large
+// picture in one, the text it left no room for in the next); once the cover
+// goes, the first frame shown is the one steady drawing gives, text and all.
+TEST(PainterBlit, WorkLeftByOneCoveredFrameIsDoneByTheNextAndNothingIsLost) {
+    ASSERT_EQ(TTF_Init(), 0);
+    auto large = mixedSprite(30, 20);
+    auto small = mixedSprite(12, 10);
+    auto draw = [&](Frame& frame, bool covered, bool withText = true) {
+        frame.painter->setWarming(covered);
+        frame.fill();
+        // Far larger than the frame, as a sky is: its picture alone fills a covered frame's share.
+        const Vector2 sky[4] = {{-500, 1000}, {700, 1000}, {700, -20}, {-500, -20}};
+        frame.painter->drawSpriteQuad(*large, sky, {1, 1, 1, 1});
+        const Vector2 box[4] = {{20, 110}, {120, 110}, {120, 30}, {20, 30}};
+        frame.painter->drawSpriteQuad(*small, box, {1, 1, 1, 0.8f});
+        if (withText) frame.painter->drawText("Tarnel 42, a longer caption wrapped", {10, 40, 140, 60}, 30, {1, 1, 1, 1},
+                                TextAnchor::MiddleCenter);
+        frame.painter->setWarming(false);
+        SDL_RenderFlush(frame.renderer);
+        frame.resources->endFrame();
+    };
+    {
+        Frame steady(true), readied(true), untexted(true);
+        for (int i = 0; i < 8; ++i) {
+            draw(steady, false);
+            draw(untexted, false, false);
+        }
+        for (int i = 0; i < 3; ++i) draw(readied, true);
+        draw(readied, false);
+        int differing = 0, textDrawn = 0;
+        for (int i = 0; i < frameWidth * frameHeight; ++i) {
+            differing += steady.at(i) != readied.at(i);
+            textDrawn += steady.at(i) != untexted.at(i);
+        }
+        EXPECT_GT(textDrawn, 100);
+        EXPECT_EQ(differing, 0);
+    }
+    TTF_Quit();
+}
