@@ -20,19 +20,6 @@ void findTangents(const std::vector<Vector3>& points, std::vector<Vector3>& tang
     }
 }
 
-// One coordinate at fraction `s` of a segment; a tangent that is not
-// finite holds the segment at its first value.
-float hermite(float from, float fromTangent, float to, float toTangent, float s) {
-    if (!std::isfinite(fromTangent) || !std::isfinite(toTangent)) return from;
-    float s2 = s * s;
-    float s3 = s2 * s;
-    float h00 = 2 * s3 - 3 * s2 + 1;
-    float h10 = s3 - 2 * s2 + s;
-    float h01 = -2 * s3 + 3 * s2;
-    float h11 = s3 - s2;
-    return h00 * from + h10 * fromTangent + h01 * to + h11 * toTangent;
-}
-
 }  // namespace
 
 std::vector<Vector3> LineSmoother::SmoothLine(const std::vector<Vector3>& inputPoints, float segmentSize) {
@@ -57,8 +44,8 @@ void LineSmoother::SmoothLine(const std::vector<Vector3>& inputPoints, float seg
         for (int s = 1; s < m; ++s) {
             // The fraction as the parameter along the whole line gives it.
             float f = (static_cast<float>(s) / static_cast<float>(m) + start) - start;
-            output.push_back({hermite(a.x, ta.x, b.x, tb.x, f), hermite(a.y, ta.y, b.y, tb.y, f),
-                              hermite(a.z, ta.z, b.z, tb.z, f)});
+            output.push_back({Mathf::Hermite(a.x, ta.x, b.x, tb.x, f), Mathf::Hermite(a.y, ta.y, b.y, tb.y, f),
+                              Mathf::Hermite(a.z, ta.z, b.z, tb.z, f)});
         }
     }
 }

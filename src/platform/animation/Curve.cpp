@@ -44,16 +44,8 @@ float Curve::Evaluate(float time) const {
                                  [](float t, const Keyframe& key) { return t < key.time; });
     const Keyframe& a = *(next - 1);
     const Keyframe& b = *next;
-    if (!std::isfinite(a.outTangent) || !std::isfinite(b.inTangent)) return a.value;
     float span = b.time - a.time;
-    float s = (time - a.time) / span;
-    float s2 = s * s;
-    float s3 = s2 * s;
-    float h00 = 2 * s3 - 3 * s2 + 1;
-    float h10 = s3 - 2 * s2 + s;
-    float h01 = -2 * s3 + 3 * s2;
-    float h11 = s3 - s2;
-    return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
+    return Mathf::Hermite(a.value, span * a.outTangent, b.value, span * b.inTangent, (time - a.time) / span);
 }
 
 int Curve::AddKey(float time, float value) { return AddKey(Keyframe(time, value)); }

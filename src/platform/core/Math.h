@@ -98,4 +98,17 @@ inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
+// The cubic from `from` to `to` at fraction `s`, leaving and arriving with
+// the given tangents (per unit of s); a tangent that is not finite holds
+// the value at `from`, a step.
+inline float Hermite(float from, float fromTangent, float to, float toTangent, float s) {
+    if (!std::isfinite(fromTangent) || !std::isfinite(toTangent)) return from;
+    float s2 = s * s;
+    float s3 = s2 * s;
+    float h00 = 2 * s3 - 3 * s2 + 1;
+    float h10 = s3 - 2 * s2 + s;
+    float h01 = -2 * s3 + 3 * s2;
+    float h11 = s3 - s2;
+    return h00 * from + h10 * fromTangent + h01 * to + h11 * toTangent;
+}
 }  // namespace Mathf
