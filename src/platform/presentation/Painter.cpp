@@ -145,26 +145,6 @@ void blendSpan(uint32_t* pixels, int count, uint32_t argb) {
     }
 }
 
-// A large picture's copy over the frame picture at (x, y), as SDL blits it:
-// opaque runs copied, see-through ones mixed.
-void blendLargeStamp(const PixelTarget::Stamp& stamp, SDL_Surface* frame, int x, int y) {
-    const int width = frame->w, height = frame->h, stride = frame->pitch / 4;
-    uint32_t* pixels = static_cast<uint32_t*>(frame->pixels);
-    for (const PixelTarget::Stamp::Run& run : stamp.runs) {
-        int row = y + run.row;
-        if (row < 0 || row >= height) continue;
-        int first = std::max(run.first, -x), last = std::min(run.first + run.count, width - x);
-        if (first >= last) continue;
-        const uint32_t* from = stamp.pixels.data() + static_cast<size_t>(run.row) * stamp.width;
-        uint32_t* to = pixels + static_cast<size_t>(row) * stride + x;
-        if (run.opaque) {
-            std::copy(from + first, from + last, to + first);
-            continue;
-        }
-        for (int i = first; i < last; ++i) to[i] = blendPlain(from[i], to[i]);
-    }
-}
-
 // The texel column of each pixel of a row, reused by the painter's blits.
 struct TexelColumns {
     std::vector<int> columns;
@@ -746,7 +726,8 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
                     static_cast<int>(std::lround(centre.y - picture->height * 0.5f)), picture->width, picture->height};
         if (!picture->stamp.pixels.empty() && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) {
             if (PixelTarget target = pixels()) {
-                if (picture->blendAsSdl) blendLargeStamp(picture->stamp, picture_, to.x, to.y);
+                // A large see-through picture mixes as SDL would blit it.
+                if (picture->blendAsSdl) target.blendStampBy(picture->stamp, to.x, to.y, blendPlain);
                 else target.blendStamp(picture->stamp, to.x, to.y);
                 return;
             }

@@ -280,22 +280,7 @@ void PixelTarget::prepareStamp(Stamp& stamp) {
     }
 }
 
-void PixelTarget::blendStamp(const Stamp& stamp, int x, int y) {
-    if (!*this) return;
-    for (const Stamp::Run& run : stamp.runs) {
-        int row = y + run.row;
-        if (row < 0 || row >= height_) continue;
-        int first = std::max(run.first, -x), last = std::min(run.first + run.count, width_ - x);
-        if (first >= last) continue;
-        const uint32_t* from = stamp.pixels.data() + static_cast<size_t>(run.row) * stamp.width;
-        uint32_t* to = pixels_ + static_cast<size_t>(row) * stride_ + x;
-        if (run.opaque) {
-            std::copy(from + first, from + last, to + first);
-            continue;
-        }
-        for (int i = first; i < last; ++i) to[i] = blendPixel(from[i], to[i]);
-    }
-}
+void PixelTarget::blendStamp(const Stamp& stamp, int x, int y) { blendStampBy(stamp, x, y, blendPixel); }
 
 void PixelTarget::blendStampsHere(const PlacedStamp* placed, size_t count, int rowShift) {
     for (size_t i = 0; i < count; ++i) {

@@ -9,6 +9,7 @@
 // sharing an edge cover each pixel along it exactly once.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -92,6 +93,25 @@ public:
     static void prepareStamp(Stamp& stamp);
     static constexpr int largestMixedStamp = 64 * 64;
     void blendStamp(const Stamp& stamp, int x, int y);
+    // The same walk over a stamp's runs, see-through pixels mixed by
+    // `blend(source, target)` (a painter matching another blend rule).
+    template <class Blend>
+    void blendStampBy(const Stamp& stamp, int x, int y, Blend blend) {
+        if (!*this) return;
+        for (const Stamp::Run& run : stamp.runs) {
+            int row = y + run.row;
+            if (row < 0 || row >= height_) continue;
+            int first = std::max(run.first, -x), last = std::min(run.first + run.count, width_ - x);
+            if (first >= last) continue;
+            const uint32_t* from = stamp.pixels.data() + static_cast<size_t>(run.row) * stamp.width;
+            uint32_t* to = pixels_ + static_cast<size_t>(row) * stride_ + x;
+            if (run.opaque) {
+                std::copy(from + first, from + last, to + first);
+                continue;
+            }
+            for (int i = first; i < last; ++i) to[i] = blend(from[i], to[i]);
+        }
+    }
 
     // Stamps blended one after another as by blendStamp, top-left corners
     // at (x, y): a small one a row at a time from its blend shares, several
