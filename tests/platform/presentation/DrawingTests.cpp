@@ -30,6 +30,16 @@ const Color black{0, 0, 0, 1};
 Color shotPixel(const Texture2D& shot, Vector2 screen) {
     return shot.GetPixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
 }
+
+// The scene's main camera, looking at the origin over `background`.
+Camera& mainCamera(Color background) {
+    GameObject& object = GameObject::Create("Main Camera");
+    object.setTag("MainCamera");
+    object.transform().setPosition({0, 0, -10});
+    Camera& camera = object.AddComponent<Camera>();
+    camera.backgroundColor = background;
+    return camera;
+}
 }  // namespace
 
 // The screenshot is the picture: each sprite's colour is where the camera
@@ -81,11 +91,7 @@ TEST(Drawing, AScreenshotIntoAMissingFolderFailsWithAnErrorLine) {
 
 TEST(Drawing, ALineBlendsFromItsStartColourToItsEndColour) {
     TestContext context;
-    GameObject& cameraObject = GameObject::Create("Main Camera");
-    cameraObject.setTag("MainCamera");
-    cameraObject.transform().setPosition({0, 0, -10});
-    Camera& camera = cameraObject.AddComponent<Camera>();
-    camera.backgroundColor = black;
+    Camera& camera = mainCamera(black);
     LineRenderer& line = GameObject::Create("Line").AddComponent<LineRenderer>();
     line.startColor = red;
     line.endColor = blue;
@@ -136,11 +142,7 @@ TEST(Drawing, ABurstLivesItsLifetimeAndFalls) {
 // turned, mirrored and stretched alike.
 TEST(Drawing, ASteadySpriteLooksTheSameFromItsCachedPicture) {
     TestContext context;
-    GameObject& cameraObject = GameObject::Create("Main Camera");
-    cameraObject.setTag("MainCamera");
-    cameraObject.transform().setPosition({0, 0, -10});
-    Camera& camera = cameraObject.AddComponent<Camera>();
-    camera.backgroundColor = black;
+    Camera& camera = mainCamera(black);
     auto quarters = Sprite::FromJson(Json::parse(R"({"pixelsPerUnit": 64, "bounds": [[-1, -1], [1, 1]], "shapes": [
         {"type": "box", "center": [-0.5, 0.5], "size": [1, 1], "fill": "#ff0000"},
         {"type": "box", "center": [0.5, 0.5], "size": [1, 1], "fill": "#00ff00"},
@@ -267,9 +269,7 @@ TEST(Drawing, ALineSortsAndBlendsAmongSprites) {
 // one (a hairline outline must not vanish); a see-through one mixes.
 TEST(Drawing, RectanglesCoverWholePixelsAndAHairlineStillShows) {
     TestContext context;
-    GameObject& cameraObject = GameObject::Create("Main Camera");
-    cameraObject.setTag("MainCamera");
-    cameraObject.AddComponent<Camera>().backgroundColor = black;
+    mainCamera(black);
     struct Fills : ScreenOverlay {
         void drawOverlay(ScreenPainter& painter) override {
             painter.fillRect({10, 10, 4, 4}, {1, 1, 1, 1});
@@ -332,11 +332,7 @@ TEST(Drawing, OnlyAnOpaqueFullScreenCoverHidesTheWorld) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestContext context;
-        GameObject& cameraObject = GameObject::Create("Main Camera");
-        cameraObject.setTag("MainCamera");
-        cameraObject.transform().setPosition({0, 0, -10});
-        Camera& camera = cameraObject.AddComponent<Camera>();
-        camera.backgroundColor = blue;
+        Camera& camera = mainCamera(blue);
         GameObject& square = GameObject::Create("Square");
         square.transform().setLocalScale({3, 3, 1});
         square.AddComponent<SpriteRenderer>().sprite = whiteSquare;
