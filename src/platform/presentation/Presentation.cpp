@@ -92,6 +92,8 @@ struct PresentationModule::Impl {
 
     Camera* drawingCamera() const;
     void drawWorld(Painter& painter);
+    // The root canvases collected for this frame (drawing the world makes or
+    // removes none).
     void drawCanvases(Painter& painter);
     // A held button's widgets are drawn shrunk about its centre and tinted.
     struct PressLook {
@@ -424,7 +426,6 @@ void PresentationModule::Impl::collectRootCanvases() {
 }
 
 void PresentationModule::Impl::drawCanvases(Painter& painter) {
-    collectRootCanvases();
     graphicNumber = 0;
     for (Canvas* canvas : roots) drawWidgets(canvas->gameObject(), painter, PressLook{});
 }
