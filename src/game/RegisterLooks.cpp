@@ -3,6 +3,7 @@
 #include "game/FollowTag.h"
 #include "game/GameAudio.h"
 #include "game/IdleHint.h"
+#include "game/OutcomeWatch.h"
 #include "game/PlayerController.h"
 #include "game/RegisterGame.h"
 #include "game/WinPanel.h"
@@ -25,6 +26,12 @@ void registerLookComponents(ComponentRegistry& registry) {
         .field("doorDistance", &IdleHint::doorDistance)
         .field("pulseAmount", &IdleHint::pulseAmount)
         .field("pulsePeriod", &IdleHint::pulsePeriod);
+    registry.add<OutcomeWatch>("OutcomeWatch")
+        .field("stuckSeconds", &OutcomeWatch::stuckSeconds)
+        .field("progressStep", &OutcomeWatch::progressStep)
+        .field("looseSeconds", &OutcomeWatch::looseSeconds)
+        .field("offScreenMargin", &OutcomeWatch::offScreenMargin)
+        .field("reactionSeconds", &OutcomeWatch::reactionSeconds);
     registry.add<FollowTag>("FollowTag").field("tag", &FollowTag::tag).field("offset", &FollowTag::offset);
     registry.add<CharacterLooks>("CharacterLooks")
         .field("player", &CharacterLooks::player)

@@ -7,6 +7,7 @@
 #include "game/CharacterLooks.h"
 #include "game/GameAudio.h"
 #include "game/IdleHint.h"
+#include "game/OutcomeWatch.h"
 #include "game/PlayerController.h"
 #include "game/WinPanel.h"
 #include "platform/audio/AudioListener.h"
@@ -31,6 +32,8 @@ struct HeldCharacter {
         context.run(1);
         player = GameObject::FindWithTag("Player")->GetComponent<PlayerController>();
         player->setEnabled(false);
+        // Held still on purpose: nothing may end the play meanwhile.
+        if (auto* watch = player->GetComponent<Tarnel::OutcomeWatch>()) watch->setEnabled(false);
         body = player->GetComponent<Rigidbody2D>();
         body->setIsKinematic(true);
         looks = player->GetComponentInChildren<CharacterLooks>();
