@@ -201,6 +201,7 @@ void Rope::Cut(Ref<GameObject> chain, Vector3 /*cutPoint*/) {
     if (!chain || found == chainList.end()) return;
     GameObject& element = **found;
     ++Engine::current().module<RopeCuts>().count;
+    Engine::current().log().write(Log::Level::Info, "Rope cut: " + name());
 
     GameObject& left = GameObject::Create(name() + " Cut Left");
     GameObject& leftEnd = MakeEndLink(element);

@@ -150,9 +150,10 @@ TEST_P(HazardStage, IsLostByWalkingIntoItsHazardAndReloads) {
 }
 
 // Spikes, falling spikes, the bomb, the cannon, the bear, the guillotine,
-// then every combined stage whose wrong play kills (24's leaves him in the pit).
+// then every combined stage whose wrong play kills; the pit and lift stages
+// (2, 3, 4, 12, 13, 24), whose wrong play leaves him stuck, are lost too.
 INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage,
-                         testing::Values(5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25, 26, 27, 28,
+                         testing::Values(2, 3, 4, 12, 13, 24, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25, 26, 27, 28,
                                          29, 30),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
@@ -212,6 +213,37 @@ INSTANTIATE_TEST_SUITE_P(OtherWays, StageWay,
                          [](const testing::TestParamInfo<Misplay>& info) {
                              return testNameOf(std::string(info.param.script).substr(0, std::string(info.param.script).find('.')));
                          });
+
+// A cut piece tied to a crate comes down with it and folds over: it never
+// stands on the crate like a pole. Stage 3's crate rope cut near its pin.
+TEST(Stages, ACutPieceFoldsOverInsteadOfStandingOnItsCrate) {
+    fs::path dir = fs::temp_directory_path() / ("tarnel_limp_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "cut.json") << R"({"coordinates": "world", "events": [)"
+                                    << R"({"t": 1.0, "swipe": [[-0.7, 3.4], [0.7, 3.4]], "duration": 0.15}]})";
+    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + TARNEL_BINARY +
+                          "' --headless --stage 3 --frames " + std::to_string(framesBeforeStage + 6 * 60) +
+                          " --data-dir '" + dir.string() + "' --input '" + (dir / "cut.json").string() + "' --dump '" +
+                          (dir / "dump.json").string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(dir / "dump.json");
+    nlohmann::json dump = nlohmann::json::parse(in);
+    fs::remove_all(dir);
+    float crateTop = 0, highest = -1e9f;
+    int links = 0;
+    for (const auto& object : dump.at("objects")) {
+        std::string path = object.at("path");
+        float y = object.at("position")[1];
+        if (path == "Crate") crateTop = y + 0.55f;
+        if (path.find("Cut Right/") != std::string::npos && object.at("tag") == "Chain") {
+            highest = std::max(highest, y);
+            ++links;
+        }
+    }
+    ASSERT_GT(links, 4) << "the piece on the crate is still there";
+    EXPECT_LT(crateTop, -2.5f) << "the crate has come down into the pit";
+    EXPECT_LT(highest, crateTop + 0.5f) << "the piece stands upright on the crate";
+}
 
 // The stage count the flow wraps at is the build list's.
 TEST(Stages, TheStageCountFollowsTheBuildList) {
