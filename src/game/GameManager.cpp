@@ -105,8 +105,12 @@ void GameManager::Win() {
     SoundManager::Instance->Win();
     gameOver = true;
     winEffect->Play();
+    // The stage on screen, not the stored one: a replayed stage that was
+    // won before must not move the progress on a second time.
     LevelsDATA& data = levels();
-    int won = data.LastLevel();
+    Scene* active = Engine::current().scenes().activeScene();
+    int won = active && active->buildIndex() > stageBuildOffset ? active->buildIndex() - stageBuildOffset
+                                                                : data.LastLevel();
     data.LastLevel(won + 1);
     StageSelect::RecordReached(won + 1);
     Invoke("DelayWin", winScreenDelay);
