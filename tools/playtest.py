@@ -212,8 +212,10 @@ def test_stage(binary, stage, scene, plays, seed, work, pool):
     scripts = [p[0] for p in played]
     results = [outcome(p[1])[0] for p in played]
     stuck_scripts = [s for s, r in zip(scripts, results) if r == "none"]
+    goal = next((c for o in json.loads((ROOT / "assets" / scene).read_text())["objects"]
+                 for c in o.get("components", []) if c.get("type") == "StageGoal"), {})
     return {
-        "stage": stage, "solution": solved, "solution_cuts": solution_cuts,
+        "stage": stage, "solution": solved, "declared_cuts": goal.get("solutionCuts"), "solution_cuts": solution_cuts,
         "solution_swipes": len(solution["events"]), "idle": idle,
         "won": results.count("won"), "lost": results.count("lost"), "none": results.count("none"),
         "plays": plays, "ropes": len(ropes), "no_outcome_scripts": stuck_scripts,
@@ -298,6 +300,9 @@ def main():
                 faults.append(f"stage {r['stage']}: {r['none']} plays without an outcome")
             if r["solution"] != "won":
                 faults.append(f"stage {r['stage']}: the solution did not win ({r['solution']})")
+            if r["declared_cuts"] != r["solution_cuts"]:
+                faults.append(f"stage {r['stage']}: the solution cuts {r['solution_cuts']} ropes, "
+                              f"its StageGoal says {r['declared_cuts']}")
             if r["idle"] == "won":
                 faults.append(f"stage {r['stage']}: won without input")
         for fault in faults:

@@ -9,6 +9,7 @@
 #include "game/WinPanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
+#include "platform/presentation/Image.h"
 #include "platform/presentation/Text.h"
 
 using namespace Tarnel;
@@ -16,6 +17,7 @@ using namespace Tarnel;
 void registerLookComponents(ComponentRegistry& registry) {
     registry.add<WinPanel>("WinPanel")
         .field("stageText", &WinPanel::stageText)
+        .field("stars", &WinPanel::stars)
         .field("popFrom", &WinPanel::popFrom)
         .field("popSeconds", &WinPanel::popSeconds)
         .operation("Home", &WinPanel::Home);

@@ -1,6 +1,8 @@
 #include "shell/RegisterShell.h"
 
 #include "platform/core/Registry.h"
+#include "platform/presentation/Image.h"
+#include "platform/presentation/Text.h"
 #include "shell/AdsValues.h"
 #include "shell/CloseOnBack.h"
 #include "shell/InternetConnectivity.h"
@@ -13,6 +15,7 @@
 void registerShellComponents(ComponentRegistry& registry) {
     registry.add<StageSelect>("StageSelect")
         .field("panel", &StageSelect::panel)
+        .field("totalText", &StageSelect::totalText)
         .operation("Open", &StageSelect::Open)
         .operation("Close", &StageSelect::Close)
         .shows("isOpen", &StageSelect::isOpen);
@@ -21,6 +24,7 @@ void registerShellComponents(ComponentRegistry& registry) {
         .field("select", &StageSelectButton::select)
         .field("label", &StageSelectButton::label)
         .field("lockIcon", &StageSelectButton::lockIcon)
+        .field("stars", &StageSelectButton::stars)
         .operation("Choose", &StageSelectButton::Choose);
 
     registry.add<AdsValues>("AdsValues")

@@ -1,12 +1,14 @@
 #include "shell/StageSelect.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Image.h"
+#include "platform/presentation/Text.h"
 #include "platform/services/PlayerPrefs.h"
 
 void StageSelect::OnDisable() { Close(); }
@@ -60,6 +62,26 @@ void StageSelect::RecordReached(int stage) {
     PlayerPrefs::SetInt(furthestKey, reached);
 }
 
+namespace {
+std::string starsKey(int stage) { return "Stars" + std::to_string(stage); }
+// An unlit star: its slot, dark and faint.
+constexpr Color unlitStar{0.25f, 0.2f, 0.15f, 0.35f};
+}  // namespace
+
+int StageSelect::Stars(int stage) { return std::clamp(PlayerPrefs::GetInt(starsKey(stage), 0), 0, maxStars); }
+
+void StageSelect::RecordStars(int stage, int stars) {
+    stars = std::clamp(stars, 0, maxStars);
+    if (stage < 1 || stars <= Stars(stage)) return;
+    PlayerPrefs::SetInt(starsKey(stage), stars);
+}
+
+int StageSelect::TotalStars() {
+    int total = 0;
+    for (int stage = 1; stage <= StageCount(); ++stage) total += Stars(stage);
+    return total;
+}
+
 bool StageSelect::BackKeyPressed() {
     if (!isOpen()) return false;
     Close();
@@ -68,6 +90,7 @@ bool StageSelect::BackKeyPressed() {
 
 void StageSelect::Refresh() {
     if (!panel) return;
+    if (totalText) totalText->text = std::to_string(TotalStars()) + " / " + std::to_string(maxStars * StageCount());
     for (StageSelectButton* button : panel->GetComponentsInChildren<StageSelectButton>(true)) button->Refresh();
 }
 
@@ -82,4 +105,11 @@ void StageSelectButton::Refresh() {
     if (Button* button = gameObject().GetComponent<Button>()) button->interactable = open;
     // A locked tile is greyed under its lock.
     if (Image* image = gameObject().GetComponent<Image>()) image->color = open ? Color::white() : Color{0.55f, 0.6f, 0.62f, 1.0f};
+    int won = StageSelect::Stars(stage);
+    for (size_t i = 0; i < stars.size(); ++i) {
+        Image* star = stars[i].get();
+        if (!star) continue;
+        star->gameObject().SetActive(open);
+        star->color = static_cast<int>(i) < won ? Color::white() : unlitStar;
+    }
 }

@@ -10,6 +10,8 @@
 #include "platform/core/Ref.h"
 
 class GameObject;
+class Image;
+class Text;
 
 class StageSelectButton;
 
@@ -21,6 +23,7 @@ public:
     static constexpr int firstStageIndex = 3;
 
     Ref<GameObject> panel;
+    Ref<Text> totalText;  // "12 / 90": stars won of all there are
 
     void OnDisable() override;
 
@@ -38,6 +41,12 @@ public:
     static bool IsOpen(int stage) { return stage >= 1 && stage <= Furthest(); }
     // A won stage opens the one after it (up to the last) for good.
     static void RecordReached(int stage);
+    // The best stars (0 to 3) won on a stage, kept under "Stars<stage>".
+    static int Stars(int stage);
+    // Keeps the better of the stored stars and these.
+    static void RecordStars(int stage, int stars);
+    static int TotalStars();
+    static constexpr int maxStars = 3;
 
 private:
     bool BackKeyPressed();
@@ -45,13 +54,15 @@ private:
     bool joined_ = false;
 };
 
-// One stage's tile on the panel: its number, or a lock while out of reach.
+// One stage's tile on the panel: its number and stars, or a lock while out
+// of reach.
 class StageSelectButton : public Behaviour {
 public:
     int stage = 1;
     Ref<StageSelect> select;
     Ref<GameObject> label;
     Ref<GameObject> lockIcon;
+    std::vector<Ref<Image>> stars;  // shown while open, lit as won
 
     void Choose();
     void Refresh();

@@ -7,6 +7,8 @@
 #include "ShellTestSupport.h"
 #include "platform/core/SceneManager.h"
 #include "platform/presentation/Button.h"
+#include "platform/presentation/Image.h"
+#include "platform/presentation/Text.h"
 #include "platform/services/PlayerPrefs.h"
 #include "shell/StageSelect.h"
 
@@ -108,6 +110,33 @@ TEST(StageSelect, AWinRaisesTheFurthestStageButNeverLowersItPastTheLast) {
         StageSelect::RecordReached(c.reached);
         EXPECT_EQ(StageSelect::Furthest(), c.furthest);
     }
+}
+
+TEST(StageSelect, OpenTilesShowTheirBestStarsAndThePanelTheTotal) {
+    ShellContext context;
+    launchToMenu(context);
+    if (shown("Consent Notice")) tap(*context.engine, "Got It Button");
+    PlayerPrefs::SetInt(StageSelect::furthestKey, 3);
+    StageSelect::RecordStars(1, 3);
+    StageSelect::RecordStars(2, 1);
+    StageSelect::RecordStars(2, 0);  // a worse result never lowers the best
+    PlayerPrefs::SetInt("Stars9", 2);  // out of reach, yet won once: it counts
+    click("Stages Button");
+    ASSERT_TRUE(shown("Stage Select Panel"));
+    struct Case {
+        int stage;
+        int lit;      // -1: no stars shown (locked)
+    };
+    for (Case c : {Case{1, 3}, Case{2, 1}, Case{3, 0}, Case{4, -1}}) {
+        SCOPED_TRACE(c.stage);
+        StageSelectButton& tile = *object("Stage " + std::to_string(c.stage))->GetComponent<StageSelectButton>();
+        ASSERT_EQ(tile.stars.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(tile.stars[i]->gameObject().activeSelf(), c.lit >= 0);
+            if (c.lit >= 0) EXPECT_EQ(tile.stars[i]->color == Color::white(), i < c.lit) << "star " << i;
+        }
+    }
+    EXPECT_EQ(FindObjectOfType<StageSelect>()->totalText->text, "6 / 90");
 }
 
 TEST(StageSelect, TheBackKeyClosesThePanelBeforeTheMenuAsksToQuit) {
