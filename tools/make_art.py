@@ -227,6 +227,31 @@ def next_icon():
     return icon([{"type": "polygon", "points": [[-0.13, -0.22], [0.22, 0], [-0.13, 0.22]], "fill": "#ffffff"}])
 
 
+def hint_icon():
+    # A light bulb: the glass, its screw base and a glint.
+    return icon([
+        {"type": "circle", "center": [0, 0.07], "radius": 0.17, "fill": "#ffffff"},
+        {"type": "polygon", "points": [[-0.1, -0.05], [0.1, -0.05], [0.07, -0.14], [-0.07, -0.14]], "fill": "#ffffff"},
+        {"type": "box", "center": [0, -0.18], "size": [0.13, 0.05], "cornerRadius": 0.02, "fill": "#ffffff"},
+        {"type": "box", "center": [0, -0.24], "size": [0.09, 0.04], "cornerRadius": 0.02, "fill": "#ffffff"},
+    ])
+
+
+def video_badge():
+    # The small sign on a button that a video unlocks: a play mark on red.
+    return {"pixelsPerUnit": 128, "bounds": [[-0.5, -0.5], [0.5, 0.5]], "shapes": [
+        {"type": "circle", "radius": 0.46, "fill": "#e03131", "outline": "#ffffff", "outlineWidth": 0.08},
+        {"type": "polygon", "points": [[-0.12, -0.2], [0.22, 0], [-0.12, 0.2]], "fill": "#ffffff"},
+    ]}
+
+
+def hint_dot():
+    # One dot of a hinted cut: white, ringed dark so it shows on sky and ground.
+    return {"pixelsPerUnit": 128, "bounds": [[-0.5, -0.5], [0.5, 0.5]], "shapes": [
+        {"type": "circle", "radius": 0.42, "fill": "#ffffff", "outline": "#2b2b2b", "outlineWidth": 0.1},
+    ]}
+
+
 def panel():
     return {"pixelsPerUnit": 100, "bounds": [[-2.9, -2.7], [2.9, 2.7]], "shapes": [
         {"type": "box", "center": [0.04, -0.08], "size": [5.6, 5.2], "cornerRadius": 0.5, "fill": "#00000040"},
@@ -269,6 +294,9 @@ def main():
     write(folder, "round_restart.json", round_button("#f59f2a", "#8a4a10", "#b8621a", restart_icon()))
     write(folder, "round_replay.json", round_button("#3b9be0", "#1a4f80", "#1f5f99", restart_icon()))
     write(folder, "round_home.json", round_button("#f59f2a", "#8a4a10", "#b8621a", home_icon()))
+    write(folder, "round_hint.json", round_button("#9c5de0", "#4b2180", "#5f2a99", hint_icon()))
+    write(folder, "video_badge.json", video_badge())
+    write(folder, "hint_dot.json", hint_dot())
     write(folder, "pill.json", {"pixelsPerUnit": 100, "shapes": [
         {"type": "box", "size": [3.6, 1.0], "cornerRadius": 0.5, "fill": "#ffffff"}]})
     write(folder, "panel.json", panel())

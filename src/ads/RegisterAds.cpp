@@ -2,6 +2,8 @@
 
 #include "ads/AdsClick.h"
 #include "ads/Admob_Initialization.h"
+#include "ads/HintButton.h"
+#include "platform/presentation/Sprite.h"
 #include "ads/InilizationRewardedVideo.h"
 #include "ads/InterstialAdCaller.h"
 #include "ads/OutfitWearer.h"
@@ -35,6 +37,18 @@ void registerAdsComponents(ComponentRegistry& registry) {
         .field("prefName", &RewadedAdCaller::prefName)
         .operation("WatchRewardedVideo", &RewadedAdCaller::WatchRewardedVideo)
         .operation("VideoWatches", &RewadedAdCaller::VideoWatches);
+    registry.add<HintButton>("HintButton")
+        .field("lockBadge", &HintButton::lockBadge)
+        .field("dot", &HintButton::dot)
+        .field("showSeconds", &HintButton::showSeconds)
+        .field("traceSeconds", &HintButton::traceSeconds)
+        .field("dotSpacing", &HintButton::dotSpacing)
+        .field("dotSize", &HintButton::dotSize)
+        .field("sortingOrder", &HintButton::sortingOrder)
+        .field("offerText", &HintButton::offerText)
+        .shows("isShowing", &HintButton::isShowing)
+        .operation("Press", &HintButton::Press)
+        .operation("VideoWatches", &HintButton::VideoWatches);
     registry.add<InilizationRewardedVideo>("InilizationRewardedVideo")
         .operation("CallingRewardedVideo", &InilizationRewardedVideo::CallingRewardedVideo);
     registry.add<AdsClick>("AdsClick")
