@@ -1,5 +1,6 @@
 #include "shell/RegisterShell.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
 #include "platform/presentation/Image.h"
 #include "platform/presentation/Text.h"
@@ -16,6 +17,7 @@ void registerShellComponents(ComponentRegistry& registry) {
     registry.add<StageSelect>("StageSelect")
         .field("panel", &StageSelect::panel)
         .field("totalText", &StageSelect::totalText)
+        .field("lockedSound", &StageSelect::lockedSound)
         .operation("Open", &StageSelect::Open)
         .operation("Close", &StageSelect::Close)
         .shows("isOpen", &StageSelect::isOpen);
@@ -25,6 +27,9 @@ void registerShellComponents(ComponentRegistry& registry) {
         .field("label", &StageSelectButton::label)
         .field("lockIcon", &StageSelectButton::lockIcon)
         .field("stars", &StageSelectButton::stars)
+        .field("shakeSeconds", &StageSelectButton::shakeSeconds)
+        .field("shakeAmount", &StageSelectButton::shakeAmount)
+        .shows("isShaking", &StageSelectButton::isShaking)
         .operation("Choose", &StageSelectButton::Choose);
 
     registry.add<AdsValues>("AdsValues")

@@ -1,12 +1,16 @@
 #include "shell/StageSelect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
 #include "platform/presentation/Button.h"
+#include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Image.h"
 #include "platform/presentation/Text.h"
 #include "platform/services/PlayerPrefs.h"
@@ -95,14 +99,40 @@ void StageSelect::Refresh() {
 }
 
 void StageSelectButton::Choose() {
-    if (select) select->Choose(stage);
+    if (!select) return;
+    if (!select->Choose(stage)) Shake();
+}
+
+void StageSelectButton::Shake() {
+    RectTransform* rect = GetComponent<RectTransform>();
+    if (!rect) return;
+    if (!isShaking()) restAt_ = rect->anchoredPosition;
+    shakingFor_ = 0;
+    if (select && select->lockedSound) select->lockedSound->Play();
+}
+
+void StageSelectButton::Update() {
+    if (!isShaking()) return;
+    RectTransform* rect = GetComponent<RectTransform>();
+    if (!rect) return;
+    shakingFor_ += Time::deltaTime();
+    if (shakingFor_ >= shakeSeconds) {
+        rect->anchoredPosition = restAt_;
+        shakingFor_ = -1;
+        return;
+    }
+    // Three swings, dying away.
+    float left = 1.0f - shakingFor_ / shakeSeconds;
+    float swing = std::sin(2.0f * Mathf::PI * 3.0f * shakingFor_ / shakeSeconds);
+    rect->anchoredPosition = {restAt_.x + shakeAmount * left * swing, restAt_.y};
 }
 
 void StageSelectButton::Refresh() {
     bool open = StageSelect::IsOpen(stage) && stage <= StageSelect::StageCount();
     if (label) label->SetActive(open);
     if (lockIcon) lockIcon->SetActive(!open);
-    if (Button* button = gameObject().GetComponent<Button>()) button->interactable = open;
+    // Locked tiles take taps too: they answer with a shake.
+    if (Button* button = gameObject().GetComponent<Button>()) button->interactable = true;
     // A locked tile is greyed under its lock.
     if (Image* image = gameObject().GetComponent<Image>()) image->color = open ? Color::white() : Color{0.55f, 0.6f, 0.62f, 1.0f};
     int won = StageSelect::Stars(stage);

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 class GameObject;
+class AudioSource;
 class Image;
 class Text;
 
@@ -24,6 +26,7 @@ public:
 
     Ref<GameObject> panel;
     Ref<Text> totalText;  // "12 / 90": stars won of all there are
+    Ref<AudioSource> lockedSound;  // the answer to a tap on a locked stage
 
     void OnDisable() override;
 
@@ -55,7 +58,7 @@ private:
 };
 
 // One stage's tile on the panel: its number and stars, or a lock while out
-// of reach.
+// of reach; a locked tile answers a tap with a shake and a knock.
 class StageSelectButton : public Behaviour {
 public:
     int stage = 1;
@@ -63,7 +66,17 @@ public:
     Ref<GameObject> label;
     Ref<GameObject> lockIcon;
     std::vector<Ref<Image>> stars;  // shown while open, lit as won
+    float shakeSeconds = 0.35f;
+    float shakeAmount = 10.0f;  // logical pixels, side to side
 
     void Choose();
     void Refresh();
+    void Update() override;
+
+    bool isShaking() const { return shakingFor_ >= 0; }
+
+private:
+    void Shake();
+    float shakingFor_ = -1;
+    Vector2 restAt_;
 };

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "ShellTestSupport.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
+#include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Image.h"
 #include "platform/presentation/Text.h"
@@ -80,7 +82,16 @@ TEST(StageSelect, AChosenStageLoadsAndOneBeyondTheFurthestCannotBeChosen) {
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->lockIcon->activeSelf(), !c.loads) << "a lock on every locked tile";
         EXPECT_EQ(button->label->activeSelf(), c.loads);
+        Vector2 restAt = tile->GetComponent<RectTransform>()->anchoredPosition;
         click("Stage " + std::to_string(c.chosen));
+        EXPECT_EQ(button->isShaking(), !c.loads) << "a locked tile answers the tap with a shake";
+        EXPECT_EQ(context.engine->module<AudioSystem>().playCount("locked"), c.loads ? 0u : 1u) << "and a knock";
+        if (!c.loads) {
+            context.runSeconds(0.1f);
+            EXPECT_NE(tile->GetComponent<RectTransform>()->anchoredPosition.x, restAt.x);
+            context.runSeconds(button->shakeSeconds);
+            EXPECT_EQ(tile->GetComponent<RectTransform>()->anchoredPosition, restAt) << "back in its place";
+        }
         if (!c.loads) EXPECT_FALSE(FindObjectOfType<StageSelect>()->Choose(c.chosen)) << "not even past the tile";
         if (c.loads) {
             EXPECT_EQ(PlayerPrefs::GetInt(StageSelect::nextKey, 0), c.chosen);
