@@ -43,9 +43,13 @@ def r3(value):
     return round(value, 3)
 
 
-def sky():
+DAY_SKY = [(0.0, "#e4f6fb"), (0.3, "#a9dcf4"), (0.7, "#5fb0e6"), (1.0, "#3a86d4")]
+DUSK_SKY = [(0.0, "#ffd9a0"), (0.3, "#f7a872"), (0.7, "#c86f86"), (1.0, "#6d4c8c")]
+NIGHT_SKY = [(0.0, "#5a6aa0"), (0.35, "#3b4a82"), (0.75, "#22305e"), (1.0, "#141d40")]
+
+
+def sky(stops=DAY_SKY, sun=((1.8, 3.3), "#fff6c8", "#fff3b0"), stars=0):
     width, height, bands = 6.4, 10.4, 48
-    stops = [(0.0, "#e4f6fb"), (0.3, "#a9dcf4"), (0.7, "#5fb0e6"), (1.0, "#3a86d4")]
     shapes = []
     step = height / bands
     for i in range(bands):
@@ -53,10 +57,17 @@ def sky():
         colour = gradient(stops, (i + 0.5) / bands)
         # Bands overlap a little so no seam shows between them.
         shapes.append({"type": "box", "center": [0, r3(y)], "size": [width, r3(step * 1.3)], "fill": hex_colour(colour)})
-    # The sun, with a soft glow in rings.
+    # A few stars on a night sky, above the hills.
+    rng = random.Random(31)
+    for _ in range(stars):
+        x, y = rng.uniform(-width / 2, width / 2), rng.uniform(0.5, height / 2)
+        shapes.append({"type": "circle", "center": [r3(x), r3(y)], "radius": r3(rng.uniform(0.02, 0.05)),
+                       "fill": hex_colour(parse("#ffffff"), rng.uniform(0.5, 0.9))})
+    # The sun (or the moon), with a soft glow in rings.
+    (cx, cy), glow, face = sun
     for radius, alpha in ((1.1, 0.08), (0.8, 0.12), (0.58, 0.2)):
-        shapes.append({"type": "circle", "center": [1.8, 3.3], "radius": radius, "fill": hex_colour(parse("#fff6c8"), alpha)})
-    shapes.append({"type": "circle", "center": [1.8, 3.3], "radius": 0.42, "fill": "#fff3b0"})
+        shapes.append({"type": "circle", "center": [cx, cy], "radius": radius, "fill": hex_colour(parse(glow), alpha)})
+    shapes.append({"type": "circle", "center": [cx, cy], "radius": 0.42, "fill": face})
     return {"pixelsPerUnit": 48, "bounds": [[-width / 2, -height / 2], [width / 2, height / 2]], "shapes": shapes}
 
 
@@ -285,6 +296,13 @@ def main():
     write(folder, "cloud_small.json", cloud([(-0.25, 0, 0.2), (0.05, 0.1, 0.27), (0.32, 0, 0.19)], 2))
     write(folder, "hills_far.json", hills([("#a9d7a0", "#86bf7e", [(-2.2, 0.2, 2.2, 1.3), (1.6, 0.0, 2.6, 1.1)])], 3))
     write(folder, "hills_near.json", hills([("#8cc47a", "#6aa65c", [(-1.6, -0.3, 2.0, 0.9), (2.4, -0.45, 2.2, 0.8)])], 4))
+    # The later groups of stages: dusk (11 to 20) and night (21 to 30).
+    write(folder, "sky_dusk.json", sky(DUSK_SKY, ((-1.6, 0.2), "#ffe0a0", "#ffcf70")))
+    write(folder, "sky_night.json", sky(NIGHT_SKY, ((-1.7, 3.6), "#e8ecff", "#f2f4ff"), stars=40))
+    write(folder, "hills_far_dusk.json", hills([("#b9a58e", "#8f7c73", [(-2.2, 0.2, 2.2, 1.3), (1.6, 0.0, 2.6, 1.1)])], 3))
+    write(folder, "hills_near_dusk.json", hills([("#8e9a6c", "#6d7552", [(-1.6, -0.3, 2.0, 0.9), (2.4, -0.45, 2.2, 0.8)])], 4))
+    write(folder, "hills_far_night.json", hills([("#3f5670", "#2c3f56", [(-2.2, 0.2, 2.2, 1.3), (1.6, 0.0, 2.6, 1.1)])], 3))
+    write(folder, "hills_near_night.json", hills([("#35614f", "#26473a", [(-1.6, -0.3, 2.0, 0.9), (2.4, -0.45, 2.2, 0.8)])], 4))
     write(folder, "ground_6.json", ground(6, 3, 5))
     write(folder, "ground_3.json", ground(3, 3, 6))
     write(folder, "pit_wall_2.json", pit_wall(2, 1.7, 7))
