@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AdsTestSupport.h"
-#include "ads/OutfitWearer.h"
+#include "wardrobe/OutfitWearer.h"
 #include "game/GameTestSupport.h"
 #include "platform/core/StateDump.h"
 #include "platform/presentation/Camera.h"
@@ -16,7 +16,7 @@
 #include "platform/services/AdOverlay.h"
 #include "platform/services/AdOverlayLayer.h"
 #include "platform/services/DesktopAds.h"
-#include "platform/services/ImageDecoder.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/ServicesTestSupport.h"
 

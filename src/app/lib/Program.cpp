@@ -15,9 +15,6 @@
 #include <thread>
 
 #include <time.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "app/lib/Registration.h"
 #include "game/LevelsDATA.h"
@@ -187,27 +184,8 @@ ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
     return options;
 }
 
-// A new stage takes some tens of megabytes at once (its textures and their
-// scaled pictures); memory the process touches for the first time costs a
-// page fault per 4 KB, several milliseconds for a stage, all in its first
-// frames. So the memory is touched once at start-up and kept, and large
-// blocks come from it instead of fresh mappings.
-void reserveFrameMemory() {
-#if defined(__GLIBC__)
-    constexpr size_t reserve = size_t{64} << 20;
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    mallopt(M_TOP_PAD, 16 << 20);
-    if (auto* block = static_cast<volatile char*>(std::malloc(reserve))) {
-        for (size_t i = 0; i < reserve; i += 4096) block[i] = 0;
-        std::free(const_cast<char*>(block));
-    }
-#endif
-}
-
 int runProgram(const ProgramOptions& options) {
     catchInterrupts();  // before the window's library, which then leaves them to us
-    reserveFrameMemory();
     registerAllComponents();
     EngineOptions engineOptions;
     engineOptions.headless = options.headless;

@@ -25,7 +25,7 @@
 #include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Renderer.h"
 #include "platform/presentation/ScreenPainter.h"
-#include "platform/services/ImageDecoder.h"
+#include "platform/core/ImageDecoder.h"
 
 struct PresentationModule::Impl {
     explicit Impl(Engine& e) : engine(e), tracker(e.pointer()), overlayTarget(*this), canvasTarget(*this) {}

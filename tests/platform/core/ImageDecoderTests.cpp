@@ -2,8 +2,8 @@
 
 #include "TestContext.h"
 #include "platform/core/Files.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/presentation/Texture2D.h"
-#include "platform/services/ImageDecoder.h"
 
 namespace {
 std::vector<uint8_t> fixtureBytes(const std::string& name) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "AdsTestSupport.h"
-#include "ads/OutfitWearer.h"
-#include "ads/Wardrobe.h"
+#include "ads/AdsTestSupport.h"
+#include "wardrobe/OutfitWearer.h"
+#include "wardrobe/Wardrobe.h"
 #include "platform/core/Assets.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/services/PlayerPrefs.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ads/Wardrobe.h"
+#include "wardrobe/Wardrobe.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
