@@ -1,7 +1,7 @@
 #include "ads/RegisterAds.h"
 
-#include "ads/AdsClick.h"
 #include "ads/Admob_Initialization.h"
+#include "ads/AdsClick.h"
 #include "ads/InilizationRewardedVideo.h"
 #include "ads/InterstialAdCaller.h"
 #include "ads/RewadedAdCaller.h"

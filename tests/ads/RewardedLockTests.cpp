@@ -66,7 +66,8 @@ TEST(RewardedLock, KeepsTheItemUnusableUntilAStoredUnlockRemovesIt) {
         ASSERT_NE(scene.lock(), nullptr);
         EXPECT_FALSE(scene.itemBox().enabled());
         EXPECT_TRUE(scene.logged("Make Parent button Disable Or draging etc.."));
-        EXPECT_FALSE(PickBoxCollider(Camera::main()->ScreenPointToRay(lockOnScreen))) << "a switched-off box is not picked";
+        EXPECT_FALSE(PickBoxCollider(Camera::main()->ScreenPointToRay(lockOnScreen)))
+            << "a switched-off box is not picked";
     }
     {
         TestContext store(headlessIn(data.path()));
@@ -76,7 +77,8 @@ TEST(RewardedLock, KeepsTheItemUnusableUntilAStoredUnlockRemovesIt) {
     scene.context.run(1);
     EXPECT_EQ(scene.lock(), nullptr);
     EXPECT_TRUE(scene.itemBox().enabled());
-    EXPECT_EQ(PickBoxCollider(Camera::main()->ScreenPointToRay(lockOnScreen)), &scene.itemBox()) << "and the item is usable";
+    EXPECT_EQ(PickBoxCollider(Camera::main()->ScreenPointToRay(lockOnScreen)), &scene.itemBox())
+        << "and the item is usable";
     EXPECT_TRUE(scene.logged("Make Parent button Enable Or draging etc.."));
 }
 

@@ -70,7 +70,7 @@ namespace {
 // folder of the game ("rope"; "app" with its lib).
 std::string folderOf(const fs::path& relative) {
     auto part = relative.begin();
-    const std::string first = part->string();
+    std::string first = part->string();
     if (first != "platform" || std::distance(relative.begin(), relative.end()) < 3) return first;
     return first + "/" + (++part)->string();
 }

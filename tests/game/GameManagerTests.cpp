@@ -265,10 +265,15 @@ TEST(GameManager, EventsComeFirstInTheirOperationsOnEveryCall) {
     const std::vector<std::string> expected = {
         "started at 0",
         // Before the win is decided and stored; a repeated win is heard too.
-        "won at 0", "progressed 2", "won decided at 2",
-        "lost decided at 2", "restarted decided at 2",
+        "won at 0",
+        "progressed 2",
+        "won decided at 2",
+        "lost decided at 2",
+        "restarted decided at 2",
         // A loss restarts once; the second loss is heard but changes nothing.
-        "lost at 2", "restarted decided at 2", "lost decided at 2",
+        "lost at 2",
+        "restarted decided at 2",
+        "lost decided at 2",
     };
     EXPECT_EQ(listener.heard, expected);
 }

@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "rope/RopeTestSupport.h"
+#include "game/Utility.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/presentation/Camera.h"
-#include "game/Utility.h"
+#include "rope/RopeTestSupport.h"
 
 namespace {
 

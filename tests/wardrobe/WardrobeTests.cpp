@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsTestSupport.h"
-#include "wardrobe/OutfitWearer.h"
-#include "wardrobe/Wardrobe.h"
 #include "platform/core/Assets.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/services/PlayerPrefs.h"
+#include "wardrobe/OutfitWearer.h"
+#include "wardrobe/Wardrobe.h"
 
 using namespace AdsTest;
 

@@ -207,7 +207,7 @@ void SceneManager::applyPendingChanges() {
     }
 }
 
-void SceneManager::activate(std::shared_ptr<const SceneAsset> asset, int buildIndex) {
+void SceneManager::activate(const std::shared_ptr<const SceneAsset>& asset, int buildIndex) {
     // Built before the old scene goes, so a failing value changes nothing.
     PreparedScene prepared = prepareScene(*asset);
     auto scene = std::make_unique<Scene>(asset->name, buildIndex, asset->file.path);

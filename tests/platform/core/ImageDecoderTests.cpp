@@ -30,8 +30,8 @@ TEST(ImageDecoder, PngKeepsEveryPixelAndItsAlpha) {
     ASSERT_TRUE(image) << error;
     EXPECT_EQ(image->width, 3);
     EXPECT_EQ(image->height, 2);
-    const std::vector<uint8_t> expected = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                                           255, 255, 255, 0, 0, 0, 0, 255, 10, 20, 30, 128};
+    const std::vector<uint8_t> expected = {255, 0,   0,   255, 0, 255, 0, 255, 0,  0,  255, 255,
+                                           255, 255, 255, 0,   0, 0,   0, 255, 10, 20, 30,  128};
     EXPECT_EQ(image->rgba, expected);
 }
 
