@@ -5,6 +5,7 @@
 
 #include "ads/InilizationRewardedVideo.h"
 #include "ads/StaticRef.h"
+#include "game/StageGoal.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
@@ -17,10 +18,7 @@
 #include "platform/services/AdOverlay.h"
 #include "platform/services/Application.h"
 #include "platform/services/PlayerPrefs.h"
-#include "rope/Rope.h"
-#include "rope/StageGoal.h"
 
-using Tarnel::Rope;
 using Tarnel::StageGoal;
 
 bool HintButton::Unlocked(int stage) { return stage >= 1 && PlayerPrefs::GetInt(Key(stage), 0) == 1; }
@@ -137,9 +135,10 @@ void HintButton::countStrokes() {
         dots_.clear();  // went with the old stage
     }
     bool held = Input::GetMouseButton(0);
-    if (held && cutsAtPress_ < 0) cutsAtPress_ = Rope::CutCount();
+    int cuts = goal ? goal->cuts() : 0;
+    if (held && cutsAtPress_ < 0) cutsAtPress_ = cuts;
     if (!held && cutsAtPress_ >= 0) {
-        if (Rope::CutCount() > cutsAtPress_) ++strokes_;
+        if (cuts > cutsAtPress_) ++strokes_;
         cutsAtPress_ = -1;
     }
 }

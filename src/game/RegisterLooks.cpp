@@ -6,6 +6,7 @@
 #include "game/OutcomeWatch.h"
 #include "game/PlayerController.h"
 #include "game/RegisterGame.h"
+#include "game/StageGoal.h"
 #include "game/WinPanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
@@ -28,6 +29,9 @@ void registerLookComponents(ComponentRegistry& registry) {
         .field("doorDistance", &IdleHint::doorDistance)
         .field("pulseAmount", &IdleHint::pulseAmount)
         .field("pulsePeriod", &IdleHint::pulsePeriod);
+    registry.add<StageGoal>("StageGoal")
+        .field("solutionCuts", &StageGoal::solutionCuts)
+        .field("solution", &StageGoal::solution);
     registry.add<OutcomeWatch>("OutcomeWatch")
         .field("stuckSeconds", &OutcomeWatch::stuckSeconds)
         .field("progressStep", &OutcomeWatch::progressStep)

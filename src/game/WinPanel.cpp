@@ -5,12 +5,12 @@
 #include <string>
 
 #include "game/GameManager.h"
+#include "game/StageGoal.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/presentation/Image.h"
 #include "platform/presentation/Text.h"
-#include "rope/StageGoal.h"
 
 namespace Tarnel {
 

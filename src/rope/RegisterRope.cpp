@@ -10,7 +10,6 @@
 #include "rope/Rope.h"
 #include "rope/RopeManager.h"
 #include "rope/RopeRenderer.h"
-#include "rope/StageGoal.h"
 #include "rope/StageTip.h"
 #include "rope/SwipeTrail.h"
 
@@ -30,9 +29,6 @@ void registerRopeComponents(ComponentRegistry& registry) {
         .field("cutterRB", &CutterController::cutterRB)
         .shows("isCutting", &CutterController::IsCutting);
     registry.add<Cutter>("Cutter");
-    registry.add<StageGoal>("StageGoal")
-        .field("solutionCuts", &StageGoal::solutionCuts)
-        .field("solution", &StageGoal::solution);
     registry.add<StageTip>("StageTip")
         .field("text", &StageTip::text)
         .field("label", &StageTip::label)

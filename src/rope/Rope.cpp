@@ -8,6 +8,7 @@
 
 #include "game/ITrigerable.h"
 #include "game/PlayerController.h"
+#include "game/StageGoal.h"
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -202,6 +203,7 @@ void Rope::Cut(Ref<GameObject> chain, Vector3 /*cutPoint*/) {
     GameObject& element = **found;
     ++Engine::current().module<RopeCuts>().count;
     Engine::current().log().write(Log::Level::Info, "Rope cut: " + name());
+    if (StageGoal* goal = StageGoal::Current()) goal->NoteCut();
 
     GameObject& left = GameObject::Create(name() + " Cut Left");
     GameObject& leftEnd = MakeEndLink(element);

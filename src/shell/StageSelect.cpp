@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "game/GameManager.h"
+#include "game/StageGoal.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -66,23 +68,20 @@ void StageSelect::RecordReached(int stage) {
     PlayerPrefs::SetInt(furthestKey, reached);
 }
 
+void StageSelect::JoinStageFlow() {
+    static constexpr char owner = 0;
+    Tarnel::GameManager::progressed.removeAll(&owner);
+    Tarnel::GameManager::progressed.add(&owner, RecordReached);
+}
+
 namespace {
-std::string starsKey(int stage) { return "Stars" + std::to_string(stage); }
 // An unlit star: its slot, dark and faint.
 constexpr Color unlitStar{0.25f, 0.2f, 0.15f, 0.35f};
 }  // namespace
 
-int StageSelect::Stars(int stage) { return std::clamp(PlayerPrefs::GetInt(starsKey(stage), 0), 0, maxStars); }
-
-void StageSelect::RecordStars(int stage, int stars) {
-    stars = std::clamp(stars, 0, maxStars);
-    if (stage < 1 || stars <= Stars(stage)) return;
-    PlayerPrefs::SetInt(starsKey(stage), stars);
-}
-
 int StageSelect::TotalStars() {
     int total = 0;
-    for (int stage = 1; stage <= StageCount(); ++stage) total += Stars(stage);
+    for (int stage = 1; stage <= StageCount(); ++stage) total += Tarnel::StageGoal::Stars(stage);
     return total;
 }
 
@@ -94,7 +93,7 @@ bool StageSelect::BackKeyPressed() {
 
 void StageSelect::Refresh() {
     if (!panel) return;
-    if (totalText) totalText->text = std::to_string(TotalStars()) + " / " + std::to_string(maxStars * StageCount());
+    if (totalText) totalText->text = std::to_string(TotalStars()) + " / " + std::to_string(Tarnel::StageGoal::maxStars * StageCount());
     for (StageSelectButton* button : panel->GetComponentsInChildren<StageSelectButton>(true)) button->Refresh();
 }
 
@@ -135,7 +134,7 @@ void StageSelectButton::Refresh() {
     if (Button* button = gameObject().GetComponent<Button>()) button->interactable = true;
     // A locked tile is greyed under its lock.
     if (Image* image = gameObject().GetComponent<Image>()) image->color = open ? Color::white() : Color{0.55f, 0.6f, 0.62f, 1.0f};
-    int won = StageSelect::Stars(stage);
+    int won = Tarnel::StageGoal::Stars(stage);
     for (size_t i = 0; i < stars.size(); ++i) {
         Image* star = stars[i].get();
         if (!star) continue;

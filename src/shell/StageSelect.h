@@ -44,12 +44,11 @@ public:
     static bool IsOpen(int stage) { return stage >= 1 && stage <= Furthest(); }
     // A won stage opens the one after it (up to the last) for good.
     static void RecordReached(int stage);
-    // The best stars (0 to 3) won on a stage, kept under "Stars<stage>".
-    static int Stars(int stage);
-    // Keeps the better of the stored stars and these.
-    static void RecordStars(int stage, int stars);
+    // Records every stage the game manager reports reached; joining again
+    // replaces the earlier handler.
+    static void JoinStageFlow();
+    // Stars won over every stage of the build list.
     static int TotalStars();
-    static constexpr int maxStars = 3;
 
 private:
     bool BackKeyPressed();

@@ -12,6 +12,7 @@
 #include "platform/presentation/Image.h"
 #include "platform/presentation/Text.h"
 #include "platform/services/PlayerPrefs.h"
+#include "game/StageGoal.h"
 #include "shell/StageSelect.h"
 
 using namespace ShellTest;
@@ -91,8 +92,8 @@ TEST(StageSelect, AChosenStageLoadsAndOneBeyondTheFurthestCannotBeChosen) {
             EXPECT_NE(tile->GetComponent<RectTransform>()->anchoredPosition.x, restAt.x);
             context.runSeconds(button->shakeSeconds);
             EXPECT_EQ(tile->GetComponent<RectTransform>()->anchoredPosition, restAt) << "back in its place";
+            EXPECT_FALSE(FindObjectOfType<StageSelect>()->Choose(c.chosen)) << "not even past the tile";
         }
-        if (!c.loads) EXPECT_FALSE(FindObjectOfType<StageSelect>()->Choose(c.chosen)) << "not even past the tile";
         if (c.loads) {
             EXPECT_EQ(PlayerPrefs::GetInt(StageSelect::nextKey, 0), c.chosen);
             std::string stage = "Stage " + std::to_string(c.chosen);
@@ -128,9 +129,9 @@ TEST(StageSelect, OpenTilesShowTheirBestStarsAndThePanelTheTotal) {
     launchToMenu(context);
     if (shown("Consent Notice")) tap(*context.engine, "Got It Button");
     PlayerPrefs::SetInt(StageSelect::furthestKey, 3);
-    StageSelect::RecordStars(1, 3);
-    StageSelect::RecordStars(2, 1);
-    StageSelect::RecordStars(2, 0);  // a worse result never lowers the best
+    Tarnel::StageGoal::RecordStars(1, 3);
+    Tarnel::StageGoal::RecordStars(2, 1);
+    Tarnel::StageGoal::RecordStars(2, 0);  // a worse result never lowers the best
     PlayerPrefs::SetInt("Stars9", 2);  // out of reach, yet won once: it counts
     click("Stages Button");
     ASSERT_TRUE(shown("Stage Select Panel"));

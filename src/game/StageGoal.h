@@ -2,7 +2,8 @@
 // (`solutionCuts`, what three stars ask for) and its input script
 // (`solution`, an assets path, which the hint draws from). When the
 // character arrives it scores the cuts made: three stars for no more than
-// the solution's, two for one more, one otherwise; the best is kept.
+// the solution's, two for one more, one otherwise; the best is kept per
+// stage in the store under "Stars<stage>". Ropes report each cut here.
 #pragma once
 
 #include <string>
@@ -20,18 +21,24 @@ public:
     // The goal of the stage on screen, or null.
     static StageGoal* Current();
 
-    void Awake() override;
     void Update() override;
 
+    // The best stars (0 to 3) won on a stage.
+    static int Stars(int stage);
+    // Keeps the better of the stored stars and these.
+    static void RecordStars(int stage, int stars);
+    static constexpr int maxStars = 3;
+
     // Ropes cut in this stage so far.
-    int cuts() const;
+    int cuts() const { return cuts_; }
+    void NoteCut() { ++cuts_; }
     // Stars won in this play, 0 until the character arrives.
     int earned() const { return earned_; }
     // The stage's number, from the scene's place in the build list.
     int stage() const;
 
 private:
-    long cutsAtStart_ = 0;
+    int cuts_ = 0;
     int earned_ = 0;
 };
 

@@ -1,19 +1,29 @@
-#include "rope/StageGoal.h"
+#include "game/StageGoal.h"
+
+#include <algorithm>
+#include <string>
 
 #include "game/GameManager.h"
 #include "game/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "rope/Rope.h"
-#include "shell/StageSelect.h"
+#include "platform/services/PlayerPrefs.h"
 
 namespace Tarnel {
 
 StageGoal* StageGoal::Current() { return FindObjectOfType<StageGoal>(); }
 
-void StageGoal::Awake() { cutsAtStart_ = Rope::CutCount(); }
+namespace {
+std::string starsKey(int stage) { return "Stars" + std::to_string(stage); }
+}  // namespace
 
-int StageGoal::cuts() const { return static_cast<int>(Rope::CutCount() - cutsAtStart_); }
+int StageGoal::Stars(int stage) { return std::clamp(PlayerPrefs::GetInt(starsKey(stage), 0), 0, maxStars); }
+
+void StageGoal::RecordStars(int stage, int stars) {
+    stars = std::clamp(stars, 0, maxStars);
+    if (stage < 1 || stars <= Stars(stage)) return;
+    PlayerPrefs::SetInt(starsKey(stage), stars);
+}
 
 int StageGoal::stage() const {
     const Scene* scene = gameObject().scene();
@@ -26,7 +36,7 @@ void StageGoal::Update() {
     const PlayerController* player = character ? character->GetComponent<PlayerController>() : nullptr;
     if (!player || player->playerState != PlayerState::Finished) return;
     earned_ = StarsFor(cuts(), solutionCuts);
-    StageSelect::RecordStars(stage(), earned_);
+    RecordStars(stage(), earned_);
 }
 
 }  // namespace Tarnel
