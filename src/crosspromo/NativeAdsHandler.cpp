@@ -6,7 +6,7 @@ using Orvane::SelfCrossPromo::NativeAdsUtils;
 
 const PromoProfile NativeAdsHandler::profile{
     "NativeAds: ", &NativeAdsUtils::GetSettingsFilePath, &NativeAdsUtils::ConfigFileExists,
-    &NativeAdsUtils::GetImagePath, &NativeAdsHandler::_updatesChecked, false, true};
+    &NativeAdsUtils::GetImagePath, &NativeAdsHandler::_updatesChecked, false, true, NativeAdsUtils::ICON_PREFIX};
 
 NativeAdsHandler::NativeAdsHandler() : PromoTileHandler(profile, gateKey, &NativeAdsUtils::GetSprite) {}
 

@@ -32,9 +32,14 @@ Routine PromoTileHandler::updateUI(bool forceReplace) {
     }
     for (int i = 0; _currentDesc && i < _currentDesc->AppsCount; ++i) {
         if (!forceReplace && Files::exists(profile_.imagePath(i))) continue;
-        cd = std::make_shared<PromoRoutineWithData>(*this, downloadImage(i));
-        co_yield cd->routine();
-        if (!succeeded(cd->result)) logError(prefix + "Failded to load image");
+        // This refresh owns the download it waits on; `cd` only shows the
+        // latest one, and another refresh may take it meanwhile.
+        auto download = std::make_shared<PromoRoutineWithData>(*this, downloadImage(i));
+        cd = download;
+        auto listed = _currentDesc;
+        co_yield download->routine();
+        // A download dropped because a newer list came meanwhile is no failure.
+        if (!succeeded(download->result) && listed == _currentDesc) logError(prefix + "Failded to load image");
     }
 
     auto descriptor = _currentDesc;

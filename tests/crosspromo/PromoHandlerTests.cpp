@@ -226,8 +226,12 @@ TEST(PromoFailures, ABadAnswerIsOneLineAndLeavesTheCacheAndTheShownEntryAsTheyWe
         ASSERT_TRUE(promo.waitForLine(c.line));
         promo.run(10);
         EXPECT_EQ(promo.count(c.line), 1u);
-        EXPECT_EQ(tileFiles.icon(0), pngIcon());
-        if (!c.iconIsText) {
+        if (c.iconIsText) {
+            // The newer list was accepted: the old icon is not its icon, and
+            // a missing one is fetched again by a later run.
+            EXPECT_FALSE(tileFiles.hasIcon(0));
+        } else {
+            EXPECT_EQ(tileFiles.icon(0), pngIcon());
             EXPECT_EQ(tileFiles.cache(), cached);
         }
         EXPECT_NE(tile.PromoImage->sprite, nullptr);

@@ -92,3 +92,52 @@ TEST(PromoServerTool, ServesADescriptorWhoseIconsDecodeAndBumpsItsVersion) {
     fetch(base + "/quit");
     EXPECT_EQ(::pclose(process), 0);
 }
+
+namespace {
+// Whether every icon of the tile's cached list holds `bytes`, and nothing
+// past the list is left on disk.
+bool tileIconsAre(const std::string& bytes, int count) {
+    for (int i = 0; i < count; ++i)
+        if (tileFiles.icon(i) != bytes) return false;
+    return !tileFiles.hasIcon(count);
+}
+}  // namespace
+
+// The menu's tile keeps refreshing while a newer, longer list arrives: the
+// forced refresh and the older chain both download icons at once.
+TEST(PromoScene, ANewerLongerDescriptorArrivingMidDownloadReplacesEveryIcon) {
+    struct Case {
+        const char* name;
+        std::string cachedText;  // empty: a cached descriptor of two apps, version 1
+        int oldIconsOnDisk;
+    };
+    const std::vector<Case> cases = {
+        {"newer version over a parsed cache", "", 1},
+        {"a cache that does not parse", "{not json", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        PromoContext promo(server);
+        auto oldList = apps(2, "/old");
+        auto newList = apps(4, "/new");
+        tileFiles.writeCache(c.cachedText.empty() ? descriptor(server, 1, oldList) : c.cachedText);
+        for (int i = 0; i < c.oldIconsOnDisk; ++i) tileFiles.writeIcon(i, pngIcon());
+        // The old list's missing icon is slow, so the chain is mid-download
+        // when the newer descriptor has been accepted; the new icons are
+        // slow too, so the forced refresh overlaps the next pick's chain.
+        for (const App& app : oldList) server.route(app.iconPath, {200, "OK", {}, pngIcon(), 400, true});
+        for (const App& app : newList) server.route(app.iconPath, {200, "OK", {}, jpegIcon(), 250, true});
+        server.route("/descriptor.json", ok(descriptor(server, 2, newList)));
+
+        promo.engine().scenes().loadFileNow(promo.engine().assetPath("scenes/main_menu.json"));
+        ASSERT_TRUE(promo.waitFor([&] { return tileIconsAre(jpegIcon(), 4); }));
+        // Both chains go on picking; later downloads must not bring old bytes back.
+        promo.run(600);
+        EXPECT_TRUE(tileIconsAre(jpegIcon(), 4));
+        EXPECT_EQ(tileFiles.cache(), descriptor(server, 2, newList));
+        auto* tile = GameObject::Find("Promo Tile")->GetComponent<NativeAdsHandler>();
+        ASSERT_NE(tile, nullptr);
+        EXPECT_NE(tile->link.find("com.example.app"), std::string::npos) << tile->link;
+    }
+}
