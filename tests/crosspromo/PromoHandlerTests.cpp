@@ -3,6 +3,8 @@
 // every kind and the unreadable cache.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "CrossPromoTestSupport.h"
 #include "crosspromo/MoreAppsHandler.h"
 #include "crosspromo/MoreAppsScrollController.h"
@@ -10,6 +12,7 @@
 #include "crosspromo/SelfCrossPromotionHandler.h"
 #include "platform/presentation/Image.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/services/ImageDecoder.h"
 #include "platform/services/Random.h"
 
 using namespace promo_test;
@@ -288,4 +291,75 @@ TEST(PromoFailures, IconAddressesThatAreNotWebAddressesAreNeverFetched) {
         EXPECT_TRUE(promo.logged("NativeAds: WWW error: only http and https addresses are fetched"));
         EXPECT_FALSE(tileFiles.hasIcon(0));
     }
+}
+
+TEST(PromoIconsOfAList, ANewerListWhoseIconsAllFailedIsCompletedByTheNextRun) {
+    LocalHttpServer server;
+    TemporaryDirectory data;
+    auto oldList = apps(2, "/old");
+    auto newList = apps(3, "/new");
+    {
+        PromoContext first(server, data.path());
+        tileFiles.writeCache(descriptor(server, 1, oldList));
+        for (int i = 0; i < 2; ++i) tileFiles.writeIcon(i, jpegIcon());
+        server.route("/descriptor.json", ok(descriptor(server, 2, newList)));  // its icons answer 404
+        spawnTile<NativeAdsHandler>();
+        ASSERT_TRUE(first.waitFor([&] { return first.count("NativeAds: Failded to load image") >= 3; }));
+        EXPECT_EQ(tileFiles.cache(), descriptor(server, 2, newList));
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(tileFiles.hasIcon(i)) << "no old icon beside a new entry, " << i;
+    }
+    serveIcons(server, newList, pngIcon());
+    PromoContext second(server, data.path());
+    auto& tile = spawnTile<NativeAdsHandler>();
+    ASSERT_TRUE(second.waitFor([&] {
+        return tileFiles.icon(0) == pngIcon() && tileFiles.icon(1) == pngIcon() && tileFiles.icon(2) == pngIcon();
+    }));
+    ASSERT_TRUE(second.waitFor([&] { return tile.PromoImage->sprite != nullptr; }));
+    EXPECT_EQ(tile.link.rfind("com.example.app", 0), 0u);
+}
+
+namespace {
+// A square PNG of `side` pixels, opaque all over.
+std::string opaquePng(int side) {
+    DecodedImage image;
+    image.width = image.height = side;
+    image.rgba.assign(static_cast<size_t>(side) * side * 4, 200);
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return encodePng(image);
+}
+}  // namespace
+
+TEST(PromoIconsOfAList, ALongListAndHugeIconsAreKeptWithinBounds) {
+    LocalHttpServer server;
+    PromoContext promo(server);
+    promo.setOnline(false);
+    PlayerPrefs::SetInt("NativeAdsHandle", 1);
+    auto list = apps(40);
+    tileFiles.writeCache(descriptor(server, 1, list));
+    const std::string huge = opaquePng(1500);
+    for (int i = 0; i < 40; ++i) tileFiles.writeIcon(i, huge);
+    auto parsed = NativeAdsHandler::parseResponse(descriptor(server, 1, list));
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(parsed->AppsCount, NativeAdsHandler::maxApps);
+    EXPECT_EQ(static_cast<int>(parsed->Items.size()), NativeAdsHandler::maxApps);
+
+    Random::InitState(1);
+    auto& tile = spawnTile<NativeAdsHandler>();
+    std::set<std::string> links;
+    for (int refresh = 0; refresh < 20; ++refresh) {
+        promo.run(121);
+        ASSERT_NE(tile.PromoImage->sprite, nullptr);
+        EXPECT_LE(tile.PromoImage->sprite->texture()->width(), 256);
+        EXPECT_LE(tile.PromoImage->sprite->texture()->height(), 256);
+        links.insert(tile.link);
+    }
+    for (const std::string& link : links) EXPECT_LT(std::stoi(link.substr(15)), NativeAdsHandler::maxApps) << link;
+    // Decoded once: with the files spoilt, the picks go on from memory.
+    for (int i = 0; i < 40; ++i) tileFiles.writeIcon(i, "no longer an image");
+    std::set<const Sprite*> shown;
+    for (int refresh = 0; refresh < 10; ++refresh) {
+        promo.run(121);
+        shown.insert(tile.PromoImage->sprite.get());
+    }
+    EXPECT_GT(shown.size(), 1u);
 }

@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "CrossPromoTestSupport.h"
+#include "crosspromo/MoreAppsPageUtils.h"
 #include "crosspromo/MoreAppsScrollController.h"
 #include "crosspromo/NativeAdsHandler.h"
 #include "platform/presentation/Button.h"
+#include "platform/presentation/Texture2D.h"
 #include "platform/services/DecodedSprite.h"
 #include "platform/services/WebRequest.h"
 
@@ -140,4 +142,36 @@ TEST(PromoScene, ANewerLongerDescriptorArrivingMidDownloadReplacesEveryIcon) {
         ASSERT_NE(tile, nullptr);
         EXPECT_NE(tile->link.find("com.example.app"), std::string::npos) << tile->link;
     }
+}
+
+// The tool serves PNG icons with see-through corners and JPEG icons, which
+// cannot have any: on the page they all come out with the same round shape.
+TEST(PromoServerTool, PngAndJpegIconsAreShownWithTheSameShape) {
+    const std::string tool = std::string(TARNEL_FIXTURES) + "/../../tools/promo_server.py";
+    FILE* process = ::popen(("python3 '" + tool + "' --port 0 --apps 4 2>/dev/null").c_str(), "r");
+    ASSERT_NE(process, nullptr);
+    char line[256] = {0};
+    ASSERT_NE(std::fgets(line, sizeof(line), process), nullptr);
+    std::string address(line);
+    while (!address.empty() && (address.back() == '\n' || address.back() == '\r')) address.pop_back();
+
+    LocalHttpServer unused;
+    PromoContext promo(unused);
+    openScene(promo, "scenes/test_crosspromo.json", address);
+    auto* list = GameObject::Find("More Apps")->GetComponent<Orvane::MoreAppsPage::MoreAppsScrollController>();
+    EXPECT_TRUE(promo.waitFor([&] { return pageFiles.hasIcon(3) && list->ItemCount() == 4; }));
+    promo.run(2);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto sprite = Orvane::MoreAppsPage::Utils::GetSprite(i);
+        ASSERT_NE(sprite, nullptr);
+        const Texture2D& pixels = *sprite->texture();
+        EXPECT_EQ(pixels.GetPixel32(0, 0).a, 0);
+        EXPECT_EQ(pixels.GetPixel32(pixels.width() - 1, pixels.height() - 1).a, 0);
+        EXPECT_EQ(pixels.GetPixel32(pixels.width() / 2, pixels.height() / 2).a, 255);
+    }
+    std::string quit = address.substr(0, address.size() - std::string("/descriptor.json").size()) + "/quit";
+    auto request = WebRequest::Get(quit);
+    promo.waitFor([&] { return request->isDone(); });
+    EXPECT_EQ(::pclose(process), 0);
 }
