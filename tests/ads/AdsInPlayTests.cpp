@@ -81,9 +81,17 @@ TEST(AdsInPlay, StageOneIsWonThroughItsAdsAndALossShowsTheSecondServiceVideo) {
 
     GameObject::FindWithTag("Player")->GetComponent<Tarnel::PlayerController>()->Kill();
     watcher.run(1);
+    EXPECT_TRUE(watcher.take().empty()) << "a loss within the frequency cap of the win ad shows none";
+    EXPECT_TRUE(context.engine->log().contains("Second ad service: the show of 'video' failed: frequency cap"));
+    ASSERT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex + 1) == 2; }, 120));
+
+    watcher.run(45);
+    EXPECT_TRUE(watcher.take().empty());
+    GameObject::FindWithTag("Player")->GetComponent<Tarnel::PlayerController>()->Kill();
+    watcher.run(1);
     EXPECT_EQ(watcher.take(), std::vector<AdOverlayKind>{AdOverlayKind::SecondServiceVideo})
         << "the loss ad; the interstitial the restart ad asks for was shown at the win";
-    ASSERT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex + 1) == 2; }, 120));
+    ASSERT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex + 1) == 3; }, 120));
 }
 
 TEST(AdsInPlay, TheBannerLeavesEveryStageAndItsButtonsUncovered) {
