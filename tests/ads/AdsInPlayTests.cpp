@@ -85,7 +85,7 @@ TEST(AdsInPlay, StageOneIsWonThroughItsAdsAndALossShowsTheSecondServiceVideo) {
     EXPECT_TRUE(context.engine->log().contains("Second ad service: the show of 'video' failed: frequency cap"));
     ASSERT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex + 1) == 2; }, 120));
 
-    watcher.run(45);
+    watcher.run(60);  // the shipped cap
     EXPECT_TRUE(watcher.take().empty());
     GameObject::FindWithTag("Player")->GetComponent<Tarnel::PlayerController>()->Kill();
     watcher.run(1);

@@ -94,6 +94,8 @@ struct DesktopPrimaryAds::Core {
             return false;
         }
         if (interstitial) rules.interstitialShownOrClosed();
+        engine.log().write(Log::Level::Info, std::string("Ad stand-in: full-screen ") +
+                                                 (interstitial ? "interstitial" : "rewarded video") + " shown");
         FullScreen shown{kind, ad};
         if (kind == AdOverlayKind::RewardedVideo) shown.rewardAt = now() + settings.rewardedSeconds;
         fullScreen = shown;

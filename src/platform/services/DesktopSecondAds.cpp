@@ -56,6 +56,7 @@ void DesktopSecondAds::show(const std::string& placementId, const ShowOptions& o
         return;
     }
     if (interstitial) rules.interstitialShownOrClosed();
+    engine_.log().write(Log::Level::Info, "Ad stand-in: full-screen second-service '" + name + "' shown");
     placements_[name].ready = false;
     showing_ = Showing{name, engine_.time() + settings_.videoSeconds, options};
 }

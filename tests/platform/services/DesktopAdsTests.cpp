@@ -360,7 +360,7 @@ TEST(AdStandIns, AFullScreenShowFailsOverAnotherAdOrWithinTheFrequencyCap) {
         bool closeFirst;
         float waitSeconds;  // after the first ad, before the second show
         Kind then;
-        std::optional<float> capSeconds;  // none: the default
+        std::optional<float> capSeconds;  // none: left out, the default
         std::string refusal;              // empty: the second ad shows
     };
     const std::string busy = "another full-screen ad is on screen";
@@ -380,7 +380,9 @@ TEST(AdStandIns, AFullScreenShowFailsOverAnotherAdOrWithinTheFrequencyCap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestContext context;
-        if (c.capSeconds) context.engine->settings().raw["services"]["adFrequencyCapSeconds"] = *c.capSeconds;
+        auto& serviceSettings = context.engine->settings().raw["services"];
+        if (c.capSeconds) serviceSettings["adFrequencyCapSeconds"] = *c.capSeconds;
+        else serviceSettings.erase("adFrequencyCapSeconds");
         auto& services = AdServices::of(*context.engine);
         auto& audio = context.engine->module<AudioSystem>();
         Timeline timeline;
