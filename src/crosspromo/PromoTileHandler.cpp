@@ -17,6 +17,8 @@ bool succeeded(const std::any& result) {
 
 void PromoTileHandler::OnEnable() {
     const std::string prefix = profile_.prefix;
+    if (!img)
+        if (GameObject* view = PromoView.get()) view->SetActive(false);
     if (isOnline()) PlayerPrefs::SetInt(gateKey_, 1);
     if (PlayerPrefs::GetInt(gateKey_, 0) != 1) return;
     if (profile_.configFileExists() && loadConfig()) StartCoroutine(updateUI(false));
@@ -51,6 +53,8 @@ Routine PromoTileHandler::updateUI(bool forceReplace) {
         if (img) {
             PromoImage->sprite = img;
             link = id;
+            if (Text* title = PromoTitle.get()) title->text = descriptor->Items[randomNumberofApps].AppTitle;
+            if (GameObject* view = PromoView.get()) view->SetActive(true);
         }
     }
 

@@ -8,6 +8,7 @@
 #include "crosspromo/MoreAppsScrollController.h"
 #include "crosspromo/NativeAdsHandler.h"
 #include "platform/presentation/Button.h"
+#include "platform/presentation/Text.h"
 #include "platform/presentation/Texture2D.h"
 #include "platform/services/DecodedSprite.h"
 #include "platform/services/WebRequest.h"
@@ -29,33 +30,71 @@ Button& buttonNamed(const std::string& name) {
     if (!object) throw std::runtime_error("no active object " + name);
     return *object->GetComponent<Button>();
 }
+
+bool shown(const std::string& name) { return GameObject::Find(name) != nullptr; }
+// The text of an object given as "Active Root/Child/Grandchild".
+Text& textOf(const std::string& path) {
+    size_t slash = path.find('/');
+    GameObject* object = GameObject::Find(path.substr(0, slash));
+    while (object && slash != std::string::npos) {
+        size_t next = path.find('/', slash + 1);
+        std::string name = path.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
+        GameObject* child = nullptr;
+        for (const auto& candidate : object->children())
+            if (candidate->name() == name) child = candidate.get();
+        object = child;
+        slash = next;
+    }
+    if (!object || !object->GetComponent<Text>()) throw std::runtime_error("no text at " + path);
+    return *object->GetComponent<Text>();
+}
 }  // namespace
 
-TEST(PromoScene, TheViewsOpenAndCloseAndThePageStartsWithItsBuiltInEntries) {
+TEST(PromoScene, TheViewsAppearOnlyWithAPromotedAppToShowAndSayWhatTheyShow) {
     for (const char* scene : {"scenes/test_crosspromo.json", "scenes/main_menu.json"}) {
         SCOPED_TRACE(scene);
+        {
+            SCOPED_TRACE("nothing to download");
+            LocalHttpServer server;
+            PromoContext promo(server);
+            openScene(promo, scene, closedAddress());
+            promo.run(240);
+            EXPECT_TRUE(shown("Promo Tile"));
+            EXPECT_FALSE(shown("Face")) << "no placeholder tile";
+            EXPECT_FALSE(shown("Featured Button"));
+            EXPECT_FALSE(shown("More Apps Button"));
+        }
         LocalHttpServer server;
         PromoContext promo(server);
-        openScene(promo, scene, closedAddress());
-        ASSERT_NE(GameObject::Find("Promo Tile"), nullptr);
-        promo.run(2);
-        auto* list = GameObject::Find("More Apps")->GetComponent<Orvane::MoreAppsPage::MoreAppsScrollController>();
-        EXPECT_EQ(list->ItemCount(), 3);
-        EXPECT_EQ(GameObject::Find("Promo Window"), nullptr);
-
-        buttonNamed("More Apps Button").Click();
-        promo.run(1);
-        ASSERT_NE(GameObject::Find("More Apps Page"), nullptr);
-        buttonNamed("Close Button").Click();
-        promo.run(1);
-        EXPECT_EQ(GameObject::Find("More Apps Page"), nullptr);
+        std::vector<App> list = {{"Gem Drop", "/gem.jpg", "com.example.gemdrop"},
+                                 {"Sky Hook", "/sky.png", "com.example.skyhook"}};
+        server.route("/descriptor.json", ok(descriptor(server, 1, list)));
+        server.route("/gem.jpg", ok(jpegIcon()));
+        server.route("/sky.png", ok(pngIcon()));
+        openScene(promo, scene, server.url("/descriptor.json"));
+        ASSERT_TRUE(promo.waitFor(
+            [] { return shown("Face") && shown("Featured Button") && shown("More Apps Button"); }));
+        const std::string tileTitle = textOf("Promo Tile/Face/Caption").text;
+        EXPECT_TRUE(tileTitle == "Gem Drop" || tileTitle == "Sky Hook") << tileTitle;
 
         buttonNamed("Featured Button").Click();
         promo.run(1);
-        ASSERT_NE(GameObject::Find("Promo Window"), nullptr);
+        ASSERT_TRUE(shown("Promo Window"));
+        const std::string windowTitle = textOf("Promo Window/Panel/App Title").text;
+        EXPECT_TRUE(windowTitle == "Gem Drop" || windowTitle == "Sky Hook") << windowTitle;
         buttonNamed("Close Button").Click();
         promo.run(1);
-        EXPECT_EQ(GameObject::Find("Promo Window"), nullptr);
+        EXPECT_FALSE(shown("Promo Window"));
+
+        buttonNamed("More Apps Button").Click();
+        promo.run(1);
+        ASSERT_TRUE(shown("More Apps Page"));
+        EXPECT_EQ(textOf("More Apps Page/Panel/Title").text, "OUR OTHER GAMES");
+        auto* page = GameObject::Find("More Apps")->GetComponent<Orvane::MoreAppsPage::MoreAppsScrollController>();
+        EXPECT_EQ(page->ItemCount(), 2);
+        buttonNamed("Close Button").Click();
+        promo.run(1);
+        EXPECT_FALSE(shown("More Apps Page"));
         EXPECT_FALSE(promo.logged("desciptor is NULL"));
     }
 }
