@@ -15,6 +15,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundOutputProbe.h"
 #include "platform/core/GameObject.h"
 
 namespace {
@@ -155,6 +156,11 @@ void AudioSystem::openDevice() {
     Device& d = *device_;
     if (d.tried || engine_.headless()) return;
     d.tried = true;
+    const std::string nowhere = SoundOutputProbe::ofThisMachine().nothingToPlayOn();
+    if (!nowhere.empty()) {
+        engine_.log().write(Log::Level::Info, "Audio: " + nowhere + ", playing silently");
+        return;
+    }
     std::string missing;
     const Mixer* mix = loadMixer(missing);
     if (!mix) {
