@@ -35,10 +35,15 @@ std::optional<DecodedImage> finish(std::optional<DecodedImage> decoded) {
 }
 }  // namespace
 
-std::optional<DecodedImage> prepare(const std::vector<uint8_t>& bytes, size_t maxEncodedBytes, std::string* problem) {
+ImageLimits iconLimits(size_t maxEncodedBytes) {
     ImageLimits caps;
+    caps.maxWidth = caps.maxHeight = maxIconSource;
     caps.maxEncodedBytes = maxEncodedBytes;
-    return finish(decodeImage(bytes, problem, caps));
+    return caps;
+}
+
+std::optional<DecodedImage> prepare(const std::vector<uint8_t>& bytes, size_t maxEncodedBytes, std::string* problem) {
+    return finish(decodeImage(bytes, problem, iconLimits(maxEncodedBytes)));
 }
 
 std::optional<DecodedImage> prepareFile(const std::string& path, std::string* problem) {
@@ -46,7 +51,7 @@ std::optional<DecodedImage> prepareFile(const std::string& path, std::string* pr
         if (problem) *problem = "no icon file";
         return std::nullopt;
     }
-    return finish(decodeImageFile(path, problem));
+    return finish(decodeImageFile(path, problem, iconLimits(ImageLimits{}.maxEncodedBytes)));
 }
 
 std::shared_ptr<Sprite> spriteOf(DecodedImage image) {

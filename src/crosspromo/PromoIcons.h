@@ -17,6 +17,9 @@
 
 namespace PromoIcons {
 constexpr int maxIconSide = 256;
+// A larger picture is refused before it is decoded: a few kilobytes may
+// declare 4096 x 4096 pixels, 64 MB to decode for a 256 px icon.
+constexpr int maxIconSource = 1024;
 
 // Decoded, scaled and rounded pixels of image bytes, or nullopt with the
 // reason in *problem.

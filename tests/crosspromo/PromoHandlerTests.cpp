@@ -36,6 +36,15 @@ void serveIcons(LocalHttpServer& server, const std::vector<App>& list, const std
     for (const App& app : list) server.route(app.iconPath, ok(bytes));
 }
 
+// A square PNG of `side` pixels, opaque all over.
+std::string opaquePng(int side) {
+    DecodedImage image;
+    image.width = image.height = side;
+    image.rgba.assign(static_cast<size_t>(side) * side * 4, 200);
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return encodePng(image);
+}
+
 int iconHits(LocalHttpServer& server, const std::vector<App>& list) {
     int hits = 0;
     for (const App& app : list) hits += server.hits(app.iconPath);
@@ -191,26 +200,28 @@ TEST(PromoFailures, ABadAnswerIsOneLineAndLeavesTheCacheAndTheShownEntryAsTheyWe
     struct Case {
         const char* name;
         HttpReply descriptorReply;   // body "" serves a valid newer descriptor
-        bool iconIsText;
+        std::string badIcon;  // empty: the icon is fine
         float timeoutSeconds;
         int maxDescriptorBytes;
         std::string line;
     };
     const std::string big = "{\"Version\": 9, \"pad\": \"" + std::string(8000, 'x') + "\"}";
     const std::vector<Case> cases = {
-        {"404", {404, "Not Found", {}, "gone", 0, true}, false, 5, 65536, "NativeAds: WWW error: 404 Not Found"},
-        {"500", {500, "Internal Server Error", {}, "oops", 0, true}, false, 5, 65536,
+        {"404", {404, "Not Found", {}, "gone", 0, true}, "", 5, 65536, "NativeAds: WWW error: 404 Not Found"},
+        {"500", {500, "Internal Server Error", {}, "oops", 0, true}, "", 5, 65536,
          "NativeAds: WWW error: 500 Internal Server Error"},
-        {"slower than the limit", {200, "OK", {}, "{\"Version\": 9}", 3000, true}, false, 0.3f, 65536,
+        {"slower than the limit", {200, "OK", {}, "{\"Version\": 9}", 3000, true}, "", 0.3f, 65536,
          "NativeAds: WWW error: "},
         {"truncated body", {200, "OK", {"Content-Length: 4000"}, "{\"Version\": 9, \"AppsList-Android\": [", 0, false},
-         false, 5, 65536, "NativeAds: WWW error: "},
-        {"oversized body", ok(big), false, 5, 1024, "NativeAds: WWW error: the response is larger than 1024 bytes"},
-        {"not JSON", ok("<html>maintenance</html>"), false, 5, 65536,
+         "", 5, 65536, "NativeAds: WWW error: "},
+        {"oversized body", ok(big), "", 5, 1024, "NativeAds: WWW error: the response is larger than 1024 bytes"},
+        {"not JSON", ok("<html>maintenance</html>"), "", 5, 65536,
          "NativeAds: Error parsing downloaded descriptor file"},
-        {"list is an object", ok("{\"Version\": 9, \"AppsList-Android\": {\"AppTitle\": \"x\"}}"), false, 5, 65536,
+        {"list is an object", ok("{\"Version\": 9, \"AppsList-Android\": {\"AppTitle\": \"x\"}}"), "", 5, 65536,
          "NativeAds: Error parsing downloaded descriptor file"},
-        {"icon is not an image", ok(""), true, 5, 65536, "NativeAds: Icon 0 is not a usable image"},
+        {"icon is not an image", ok(""), "this is no picture", 5, 65536, "NativeAds: Icon 0 is not a usable image"},
+        {"icon of too many pixels", ok(""), opaquePng(1100), 5, 65536,
+         "NativeAds: Icon 0 is not a usable image (image of 1100 x 1100 pixels is over the limit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,13 +234,13 @@ TEST(PromoFailures, ABadAnswerIsOneLineAndLeavesTheCacheAndTheShownEntryAsTheyWe
         HttpReply reply = c.descriptorReply;
         if (reply.body.empty()) reply.body = descriptor(server, 2, list);
         server.route("/descriptor.json", reply);
-        serveIcons(server, list, c.iconIsText ? std::string("this is no picture") : pngIcon());
+        serveIcons(server, list, c.badIcon.empty() ? pngIcon() : c.badIcon);
 
         auto& tile = spawnTile<NativeAdsHandler>(c.timeoutSeconds, c.maxDescriptorBytes);
         ASSERT_TRUE(promo.waitForLine(c.line));
         promo.run(10);
         EXPECT_EQ(promo.count(c.line), 1u);
-        if (c.iconIsText) {
+        if (!c.badIcon.empty()) {
             // The newer list was accepted: the old icon is not its icon, and
             // a missing one is fetched again by a later run.
             EXPECT_FALSE(tileFiles.hasIcon(0));
@@ -318,17 +329,6 @@ TEST(PromoIconsOfAList, ANewerListWhoseIconsAllFailedIsCompletedByTheNextRun) {
     EXPECT_EQ(tile.link.rfind("com.example.app", 0), 0u);
 }
 
-namespace {
-// A square PNG of `side` pixels, opaque all over.
-std::string opaquePng(int side) {
-    DecodedImage image;
-    image.width = image.height = side;
-    image.rgba.assign(static_cast<size_t>(side) * side * 4, 200);
-    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-    return encodePng(image);
-}
-}  // namespace
-
 TEST(PromoIconsOfAList, ALongListAndHugeIconsAreKeptWithinBounds) {
     LocalHttpServer server;
     PromoContext promo(server);
@@ -336,7 +336,7 @@ TEST(PromoIconsOfAList, ALongListAndHugeIconsAreKeptWithinBounds) {
     PlayerPrefs::SetInt("NativeAdsHandle", 1);
     auto list = apps(40);
     tileFiles.writeCache(descriptor(server, 1, list));
-    const std::string huge = opaquePng(1500);
+    const std::string huge = opaquePng(1000);
     for (int i = 0; i < 40; ++i) tileFiles.writeIcon(i, huge);
     auto parsed = NativeAdsHandler::parseResponse(descriptor(server, 1, list));
     ASSERT_NE(parsed, nullptr);
