@@ -7,6 +7,9 @@
 #include "ads/OutfitWearer.h"
 #include "ads/RewadedAdCaller.h"
 #include "ads/StaticRef.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/presentation/ParticleSystem.h"
+#include "platform/presentation/Text.h"
 #include "ads/TestAds.h"
 #include "ads/Wardrobe.h"
 #include "ads/WardrobeItem.h"
@@ -44,6 +47,13 @@ void registerAdsComponents(ComponentRegistry& registry) {
         .field("NoVideo", &StaticRef::NoVideo)
         .field("NoInternet", &StaticRef::NoInternet)
         .field("VideoConformiation", &StaticRef::VideoConformiation)
+        .field("ConformationText", &StaticRef::ConformationText)
+        .field("VideoClosedEarly", &StaticRef::VideoClosedEarly)
+        .field("VideoClosedEarlyText", &StaticRef::VideoClosedEarlyText)
+        .field("Unlocked", &StaticRef::Unlocked)
+        .field("UnlockedText", &StaticRef::UnlockedText)
+        .field("UnlockBurst", &StaticRef::UnlockBurst)
+        .field("UnlockSound", &StaticRef::UnlockSound)
         .operation("ShowConformationVideo", &StaticRef::ShowConformationVideo)
         .operation("ShowNoVideo", &StaticRef::ShowNoVideo)
         .operation("ShowNoInternet", &StaticRef::ShowNoInternet)
