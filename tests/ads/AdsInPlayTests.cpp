@@ -13,9 +13,11 @@
 #include "game/GameManager.h"
 #include "game/GameTestSupport.h"
 #include "game/PlayerController.h"
+#include "game/WinPanel.h"
 #include "platform/core/ScriptedInput.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/presentation/Camera.h"
+#include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/Presentation.h"
 #include "platform/presentation/RectTransform.h"
 #include "platform/services/AdOverlay.h"
@@ -159,5 +161,39 @@ TEST(AdsInPlay, HeadlessRunsGetAdsOnlyWhenAskedAndStillRequestThem) {
         EXPECT_EQ(has("HandleRewardBasedVideoFailedToLoad event received with message: No fill"), !fill);
         EXPECT_EQ(has("HandleAdLoaded event received"), fill);
         EXPECT_EQ(has("HandleRewardBasedVideoLoaded event received"), fill);
+    }
+}
+
+// The win ad opens in the frame of the win: the star burst and the win
+// panel's entrance wait under it and are seen once it closes, however long
+// the player keeps it up.
+TEST(AdsInPlay, TheWinMomentIsSeenOnceTheWinAdCloses) {
+    for (float adSeconds : {0.5f, 4.0f}) {
+        SCOPED_TRACE(adSeconds);
+        TestContext context;
+        PresentationModule::of(*context.engine);
+        AdOverlayLayer overlays(*context.engine);
+        ScriptedInput::load(context.engine->assetPath("scenes/stage1.solution.json")).attach(*context.engine, false);
+        launchToLoader(context);
+        ASSERT_TRUE(runUntil(context, [&] { return plays(context, "win") == 1; }, 900));
+        ASSERT_TRUE(adOverlayBlocksInput(*context.engine)) << "the win ad";
+        ParticleSystem& burst = *GameManager::Instance->winEffect;
+        GameObject& winScreen = *GameManager::Instance->winScreen;
+        for (int frame = 0; frame < adSeconds * 60; ++frame) {
+            context.run(1);
+            EXPECT_EQ(burst.particleCount(), 0) << "no burst unseen under the ad, frame " << frame;
+        }
+        tap(context, adClose);
+        context.run(2);
+        ASSERT_FALSE(adOverlayBlocksInput(*context.engine));
+        EXPECT_GT(burst.particleCount(), 0) << "the burst once the ad is gone";
+        ASSERT_TRUE(runUntil(context, [&] { return winScreen.activeSelf(); }, 180));
+        GameObject* panel = nullptr;
+        for (const auto& child : winScreen.children())
+            if (child->GetComponent<Tarnel::WinPanel>()) panel = child.get();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_LT(panel->transform().localScale().x, 0.95f) << "the panel's entrance is seen";
+        context.run(30);
+        EXPECT_NEAR(panel->transform().localScale().x, 1.0f, 1e-3f);
     }
 }
