@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "CrossPromoTestSupport.h"
 #include "crosspromo/MoreAppsPageUtils.h"
@@ -99,16 +100,34 @@ TEST(PromoScene, TheViewsAppearOnlyWithAPromotedAppToShowAndSayWhatTheyShow) {
     }
 }
 
+// tools/promo_server.py on any free port; the first line it prints is the
+// descriptor's address. A test stops it with /quit; one that fails first
+// leaves it to its time limit.
+struct ToolServer {
+    FILE* process = nullptr;
+    std::string address;
+
+    explicit ToolServer(int apps) {
+        const std::string tool = std::string(TARNEL_FIXTURES) + "/../../tools/promo_server.py";
+        process = ::popen(("timeout 120 python3 '" + tool + "' --port 0 --apps " + std::to_string(apps) + " 2>/dev/null").c_str(), "r");
+        char line[256] = {0};
+        if (process && std::fgets(line, sizeof(line), process)) address = line;
+        while (!address.empty() && (address.back() == '\n' || address.back() == '\r')) address.pop_back();
+    }
+    ~ToolServer() {
+        if (process) ::pclose(process);
+    }
+    ToolServer(const ToolServer&) = delete;
+    ToolServer& operator=(const ToolServer&) = delete;
+    std::string base() const { return address.substr(0, address.size() - std::string("/descriptor.json").size()); }
+};
+
 TEST(PromoServerTool, ServesADescriptorWhoseIconsDecodeAndBumpsItsVersion) {
-    const std::string tool = std::string(TARNEL_FIXTURES) + "/../../tools/promo_server.py";
-    FILE* process = ::popen(("python3 '" + tool + "' --port 0 --apps 3 2>/dev/null").c_str(), "r");
-    ASSERT_NE(process, nullptr);
-    char line[256] = {0};
-    ASSERT_NE(std::fgets(line, sizeof(line), process), nullptr);
-    std::string address(line);
-    while (!address.empty() && (address.back() == '\n' || address.back() == '\r')) address.pop_back();
+    ToolServer tool(3);
+    ASSERT_NE(tool.process, nullptr);
+    const std::string& address = tool.address;
     ASSERT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
-    const std::string base = address.substr(0, address.size() - std::string("/descriptor.json").size());
+    const std::string base = tool.base();
 
     TestContext context;
     auto fetch = [&](const std::string& url) {
@@ -131,7 +150,7 @@ TEST(PromoServerTool, ServesADescriptorWhoseIconsDecodeAndBumpsItsVersion) {
     fetch(base + "/bump");
     EXPECT_EQ(nlohmann::json::parse(fetch(address)->text())["Version"], 2);
     fetch(base + "/quit");
-    EXPECT_EQ(::pclose(process), 0);
+    EXPECT_EQ(::pclose(std::exchange(tool.process, nullptr)), 0);
 }
 
 namespace {
@@ -186,13 +205,9 @@ TEST(PromoScene, ANewerLongerDescriptorArrivingMidDownloadReplacesEveryIcon) {
 // The tool serves PNG icons with see-through corners and JPEG icons, which
 // cannot have any: on the page they all come out with the same round shape.
 TEST(PromoServerTool, PngAndJpegIconsAreShownWithTheSameShape) {
-    const std::string tool = std::string(TARNEL_FIXTURES) + "/../../tools/promo_server.py";
-    FILE* process = ::popen(("python3 '" + tool + "' --port 0 --apps 4 2>/dev/null").c_str(), "r");
-    ASSERT_NE(process, nullptr);
-    char line[256] = {0};
-    ASSERT_NE(std::fgets(line, sizeof(line), process), nullptr);
-    std::string address(line);
-    while (!address.empty() && (address.back() == '\n' || address.back() == '\r')) address.pop_back();
+    ToolServer tool(4);
+    ASSERT_NE(tool.process, nullptr);
+    const std::string& address = tool.address;
 
     LocalHttpServer unused;
     PromoContext promo(unused);
@@ -209,8 +224,7 @@ TEST(PromoServerTool, PngAndJpegIconsAreShownWithTheSameShape) {
         EXPECT_EQ(pixels.GetPixel32(pixels.width() - 1, pixels.height() - 1).a, 0);
         EXPECT_EQ(pixels.GetPixel32(pixels.width() / 2, pixels.height() / 2).a, 255);
     }
-    std::string quit = address.substr(0, address.size() - std::string("/descriptor.json").size()) + "/quit";
-    auto request = WebRequest::Get(quit);
+    auto request = WebRequest::Get(tool.base() + "/quit");
     promo.waitFor([&] { return request->isDone(); });
-    EXPECT_EQ(::pclose(process), 0);
+    EXPECT_EQ(::pclose(std::exchange(tool.process, nullptr)), 0);
 }
