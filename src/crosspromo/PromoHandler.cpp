@@ -73,8 +73,8 @@ bool PromoHandler::loadConfig() {
     auto text = Files::read(profile_.settingsFilePath());
     _currentDesc = text ? parseDescriptor(*text, profile_) : nullptr;
     if (!_currentDesc) {
-        logError(std::string(profile_.prefix) + "Cached descriptor file is unreadable; it counts as absent and is " +
-                 "downloaded anew");
+        logError(std::string(profile_.prefix) + "The cached descriptor " + profile_.settingsFilePath() +
+                 " is unreadable; it counts as absent and is downloaded anew");
         return false;
     }
     return true;
@@ -96,7 +96,7 @@ Routine PromoHandler::DownloadJsonDescriptor() {
     auto request = WebRequest::Get(address, limits(maxDescriptorBytes));
     co_yield request;
     if (!request->succeeded()) {
-        logError(std::string(profile_.prefix) + "WWW error: " + request->error());
+        logError(std::string(profile_.prefix) + "WWW error: " + request->error() + descriptorCacheNote());
         co_return;
     }
     logInfoIfOn(std::string(profile_.prefix) + "Descriptor downloaded");
@@ -107,7 +107,7 @@ Routine PromoHandler::updateDescriptor(std::string responseJson) {
     const std::string prefix = profile_.prefix;
     auto downloaded = parseDescriptor(responseJson, profile_);
     if (!downloaded) {
-        logError(prefix + "Error parsing downloaded descriptor file");
+        logError(prefix + "Error parsing downloaded descriptor file" + descriptorCacheNote());
         co_return;
     }
     const std::string cachePath = profile_.settingsFilePath();
@@ -148,7 +148,7 @@ Routine PromoHandler::downloadImage(int index) {
     lastIconRequest_ = request;
     co_yield request;
     if (!request->succeeded()) {
-        logError(prefix + "WWW error: " + request->error());
+        logError(prefix + "WWW error: " + request->error() + iconFileNote(index));
         co_yield false;
         co_return;
     }
@@ -158,7 +158,8 @@ Routine PromoHandler::downloadImage(int index) {
     std::string problem;
     auto image = PromoIcons::prepare(request->bytes(), static_cast<size_t>(std::max(0, maxIconBytes)), &problem);
     if (!image) {
-        logError(prefix + "Icon " + std::to_string(index) + " is not a usable image (" + problem + ")");
+        logError(prefix + "Icon " + std::to_string(index) + " is not a usable image (" + problem + ")" +
+                 iconFileNote(index));
         co_yield false;
         co_return;
     }
@@ -233,3 +234,15 @@ void PromoHandler::logInfoIfOn(const std::string& text) const {
     if (logOn) Debug::Log(text);
 }
 void PromoHandler::logError(const std::string& text) const { Debug::LogError(text); }
+
+std::string PromoHandler::descriptorCacheNote() const {
+    const std::string path = profile_.settingsFilePath();
+    return Files::exists(path) ? "; the cached descriptor " + path + " stays as it was"
+                               : "; there is no cached descriptor yet (" + path + ")";
+}
+
+std::string PromoHandler::iconFileNote(int index) const {
+    const std::string path = profile_.imagePath(index);
+    return Files::exists(path) ? "; the icon file " + path + " stays as it was"
+                               : "; the icon file " + path + " is still missing";
+}

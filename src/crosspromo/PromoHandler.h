@@ -91,6 +91,9 @@ protected:
     WebRequestLimits limits(int maxBytes) const;
     void logInfoIfOn(const std::string& text) const;
     void logError(const std::string& text) const;
+    // What a failure leaves on disk, for its error line.
+    std::string descriptorCacheNote() const;
+    std::string iconFileNote(int index) const;
 
     const PromoProfile& profile_;
     // The last icon request (tile and window keep it as `www`).

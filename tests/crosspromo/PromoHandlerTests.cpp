@@ -240,6 +240,9 @@ TEST(PromoFailures, ABadAnswerIsOneLineAndLeavesTheCacheAndTheShownEntryAsTheyWe
         ASSERT_TRUE(promo.waitForLine(c.line));
         promo.run(10);
         EXPECT_EQ(promo.count(c.line), 1u);
+        const std::string kept = c.badIcon.empty() ? "; the cached descriptor " + tileFiles.cachePath() + " stays as it was"
+                                                   : "; the icon file " + tileFiles.iconPath(0) + " is still missing";
+        EXPECT_TRUE(promo.logged(kept)) << "the line says what is left on disk";
         if (!c.badIcon.empty()) {
             // The newer list was accepted: the old icon is not its icon, and
             // a missing one is fetched again by a later run.
