@@ -32,6 +32,11 @@ Routine PromoTileHandler::updateUI(bool forceReplace) {
         logError(prefix + "desciptor is NULL");
         co_return;
     }
+    // A replaced list's app is no longer promoted: nothing of it stays on show.
+    if (forceReplace) {
+        img = nullptr;
+        if (GameObject* view = PromoView.get()) view->SetActive(false);
+    }
     for (int i = 0; _currentDesc && i < _currentDesc->AppsCount; ++i) {
         if (!forceReplace && Files::exists(profile_.imagePath(i))) continue;
         // This refresh owns the download it waits on; `cd` only shows the
