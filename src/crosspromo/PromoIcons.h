@@ -13,7 +13,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/presentation/Sprite.h"
-#include "platform/services/ImageDecoder.h"
+#include "platform/core/ImageDecoder.h"
 
 namespace PromoIcons {
 constexpr int maxIconSide = 256;

@@ -12,7 +12,7 @@
 #include "crosspromo/SelfCrossPromotionHandler.h"
 #include "platform/presentation/Image.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/services/ImageDecoder.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/services/Random.h"
 
 using namespace promo_test;
