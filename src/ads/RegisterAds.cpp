@@ -6,12 +6,11 @@
 #include "ads/InterstialAdCaller.h"
 #include "ads/RewadedAdCaller.h"
 #include "ads/StaticRef.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/presentation/ParticleSystem.h"
-#include "platform/presentation/Text.h"
 #include "ads/TestAds.h"
 #include "ads/admobShow.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
+#include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/Text.h"
 
 void registerAdsComponents(ComponentRegistry& registry) {

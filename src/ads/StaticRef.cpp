@@ -22,8 +22,8 @@ void StaticRef::ShowVideoClosedEarly() {
     if (!VideoClosedEarly) return;
     const std::string item = offeredItem.empty() ? std::string("the outfit") : offeredItem;
     if (VideoClosedEarlyText)
-        VideoClosedEarlyText->text = "The video was closed before its end, so " + item +
-                                     " is still locked. Watch one to the end to unlock it.";
+        VideoClosedEarlyText->text =
+            "The video was closed before its end, so " + item + " is still locked. Watch one to the end to unlock it.";
     VideoClosedEarly->SetActive(true);
 }
 

@@ -16,8 +16,14 @@ using Orvane::MoreAppsPage::ItemLoader;
 using Orvane::MoreAppsPage::MoreAppsScrollController;
 using Orvane::MoreAppsPage::Utils;
 
-const PromoProfile MoreAppsHandler::profile{"MoreAppsPage: ", &Utils::GetSettingsFilePath, &Utils::ConfigFileExists,
-                                            &Utils::GetImagePath, &MoreAppsHandler::_updatesChecked, true, false, Utils::ICON_PREFIX};
+const PromoProfile MoreAppsHandler::profile{"MoreAppsPage: ",
+                                            &Utils::GetSettingsFilePath,
+                                            &Utils::ConfigFileExists,
+                                            &Utils::GetImagePath,
+                                            &MoreAppsHandler::_updatesChecked,
+                                            true,
+                                            false,
+                                            Utils::ICON_PREFIX};
 
 MoreAppsHandler::MoreAppsHandler() : PromoHandler(profile) {}
 

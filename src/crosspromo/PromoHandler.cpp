@@ -54,7 +54,8 @@ std::shared_ptr<PromoDescriptor> PromoHandler::parseDescriptor(const std::string
                 PromoAppItem item = parseItem(app);
                 if (!profile.keepsOwnEntry && item.Id == own) continue;
                 ++listed;
-                if (descriptor->Items.size() < static_cast<size_t>(maxApps)) descriptor->Items.push_back(std::move(item));
+                if (descriptor->Items.size() < static_cast<size_t>(maxApps))
+                    descriptor->Items.push_back(std::move(item));
             }
             if (listed > static_cast<size_t>(maxApps))
                 Debug::Log(std::string(profile.prefix) + "The descriptor lists " + std::to_string(listed) +

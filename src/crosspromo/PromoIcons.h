@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/presentation/Sprite.h"
 #include "platform/core/ImageDecoder.h"
+#include "platform/presentation/Sprite.h"
 
 namespace PromoIcons {
 constexpr int maxIconSide = 256;

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "crosspromo/PromoHandler.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Image.h"
 #include "platform/presentation/Sprite.h"
 #include "platform/presentation/Text.h"
-#include "platform/core/GameObject.h"
 
 class PromoTileHandler : public PromoHandler {
 public:

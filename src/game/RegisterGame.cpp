@@ -1,12 +1,12 @@
 #include "game/RegisterGame.h"
 
 #include "game/Door.h"
+#include "game/FacingFlip.h"
 #include "game/GameManager.h"
 #include "game/HeldUnderAds.h"
 #include "game/KeepAcrossScenes.h"
 #include "game/LevelsDATA.h"
 #include "game/Loader.h"
-#include "game/FacingFlip.h"
 #include "game/PlayOnHit.h"
 #include "game/PlayerController.h"
 #include "game/SoundManager.h"

@@ -8,12 +8,11 @@
 
 #include "AdsTestSupport.h"
 #include "app/lib/Program.h"
-#include "platform/core/Files.h"
-#include "platform/services/ServicesTestSupport.h"
 #include "game/GameManager.h"
 #include "game/GameTestSupport.h"
 #include "game/PlayerController.h"
 #include "game/WinPanel.h"
+#include "platform/core/Files.h"
 #include "platform/core/ScriptedInput.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/presentation/Camera.h"
@@ -23,6 +22,7 @@
 #include "platform/services/AdOverlay.h"
 #include "platform/services/AdOverlayLayer.h"
 #include "platform/services/DesktopAds.h"
+#include "platform/services/ServicesTestSupport.h"
 
 using namespace AdsTest;
 using namespace GameTest;
@@ -85,7 +85,8 @@ TEST(AdsInPlay, StageOneIsWonThroughItsAdsAndALossShowsTheSecondServiceVideo) {
     watcher.run(1);
     EXPECT_TRUE(watcher.take().empty()) << "a loss within the frequency cap of the win ad shows none";
     EXPECT_TRUE(context.engine->log().contains("Second ad service: the show of 'video' failed: frequency cap"));
-    ASSERT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex + 1) == 2; }, 120));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return activations(context, firstStageIndex + 1) == 2; }, 120));
 
     watcher.run(60);  // the shipped cap
     EXPECT_TRUE(watcher.take().empty());
@@ -93,7 +94,8 @@ TEST(AdsInPlay, StageOneIsWonThroughItsAdsAndALossShowsTheSecondServiceVideo) {
     watcher.run(1);
     EXPECT_EQ(watcher.take(), std::vector<AdOverlayKind>{AdOverlayKind::SecondServiceVideo})
         << "the loss ad; the interstitial the restart ad asks for was shown at the win";
-    ASSERT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex + 1) == 3; }, 120));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return activations(context, firstStageIndex + 1) == 3; }, 120));
 }
 
 TEST(AdsInPlay, TheBannerLeavesEveryStageAndItsButtonsUncovered) {
@@ -175,7 +177,8 @@ TEST(AdsInPlay, TheWinMomentIsSeenOnceTheWinAdCloses) {
         AdOverlayLayer overlays(*context.engine);
         ScriptedInput::load(context.engine->assetPath("scenes/stage1.solution.json")).attach(*context.engine, false);
         launchToLoader(context);
-        ASSERT_TRUE(runUntil(context, [&] { return plays(context, "win") == 1; }, 900));
+        ASSERT_TRUE(runUntil(
+            context, [&] { return plays(context, "win") == 1; }, 900));
         ASSERT_TRUE(adOverlayBlocksInput(*context.engine)) << "the win ad";
         ParticleSystem& burst = *GameManager::Instance->winEffect;
         GameObject& winScreen = *GameManager::Instance->winScreen;
@@ -187,7 +190,8 @@ TEST(AdsInPlay, TheWinMomentIsSeenOnceTheWinAdCloses) {
         context.run(2);
         ASSERT_FALSE(adOverlayBlocksInput(*context.engine));
         EXPECT_GT(burst.particleCount(), 0) << "the burst once the ad is gone";
-        ASSERT_TRUE(runUntil(context, [&] { return winScreen.activeSelf(); }, 180));
+        ASSERT_TRUE(runUntil(
+            context, [&] { return winScreen.activeSelf(); }, 180));
         GameObject* panel = nullptr;
         for (const auto& child : winScreen.children())
             if (child->GetComponent<Tarnel::WinPanel>()) panel = child.get();

@@ -10,9 +10,9 @@
 #include "crosspromo/MoreAppsScrollController.h"
 #include "crosspromo/NativeAdsHandler.h"
 #include "crosspromo/SelfCrossPromotionHandler.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/presentation/Image.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/core/ImageDecoder.h"
 #include "platform/services/Random.h"
 
 using namespace promo_test;
@@ -200,7 +200,7 @@ TEST(PromoFailures, ABadAnswerIsOneLineAndLeavesTheCacheAndTheShownEntryAsTheyWe
     struct Case {
         const char* name;
         HttpReply descriptorReply;   // body "" serves a valid newer descriptor
-        std::string badIcon;  // empty: the icon is fine
+        std::string badIcon;         // empty: the icon is fine
         float timeoutSeconds;
         int maxDescriptorBytes;
         std::string line;
@@ -208,12 +208,24 @@ TEST(PromoFailures, ABadAnswerIsOneLineAndLeavesTheCacheAndTheShownEntryAsTheyWe
     const std::string big = "{\"Version\": 9, \"pad\": \"" + std::string(8000, 'x') + "\"}";
     const std::vector<Case> cases = {
         {"404", {404, "Not Found", {}, "gone", 0, true}, "", 5, 65536, "NativeAds: WWW error: 404 Not Found"},
-        {"500", {500, "Internal Server Error", {}, "oops", 0, true}, "", 5, 65536,
+        {"500",
+         {500, "Internal Server Error", {}, "oops", 0, true},
+         "",
+         5,
+         65536,
          "NativeAds: WWW error: 500 Internal Server Error"},
-        {"slower than the limit", {200, "OK", {}, "{\"Version\": 9}", 3000, true}, "", 0.3f, 65536,
+        {"slower than the limit",
+         {200, "OK", {}, "{\"Version\": 9}", 3000, true},
+         "",
+         0.3f,
+         65536,
          "NativeAds: WWW error: "},
-        {"truncated body", {200, "OK", {"Content-Length: 4000"}, "{\"Version\": 9, \"AppsList-Android\": [", 0, false},
-         "", 5, 65536, "NativeAds: WWW error: "},
+        {"truncated body",
+         {200, "OK", {"Content-Length: 4000"}, "{\"Version\": 9, \"AppsList-Android\": [", 0, false},
+         "",
+         5,
+         65536,
+         "NativeAds: WWW error: "},
         {"oversized body", ok(big), "", 5, 1024, "NativeAds: WWW error: the response is larger than 1024 bytes"},
         {"not JSON", ok("<html>maintenance</html>"), "", 5, 65536,
          "NativeAds: Error parsing downloaded descriptor file"},
@@ -240,8 +252,9 @@ TEST(PromoFailures, ABadAnswerIsOneLineAndLeavesTheCacheAndTheShownEntryAsTheyWe
         ASSERT_TRUE(promo.waitForLine(c.line));
         promo.run(10);
         EXPECT_EQ(promo.count(c.line), 1u);
-        const std::string kept = c.badIcon.empty() ? "; the cached descriptor " + tileFiles.cachePath() + " stays as it was"
-                                                   : "; the icon file " + tileFiles.iconPath(0) + " is still missing";
+        const std::string kept = c.badIcon.empty()
+                                     ? "; the cached descriptor " + tileFiles.cachePath() + " stays as it was"
+                                     : "; the icon file " + tileFiles.iconPath(0) + " is still missing";
         EXPECT_TRUE(promo.logged(kept)) << "the line says what is left on disk";
         if (!c.badIcon.empty()) {
             // The newer list was accepted: the old icon is not its icon, and

@@ -73,8 +73,8 @@ TEST(PromoScene, TheViewsAppearOnlyWithAPromotedAppToShowAndSayWhatTheyShow) {
         server.route("/gem.jpg", ok(jpegIcon()));
         server.route("/sky.png", ok(pngIcon()));
         openScene(promo, scene, server.url("/descriptor.json"));
-        ASSERT_TRUE(promo.waitFor(
-            [] { return shown("Face") && shown("Featured Button") && shown("More Apps Button"); }));
+        ASSERT_TRUE(
+            promo.waitFor([] { return shown("Face") && shown("Featured Button") && shown("More Apps Button"); }));
         const std::string tileTitle = textOf("Promo Tile/Face/Caption").text;
         EXPECT_TRUE(tileTitle == "Gem Drop" || tileTitle == "Sky Hook") << tileTitle;
 
@@ -109,7 +109,9 @@ struct ToolServer {
 
     explicit ToolServer(int apps) {
         const std::string tool = std::string(TARNEL_FIXTURES) + "/../../tools/promo_server.py";
-        process = ::popen(("timeout 120 python3 '" + tool + "' --port 0 --apps " + std::to_string(apps) + " 2>/dev/null").c_str(), "r");
+        process = ::popen(
+            ("timeout 120 python3 '" + tool + "' --port 0 --apps " + std::to_string(apps) + " 2>/dev/null").c_str(),
+            "r");
         char line[256] = {0};
         if (process && std::fgets(line, sizeof(line), process)) address = line;
         while (!address.empty() && (address.back() == '\n' || address.back() == '\r')) address.pop_back();

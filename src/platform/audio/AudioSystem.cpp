@@ -358,8 +358,8 @@ void AudioSystem::refreshVolumes() {
     for (Voice& voice : voices) {
         if (voice.channel < 0) continue;
         // Rounded down, so the mixer's steps never add up past the limit.
-        int wanted = static_cast<int>(std::floor(
-            std::clamp(voice.baseVolume * masterVolume_ * mixGain_ * duck_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        int wanted = static_cast<int>(
+            std::floor(std::clamp(voice.baseVolume * masterVolume_ * mixGain_ * duck_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
         if (wanted == voice.applied) continue;
         voice.applied = wanted;
         device_->mix->Volume(voice.channel, wanted);

@@ -321,7 +321,8 @@ bool DesktopPrimaryAds::closeFullScreen() {
     Core& core = *core_;
     if (!core.fullScreen) return false;
     auto ad = core.fullScreen->ad.lock();
-    if (core.fullScreen->kind == AdOverlayKind::Interstitial) FullScreenRules::of(core.engine).interstitialShownOrClosed();
+    if (core.fullScreen->kind == AdOverlayKind::Interstitial)
+        FullScreenRules::of(core.engine).interstitialShownOrClosed();
     core.fullScreen.reset();
     if (!ad) return false;
     core.queue<AdEventSource>(ad, &AdEventSource::OnAdClosed);

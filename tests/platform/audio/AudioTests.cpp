@@ -10,8 +10,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundOutputProbe.h"
-#include "platform/services/ServicesTestSupport.h"
 #include "platform/core/SceneManager.h"
+#include "platform/services/ServicesTestSupport.h"
 
 namespace {
 

@@ -435,8 +435,8 @@ TEST(AdStandIns, AFullScreenShowFailsOverAnotherAdOrWithinTheFrequencyCap) {
             EXPECT_EQ(shown, before) << "never two at once, nothing within the cap";
             if (second) {
                 EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Failed});
-                EXPECT_TRUE(context.engine->log().contains("Second ad service: the show of 'video' failed: " +
-                                                           c.refusal));
+                EXPECT_TRUE(
+                    context.engine->log().contains("Second ad service: the show of 'video' failed: " + c.refusal));
             } else {
                 auto lines = timeline.take();
                 ASSERT_EQ(lines.size(), 1u);
