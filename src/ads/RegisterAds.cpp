@@ -9,7 +9,9 @@
 #include "ads/StaticRef.h"
 #include "ads/TestAds.h"
 #include "ads/admobShow.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
+#include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/Sprite.h"
 #include "platform/presentation/Text.h"
 
@@ -53,6 +55,13 @@ void registerAdsComponents(ComponentRegistry& registry) {
         .field("NoVideo", &StaticRef::NoVideo)
         .field("NoInternet", &StaticRef::NoInternet)
         .field("VideoConformiation", &StaticRef::VideoConformiation)
+        .field("ConformationText", &StaticRef::ConformationText)
+        .field("VideoClosedEarly", &StaticRef::VideoClosedEarly)
+        .field("VideoClosedEarlyText", &StaticRef::VideoClosedEarlyText)
+        .field("Unlocked", &StaticRef::Unlocked)
+        .field("UnlockedText", &StaticRef::UnlockedText)
+        .field("UnlockBurst", &StaticRef::UnlockBurst)
+        .field("UnlockSound", &StaticRef::UnlockSound)
         .operation("ShowConformationVideo", &StaticRef::ShowConformationVideo)
         .operation("ShowNoVideo", &StaticRef::ShowNoVideo)
         .operation("ShowNoInternet", &StaticRef::ShowNoInternet)
