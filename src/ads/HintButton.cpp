@@ -41,10 +41,9 @@ void HintButton::Press() {
     }
     InilizationRewardedVideo::callBackObject = &gameObject();
     StaticRef& popups = *StaticRef::instnace;
-    if (GameObject* offer = popups.VideoConformiation.get()) {
-        for (Text* text : offer->GetComponentsInChildren<Text>(true))
-            if (text->gameObject().name() == "Body") text->text = offerText;
-    }
+    // The offer in our own words: no item named, the hints of this stage.
+    popups.offeredItem.clear();
+    if (popups.ConformationText) popups.ConformationText->text = offerText;
     popups.ShowConformationVideo();
 }
 
