@@ -31,7 +31,7 @@ bench: build
 PLAYTEST_PLAYS ?= 17
 playtest: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnel
-	@python3 tools/playtest.py --build $(BUILD_DIR) --plays $(PLAYTEST_PLAYS) --jobs $(JOBS) --write docs/stages.md
+	@python3 tools/playtest.py --build $(BUILD_DIR) --plays $(PLAYTEST_PLAYS) --jobs $(JOBS) --windows --write docs/stages.md
 
 clean:
 	rm -rf $(BUILD_DIR)

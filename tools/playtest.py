@@ -222,17 +222,55 @@ def test_stage(binary, stage, scene, plays, seed, work, pool):
     }
 
 
+def timing_windows(binary, stage, solution, work, pool, step=0.05, reach=0.4):
+    """For each cut of the solution, how far (seconds) it may come earlier
+    and later, the other cuts kept, and the play still win: (early, late)."""
+    margins = []
+    offsets = [round(step * k, 3) for k in range(1, int(reach / step) + 1)]
+    for index in range(len(solution["events"])):
+        def shifted(delta):
+            script = json.loads(json.dumps(solution))
+            script["events"][index]["t"] = round(script["events"][index]["t"] + delta, 3)
+            if script["events"][index]["t"] < 0.35:
+                return None
+            return script
+        jobs = {}
+        for sign in (-1, 1):
+            for d in offsets:
+                script = shifted(sign * d)
+                if script is None:
+                    continue
+                jobs[(sign, d)] = pool.submit(run, binary, stage, frames_for(script),
+                                              Path(work) / f"stage{stage}" / f"window{index}_{sign}_{d}", script)
+        result = []
+        for sign in (-1, 1):
+            reached = 0.0
+            for d in offsets:
+                job = jobs.get((sign, d))
+                if job is None or outcome(job.result())[0] != "won":
+                    break
+                reached = d
+            result.append(reached)
+        margins.append(tuple(result))
+    return margins
+
+
 def table(rows, seed):
     lines = [
         f"Rope-aware random plays per stage: {rows[0]['plays'] if rows else 0} (seed {seed}).",
         "",
-        "| stage | ropes | solution | cuts | idle | won | lost | no outcome | random win rate |",
-        "|---|---|---|---|---|---|---|---|---|",
+        "| stage | ropes | solution | cuts | idle | won | lost | no outcome | random win rate | timing margin |",
+        "|---|---|---|---|---|---|---|---|---|---|",
     ]
     for r in rows:
         rate = r["won"] / r["plays"] if r["plays"] else 0.0
+        # The tightest cut of the solution: how far it may come early or late and still win.
+        windows = r.get("windows")
+        margin = f"{min(min(w) for w in windows):.2f} s" if windows else "-"
+        if windows and min(min(w) for w in windows) >= 0.4:
+            margin = ">= 0.40 s"
         lines.append(f"| {r['stage']} | {r['ropes']} | {r['solution']} | {r['solution_cuts']} | {r['idle']} | "
-                     f"{r['won']} | {r['lost']} | {r['none']} | {rate:.0%} |")
+                     f"{r['won']} | {r['lost']} | {r['none']} | {rate:.0%} | {margin} |")
     total = sum(r["plays"] for r in rows)
     none = sum(r["none"] for r in rows)
     rates = [r["won"] / r["plays"] for r in rows if r["plays"]]
@@ -267,6 +305,8 @@ def main():
     parser.add_argument("--stages", default="")
     parser.add_argument("--write", default="")
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--windows", action="store_true",
+                        help="also measure how early and late each cut of each solution may come")
     parser.add_argument("--keep", default="", help="folder to keep the scripts of plays without an outcome in")
     args = parser.parse_args()
 
@@ -281,6 +321,10 @@ def main():
         for stage in stages:
             rows.append(test_stage(binary, stage, scenes[stage - 1], args.plays, args.seed, work, pool))
             r = rows[-1]
+            if args.windows:
+                solution = json.loads((ROOT / "assets" / (scenes[stage - 1][: -len(".json")] + ".solution.json")).read_text())
+                r["windows"] = timing_windows(binary, stage, solution, work, pool)
+                print(f"stage {stage}: cut timing margins (early, late) " + ", ".join(f"({a:.2f}, {b:.2f})" for a, b in r["windows"]))
             print(f"stage {stage}: solution {r['solution']} ({r['solution_cuts']} cuts), idle {r['idle']}, "
                   f"random won {r['won']} lost {r['lost']} none {r['none']}", flush=True)
     text = table(rows, args.seed)
