@@ -201,6 +201,10 @@ TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
         // Files that the shared reader refuses before anything is built.
         {"number beyond float", {{"s.json", scene(box("", R"("position": [1e39, 0, 0], )"))}},
          {"--scene", "@s.json", "--frames", frames}, 1, "'position': expected a list of 2 or 3 numbers of finite size"},
+        {"number beyond double in a scene", {{"s.json", scene(box("", R"("position": [1e999, 0, 0], )"))}},
+         {"--scene", "@s.json", "--frames", frames}, 1, "s.json: 'position': the number 1e999 is beyond the range of a double"},
+        {"number beyond double in an input script", {{"in.json", R"({"events": [{"t": 0.1, "down": [-1e999, 0]}]})"}},
+         {"--input", "@in.json", "--frames", frames}, 1, "in.json: 'down': the number -1e999 is beyond the range of a double"},
         {"nesting 100,000 deep", {{"s.json", deeplyNested(100000)}}, {"--scene", "@s.json", "--frames", frames}, 1,
          "s.json: lists and objects nested deeper than 200 levels"},
         {"prefab is a folder",
