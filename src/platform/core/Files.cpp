@@ -100,7 +100,8 @@ size_t removeStaleTemporaries(const std::string& directory) {
     for (std::filesystem::directory_iterator entries(directory, error), end; !error && entries != end;
          entries.increment(error)) {
         pid_t owner = temporaryOwner(entries->path().filename().string());
-        if (owner <= 0 || owner == ::getpid() || !entries->is_regular_file(error)) continue;
+        std::error_code unreadable;
+        if (owner <= 0 || owner == ::getpid() || !entries->is_regular_file(unreadable)) continue;
         // A process that still runs (ours or another user's) may be writing it.
         if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
         std::error_code ignored;

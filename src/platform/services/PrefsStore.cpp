@@ -185,11 +185,14 @@ private:
                     s.reset();
                     sqlite3_bind_text(s.get(), 1, key ? key : "", sqlite3_column_bytes(raw, 0), SQLITE_TRANSIENT);
                     sqlite3_bind_int(s.get(), 2, sqlite3_column_int(raw, 1));
-                    if (sqlite3_step(s.get()) != SQLITE_DONE) code = sqlite3_errcode(db_);
+                    if (sqlite3_step(s.get()) != SQLITE_DONE) {
+                        code = sqlite3_errcode(db_);
+                        problem = sqlite3_errmsg(db_);
+                    }
                     s.reset();
                 }
                 sqlite3_finalize(raw);
-                if (code != SQLITE_OK) problem = sqlite3_errmsg(file);
+                if (code != SQLITE_OK && problem.empty()) problem = sqlite3_errmsg(file);
             } else {
                 problem = file ? sqlite3_errmsg(file) : sqlite3_errstr(code);
             }
