@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/core/GameObject.h"
 #include "platform/core/DataFile.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"  // reference fields of the preset record
 #include "platform/core/Scene.h"
 #include "rope/Rope.h"

@@ -51,12 +51,15 @@ std::string manyRopes(int count, const std::string& spacing, int builders = 1) {
                               "components": [{"type": "Rigidbody2D", "bodyType": "Static"}]},
                              {"id": "weight", "name": "Weight", "tag": "Node", "position": [0, 0, 0],
                               "components": [{"type": "Rigidbody2D", "bodyType": "Static"}]})";
+    const std::string templates = R"("ropeChainPrefab": ")" + sourceAssets + R"(/prefabs/chain_link.json", )" +
+                                  R"("ropeRendererPrefab": ")" + sourceAssets + R"(/prefabs/rope_renderer.json")";
     for (int b = 0; b < builders; ++b) {
         std::string presets;
-        for (int i = 0; i < count / builders; ++i) presets += std::string(i ? ", " : "") + R"({"pointA": "#pin", "pointB": "#weight"})";
-        objects += R"(, {"name": "Ropes )" + std::to_string(b) + R"(", "components": [{"type": "RopeManager", "dencity": )" +
-                   spacing + R"(, "ropeChainPrefab": ")" + sourceAssets + R"(/prefabs/chain_link.json",
-                   "ropeRendererPrefab": ")" + sourceAssets + R"(/prefabs/rope_renderer.json", "ropes": [)" + presets + "]}]}";
+        for (int i = 0; i < count / builders; ++i)
+            presets += std::string(i ? ", " : "") + R"({"pointA": "#pin", "pointB": "#weight"})";
+        std::string builder =
+            R"({"type": "RopeManager", "dencity": )" + spacing + ", " + templates + R"(, "ropes": [)" + presets + "]}";
+        objects += R"(, {"name": "Ropes )" + std::to_string(b) + R"(", "components": [)" + builder + "]}";
     }
     return scene(objects);
 }
@@ -159,6 +162,8 @@ protected:
 
 TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
     const std::string frames = "30";
+    // One case a row or two, read across.
+    // clang-format off
     const std::vector<Case> cases = {
         // Values Box2D would assert on.
         {"negative drag", {{"s.json", scene(box(R"("linearDrag": -1)"))}}, {"--scene", "@s.json", "--frames", frames}, 1,
@@ -256,6 +261,7 @@ TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
         {"log is a pipe", {{"log.pipe", namedPipe}}, {"--log", "@log.pipe", "--frames", frames}, 1,
          "log.pipe: is a pipe that no one reads"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(folder_);

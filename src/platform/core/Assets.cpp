@@ -449,12 +449,13 @@ std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path)
     HeldByFile holding(asset->file.held);
     FileReader reader(*this, asset->file);
     if (!j.is_object()) throw DataError({resolved}, "expected a scene object");
-    if (!j.contains("scene") || !j["scene"].is_string()) throw DataError({resolved, "", "object", "", "scene"}, "expected the scene's name");
+    if (!j.contains("scene") || !j["scene"].is_string())
+        throw DataError({resolved, "", "object", "", "scene"}, "expected the scene's name");
     asset->name = j["scene"].get<std::string>();
-    if (!j.contains("objects") || !j["objects"].is_array()) throw DataError({resolved, "", "object", "", "objects"}, "expected a list");
+    if (!j.contains("objects") || !j["objects"].is_array())
+        throw DataError({resolved, "", "object", "", "objects"}, "expected a list");
     asset->objects.reserve(j["objects"].size());
-    for (auto& o : j["objects"])
-        asset->objects.push_back(reader.readObject(o, "", {"object", asset->objects.size()}));
+    for (auto& o : j["objects"]) asset->objects.push_back(reader.readObject(o, "", {"object", asset->objects.size()}));
     reader.reserveIds();
     for (const auto& o : asset->objects) reader.index(o);
     for (const auto& o : asset->objects) reader.check(o);

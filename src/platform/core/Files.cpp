@@ -1,15 +1,15 @@
 #include "platform/core/Files.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <signal.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace Files {
 std::optional<std::string> read(const std::string& path) {

@@ -31,9 +31,7 @@ size_t sequenceLength(const unsigned char* at, size_t left) {
     return 0;
 }
 
-bool schemeCharacter(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-}
+bool schemeCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; }
 }  // namespace
 
 namespace LogText {

@@ -99,7 +99,7 @@ private:
     // The stored value of `key`; none when it is missing or cannot be read.
     std::optional<int> lookup(const std::string& key) {
         std::optional<int> value;
-        run("read '" + key + "'", [&] {
+        runReading("read '" + key + "'", [&] {
             const Statement& s = select_;
             s.reset();
             sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -107,13 +107,18 @@ private:
             if (code == SQLITE_ROW) value = sqlite3_column_int(s.get(), 0);
             s.reset();
             return code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : code;
-        }, false);
+        });
         return value;
     }
 
     // Runs one statement on an open store. A store found corrupt is set
     // aside and the statement is tried once more on a fresh one; any other
     // failure (full disk, no permission) is logged and the game goes on.
+    template <class Body>
+    void runReading(const std::string& what, Body body) {
+        run(what, body, false);
+    }
+
     template <class Body>
     void run(const std::string& what, Body body, bool writes = true) {
         if (!ensureOpen()) return;
@@ -152,8 +157,9 @@ private:
         if (open(":memory:", ignored) != SQLITE_OK) return false;
         std::string unread;
         if (Files::exists(path_) && copyIntoMemory(unread)) {
-            engine_.log().write(Log::Level::Error, "The key-value store '" + path_ + "' cannot be written (" + problem +
-                                                       "); its values are read, and changes are kept in memory for this run");
+            engine_.log().write(Log::Level::Error,
+                                "The key-value store '" + path_ + "' cannot be written (" + problem +
+                                    "); its values are read, and changes are kept in memory for this run");
         } else {
             if (!unread.empty()) problem += "; " + unread;
             engine_.log().write(Log::Level::Error, "The key-value store '" + path_ + "' cannot be used (" + problem +
@@ -167,9 +173,11 @@ private:
     bool copyIntoMemory(std::string& problem) {
         // The plain read-only open needs the shared-memory file of the
         // journal; without it the file is read as it stands on disk.
-        for (const std::string& name : {"file:" + uriPath(path_) + "?mode=ro", "file:" + uriPath(path_) + "?immutable=1"}) {
+        for (const std::string& name :
+             {"file:" + uriPath(path_) + "?mode=ro", "file:" + uriPath(path_) + "?immutable=1"}) {
             sqlite3* file = nullptr;
-            int code = sqlite3_open_v2(name.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+            int code = sqlite3_open_v2(name.c_str(), &file,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
             if (code == SQLITE_OK) {
                 sqlite3_stmt* raw = nullptr;
                 code = sqlite3_prepare_v2(file, "SELECT key, value FROM prefs", -1, &raw, nullptr);

@@ -19,11 +19,18 @@ TEST(Log, OutsideBytesAndPasswordsNeverReachTheFile) {
         {"well-formed UTF-8", "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
         {"a stray byte", "title \xff!", "title \xef\xbf\xbd!"},
         {"a cut sequence at the end", "title \xe2\x82", "title \xef\xbf\xbd\xef\xbf\xbd"},
-        {"an overlong slash", "a\xc0\xaf" "b", "a\xef\xbf\xbd\xef\xbf\xbd" "b"},
+        {"an overlong slash",
+         "a\xc0\xaf"
+         "b",
+         "a\xef\xbf\xbd\xef\xbf\xbd"
+         "b"},
         {"a surrogate", "\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
-        {"terminal controls", "red \x1b[31m bell \x07 C1 \xc2\x9b", "red \xef\xbf\xbd[31m bell \xef\xbf\xbd C1 \xef\xbf\xbd"},
+        {"terminal controls", "red \x1b[31m bell \x07 C1 \xc2\x9b",
+         "red \xef\xbf\xbd[31m bell \xef\xbf\xbd C1 \xef\xbf\xbd"},
         {"line breaks and tabs", "one\ntwo\r\nthree\tfour", "one two  three four"},
-        {"a zero byte", std::string("a\0b", 3), "a\xef\xbf\xbd" "b"},
+        {"a zero byte", std::string("a\0b", 3),
+         "a\xef\xbf\xbd"
+         "b"},
         {"user and password", "WWW error: 404 (http://user:pa%40ss@host:8080/apps.json?k=1)",
          "WWW error: 404 (http://***@host:8080/apps.json?k=1)"},
         {"user only, two addresses", "from https://me@a.example and HTTP://x:y@b.example/",

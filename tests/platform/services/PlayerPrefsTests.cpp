@@ -200,9 +200,12 @@ TEST(PlayerPrefs, AStoreThatCannotBeWrittenIsStillRead) {
          }},
         {"read-only data folder",
          [](const std::string& directory) {
-             std::filesystem::permissions(directory, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+             std::filesystem::permissions(directory,
+                                          std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
          },
-         [](const std::string& directory) { std::filesystem::permissions(directory, std::filesystem::perms::owner_all); }},
+         [](const std::string& directory) {
+             std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
