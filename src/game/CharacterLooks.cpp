@@ -29,13 +29,10 @@ CharacterLooks::Look CharacterLooks::choose() const {
     // A play that ends without a hazard shows why, also once it is lost.
     if (const OutcomeWatch* watch = who.GetComponent<OutcomeWatch>()) {
         switch (watch->ending()) {
-            case OutcomeWatch::Ending::Stuck:
-                return Look::Stuck;
+            case OutcomeWatch::Ending::Stuck: return Look::Stuck;
             case OutcomeWatch::Ending::Loose:
-            case OutcomeWatch::Ending::OffScreen:
-                return Look::Falling;
-            case OutcomeWatch::Ending::None:
-                break;
+            case OutcomeWatch::Ending::OffScreen: return Look::Falling;
+            case OutcomeWatch::Ending::None: break;
         }
     }
     switch (who.playerState) {

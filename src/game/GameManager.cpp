@@ -96,8 +96,8 @@ void GameManager::Win() {
     // won before must not move the progress on a second time.
     LevelsDATA& data = levels();
     Scene* active = Engine::current().scenes().activeScene();
-    int won = active && active->buildIndex() > stageBuildOffset ? active->buildIndex() - stageBuildOffset
-                                                                : data.LastLevel();
+    int won =
+        active && active->buildIndex() > stageBuildOffset ? active->buildIndex() - stageBuildOffset : data.LastLevel();
     int next = won + 1;
     data.LastLevel(next);
     progressed.invoke(next);

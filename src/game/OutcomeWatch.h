@@ -19,9 +19,9 @@ public:
     enum class Ending { None, Stuck, Loose, OffScreen };
 
     float stuckSeconds = 2.0f;
-    float progressStep = 0.25f;    // units nearer the door that count as progress
+    float progressStep = 0.25f;  // units nearer the door that count as progress
     float looseSeconds = 2.0f;
-    float offScreenMargin = 0.75f; // units past the picture's edge
+    float offScreenMargin = 0.75f;  // units past the picture's edge
     float reactionSeconds = 0.7f;
 
     void Awake() override;

@@ -24,7 +24,8 @@ void WinPanel::OnEnable() {
     shownStars_ = goal && goal->earned() ? goal->earned() : static_cast<int>(stars.size());
     for (size_t i = 0; i < stars.size(); ++i) {
         // An unlit star stays as its dark slot.
-        if (Image* star = stars[i].get()) star->color = static_cast<int>(i) < shownStars_ ? Color::white() : Color{0.25f, 0.2f, 0.15f, 0.35f};
+        if (Image* star = stars[i].get())
+            star->color = static_cast<int>(i) < shownStars_ ? Color::white() : Color{0.25f, 0.2f, 0.15f, 0.35f};
     }
 }
 

@@ -95,8 +95,8 @@ void Rope::GenerateChains() {
     // does, instead of sinking through the floor and swinging what it is
     // tied to. Not one tied to the character: lying on the ground, it would
     // hold the character up by its own joints.
-    bool loose = (targetA->CompareTag("Chain") || targetB->CompareTag("Chain")) &&
-                 !targetA->CompareTag("Player") && !targetB->CompareTag("Player");
+    bool loose = (targetA->CompareTag("Chain") || targetB->CompareTag("Chain")) && !targetA->CompareTag("Player") &&
+                 !targetB->CompareTag("Player");
     int looseLayer = LayerMask::NameToLayer("Loose Chain");
     if (loose && looseLayer < 0) throw ConfigurationError("Rope: the project has no layer \"Loose Chain\"");
     Ref<Rigidbody2D> previous = targetA->GetComponent<Rigidbody2D>();

@@ -9,9 +9,9 @@
 #include "shell/InternetConnectivity.h"
 #include "shell/MainPageFunctions.h"
 #include "shell/MenuScript.h"
-#include "shell/homeButton.h"
 #include "shell/SOUNDBTN.h"
 #include "shell/StageSelect.h"
+#include "shell/homeButton.h"
 
 void registerShellComponents(ComponentRegistry& registry) {
     registry.add<StageSelect>("StageSelect")

@@ -6,14 +6,14 @@
 
 #include "game/GameManager.h"
 #include "game/StageGoal.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/presentation/Button.h"
-#include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Image.h"
+#include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Text.h"
 #include "platform/services/PlayerPrefs.h"
 
@@ -93,7 +93,9 @@ bool StageSelect::BackKeyPressed() {
 
 void StageSelect::Refresh() {
     if (!panel) return;
-    if (totalText) totalText->text = std::to_string(TotalStars()) + " / " + std::to_string(Tarnel::StageGoal::maxStars * StageCount());
+    if (totalText)
+        totalText->text =
+            std::to_string(TotalStars()) + " / " + std::to_string(Tarnel::StageGoal::maxStars * StageCount());
     for (StageSelectButton* button : panel->GetComponentsInChildren<StageSelectButton>(true)) button->Refresh();
 }
 

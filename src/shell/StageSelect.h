@@ -25,7 +25,7 @@ public:
     static constexpr int firstStageIndex = 3;
 
     Ref<GameObject> panel;
-    Ref<Text> totalText;  // "12 / 90": stars won of all there are
+    Ref<Text> totalText;           // "12 / 90": stars won of all there are
     Ref<AudioSource> lockedSound;  // the answer to a tap on a locked stage
 
     void OnDisable() override;

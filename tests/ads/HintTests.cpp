@@ -35,7 +35,8 @@ struct StageThree {
         scenes.loadFileNow(scenes.buildList()[0], 0);
         PlayerPrefs::SetInt("LastLevel", 3);
         openLoader(context);
-        EXPECT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex + 2; }, 300));
+        EXPECT_TRUE(runUntil(
+            context, [&] { return activeIndex(context) == firstStageIndex + 2; }, 300));
         context.runSeconds(0.6f);
         closeAds();
     }

@@ -191,7 +191,8 @@ TEST(WinPanel, LightsTheStarsThisPlayWon) {
     const Case cases[] = {
         {R"({"events": [{"t": 1.0, "swipe": [[-1.6, 2.2], [-0.2, 2.2]], "duration": 0.15}]})", 3},
         {R"({"events": [{"t": 1.0, "swipe": [[-1.6, 2.2], [-0.2, 2.2]], "duration": 0.15},
-                        {"t": 1.6, "swipe": [[-1.6, 3.0], [-0.2, 3.0]], "duration": 0.15}]})", 2},
+                        {"t": 1.6, "swipe": [[-1.6, 3.0], [-0.2, 3.0]], "duration": 0.15}]})",
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lit);
@@ -200,9 +201,10 @@ TEST(WinPanel, LightsTheStarsThisPlayWon) {
         std::ofstream(path) << c.script;
         ScriptedInput::load(path).attach(*context.engine, false);
         GameTest::launchToLoader(context);
-        ASSERT_TRUE(GameTest::runUntil(context, [&] {
-            return Tarnel::GameManager::Instance && Tarnel::GameManager::Instance->winScreen->activeSelf();
-        }, 900));
+        ASSERT_TRUE(GameTest::runUntil(
+            context,
+            [&] { return Tarnel::GameManager::Instance && Tarnel::GameManager::Instance->winScreen->activeSelf(); },
+            900));
         const Tarnel::WinPanel& panel = *FindObjectOfType<Tarnel::WinPanel>();
         EXPECT_EQ(panel.shownStars(), c.lit);
         ASSERT_EQ(panel.stars.size(), 3u);

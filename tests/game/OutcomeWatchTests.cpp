@@ -54,13 +54,15 @@ TEST(OutcomeWatch, EveryWayOfGettingStuckEndsInALossAfterAReaction) {
             ASSERT_NE(rope, nullptr);
             rope->Cut(rope->ChainList()[rope->ChainList().size() / 2], {});
         }
-        ASSERT_TRUE(runUntil(context, [&] { return logged(context, c.line); }, 6 * 60));
+        ASSERT_TRUE(runUntil(
+            context, [&] { return logged(context, c.line); }, 6 * 60));
         EXPECT_EQ(plays(context, "lose"), 0u) << "the reaction comes first";
         context.run(2);
         EXPECT_EQ(character.GetComponentInChildren<CharacterLooks>()->look(), c.reaction);
         EXPECT_TRUE(hint.isPulsing()) << "the restart button beats for a stuck stage too";
 
-        ASSERT_TRUE(runUntil(context, [&] { return plays(context, "lose") > 0; }, 60));
+        ASSERT_TRUE(runUntil(
+            context, [&] { return plays(context, "lose") > 0; }, 60));
         EXPECT_EQ(character.GetComponent<PlayerController>()->playerState, Tarnel::PlayerState::Dead);
         EXPECT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex) == 2; }))
             << "the stage starts again";

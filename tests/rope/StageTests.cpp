@@ -53,7 +53,7 @@ float lastEventTime(const std::string& solution) {
 
 struct Played {
     int storedLevel = 0;
-    int stars = 0;  // stored for the stage played
+    int stars = 0;     // stored for the stage played
     int furthest = 0;  // the stage select's furthest stage reached
     std::string log;
     int status = -1;
@@ -158,8 +158,8 @@ TEST_P(HazardStage, IsLostByWalkingIntoItsHazardAndReloads) {
 // then every combined stage whose wrong play kills; the pit and lift stages
 // (2, 3, 4, 12, 13, 24), whose wrong play leaves him stuck, are lost too.
 INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage,
-                         testing::Values(2, 3, 4, 12, 13, 24, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25, 26, 27, 28,
-                                         29, 30),
+                         testing::Values(2, 3, 4, 12, 13, 24, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                                         25, 26, 27, 28, 29, 30),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
 // The idea a stage teaches, shown by a play that ignores it and loses.
@@ -264,10 +264,11 @@ TEST(Stages, StarsFollowTheCutsAndTheBestIsKeptAcrossRuns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.extraCuts) + " extra cuts");
         std::ofstream script(dir / "play.json");
-        script << R"({"coordinates": "world", "events": [{"t": 1.0, "swipe": [[-1.6, 2.2], [-0.2, 2.2]], "duration": 0.15})";
+        script
+            << R"({"coordinates": "world", "events": [{"t": 1.0, "swipe": [[-1.6, 2.2], [-0.2, 2.2]], "duration": 0.15})";
         for (int i = 0; i < c.extraCuts; ++i)
-            script << R"(, {"t": )" << 1.6 + 0.6 * i << R"(, "swipe": [[-1.6, )" << 3.0 + 0.3 * i
-                   << R"(], [-0.2, )" << 3.0 + 0.3 * i << R"(]], "duration": 0.15})";
+            script << R"(, {"t": )" << 1.6 + 0.6 * i << R"(, "swipe": [[-1.6, )" << 3.0 + 0.3 * i << R"(], [-0.2, )"
+                   << 3.0 + 0.3 * i << R"(]], "duration": 0.15})";
         script << "]}";
         script.close();
         std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + TARNEL_BINARY +

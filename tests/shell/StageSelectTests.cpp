@@ -5,14 +5,14 @@
 #include <string>
 
 #include "ShellTestSupport.h"
+#include "game/StageGoal.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
-#include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Image.h"
+#include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Text.h"
 #include "platform/services/PlayerPrefs.h"
-#include "game/StageGoal.h"
 #include "shell/StageSelect.h"
 
 using namespace ShellTest;
@@ -132,12 +132,12 @@ TEST(StageSelect, OpenTilesShowTheirBestStarsAndThePanelTheTotal) {
     Tarnel::StageGoal::RecordStars(1, 3);
     Tarnel::StageGoal::RecordStars(2, 1);
     Tarnel::StageGoal::RecordStars(2, 0);  // a worse result never lowers the best
-    PlayerPrefs::SetInt("Stars9", 2);  // out of reach, yet won once: it counts
+    PlayerPrefs::SetInt("Stars9", 2);      // out of reach, yet won once: it counts
     click("Stages Button");
     ASSERT_TRUE(shown("Stage Select Panel"));
     struct Case {
         int stage;
-        int lit;      // -1: no stars shown (locked)
+        int lit;  // -1: no stars shown (locked)
     };
     for (Case c : {Case{1, 3}, Case{2, 1}, Case{3, 0}, Case{4, -1}}) {
         SCOPED_TRACE(c.stage);
