@@ -5,7 +5,7 @@
 #include "platform/core/Files.h"
 #include "platform/services/Application.h"
 #include "platform/services/DecodedSprite.h"
-#include "platform/services/ImageDecoder.h"
+#include "platform/presentation/ImageDecoder.h"
 
 namespace PromoFileSupport {
 std::string inDataDirectory(const std::string& fileName) {

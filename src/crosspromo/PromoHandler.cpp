@@ -9,7 +9,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/services/Application.h"
-#include "platform/services/ImageDecoder.h"
+#include "platform/presentation/ImageDecoder.h"
 
 namespace {
 std::string textOf(const Json& app, const char* key) {

@@ -16,7 +16,7 @@
 #include "platform/services/AdOverlay.h"
 #include "platform/services/AdOverlayLayer.h"
 #include "platform/services/DesktopAds.h"
-#include "platform/services/ImageDecoder.h"
+#include "platform/presentation/ImageDecoder.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/ServicesTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include "TestContext.h"
 #include "platform/core/Files.h"
 #include "platform/presentation/Texture2D.h"
-#include "platform/services/ImageDecoder.h"
+#include "platform/presentation/ImageDecoder.h"
 
 namespace {
 std::vector<uint8_t> fixtureBytes(const std::string& name) {

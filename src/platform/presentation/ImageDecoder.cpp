@@ -1,4 +1,4 @@
-#include "platform/services/ImageDecoder.h"
+#include "platform/presentation/ImageDecoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
