@@ -228,12 +228,49 @@ void Painter::drawTintedRects(const std::vector<TintedRect>& rects, const std::s
     drawGeometry(quads, texels);
 }
 
+// An upright sprite is a copy of its texel rectangle: SDL's software
+// renderer filters scaled copies (not textured triangles), and on the GPU
+// a copy is a quad all the same.
+bool Painter::copyUpright(const Sprite& sprite, const Vector2 corners[4], Color tint, bool flipX, bool flipY) {
+    const Vector2 across = corners[1] - corners[0], up = corners[3] - corners[0];
+    constexpr float level = 1e-3f;
+    if (std::fabs(across.y) > level || std::fabs(up.x) > level) return false;
+    SDL_Texture* texture = resources_.texture(sprite.texture());
+    if (!texture) return true;
+    const Rect r = sprite.rect();
+    const float texHeight = static_cast<float>(sprite.texture()->height());
+    const SDL_Rect from{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(texHeight - r.yMax())),
+                        static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
+    // Target y points down: an unmirrored sprite goes up towards smaller y.
+    if (across.x < 0) flipX = !flipX;
+    if (up.y > 0) flipY = !flipY;
+    const SDL_FRect to{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[3].y), std::fabs(across.x),
+                       std::fabs(up.y)};
+    const SDL_Color c = toSdl(tint);
+    const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+    if (tinted) {
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+    }
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    resources_.triangles += 2;
+    if (flip == 0) SDL_RenderCopyF(renderer_, texture, &from, &to);
+    else SDL_RenderCopyExF(renderer_, texture, &from, &to, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    // Triangles of the same texture take their colour from their vertices only.
+    if (tinted) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    return true;
+}
+
 void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Color tint, bool flipX, bool flipY) {
     SpriteUv uv;
     if (tint.a <= 0 || !spriteUv(sprite, uv)) return;
     for (int i = 0; i < 4; ++i) {
         if (!drawable(corners[i])) return;
     }
+    if (copyUpright(sprite, corners, tint, flipX, flipY)) return;
     if (flipX) std::swap(uv.left, uv.right);
     if (flipY) std::swap(uv.top, uv.bottom);
     const SDL_Color c = toSdl(tint);
@@ -247,6 +284,12 @@ void Painter::drawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], Col
 void Painter::drawSpritePart(const Sprite& sprite, const Rect& target, const Rect& uvPart, Color tint) {
     SpriteUv uv;
     if (tint.a <= 0 || target.width <= 0 || target.height <= 0 || !spriteUv(sprite, uv)) return;
+    if (uvPart == Rect{0, 0, 1, 1}) {
+        const Vector2 corners[4] = {screenToTarget(target.min()), screenToTarget({target.xMax(), target.y}),
+                                    screenToTarget(target.max()), screenToTarget({target.x, target.yMax()})};
+        drawSpriteQuad(sprite, corners, tint);
+        return;
+    }
     const SpriteUv whole = uv;
     uv.left = Mathf::Lerp(whole.left, whole.right, uvPart.xMin());
     uv.right = Mathf::Lerp(whole.left, whole.right, uvPart.xMax());

@@ -1,9 +1,10 @@
 // The drawing side of the presentation module (run-time internal): one
 // texture per Texture2D and per rendered text, and the calls that hand
-// sprites, texts, rectangles, line strips and particles to SDL's renderer
-// as vertex arrays. The renderer samples turned and scaled sprites itself
-// (linear filtering), on the GPU in a window and in SDL's software
-// renderer headless; nothing is drawn pixel by pixel here.
+// sprites, texts, rectangles, line strips and particles to SDL's renderer:
+// upright sprites and texts as copies, everything else as vertex arrays.
+// The renderer samples turned and scaled sprites itself (linear filtering;
+// SDL's software renderer, headless, filters copies only), on the GPU in a
+// window; nothing is drawn pixel by pixel here.
 //
 // Two coordinate spaces meet here: "target" pixels (SDL's, origin top-left,
 // 720 x 1280 whatever the window's size) and the run time's screen pixels
@@ -193,6 +194,8 @@ private:
         float left, right, top, bottom;
     };
     static bool spriteUv(const Sprite& sprite, SpriteUv& uv);
+    // Draws an upright sprite as a copy; false when it is turned.
+    bool copyUpright(const Sprite& sprite, const Vector2 corners[4], Color tint, bool flipX, bool flipY);
 
     SDL_Renderer* renderer_;
     PainterResources& resources_;
