@@ -99,6 +99,8 @@ struct PresentationModule::Impl {
     GameObject* widgetAt(Vector2 screenPoint);
     Button* buttonAt(Vector2 screenPoint);
     void findHit(GameObject& object, Vector2 point, GameObject*& hit) const;
+    // The renderer draws into the window (not into the offscreen frame).
+    bool drawsToWindow() const { return window && renderer && !frame; }
     void beginPicture();
     void present();
     void advanceRenderers();
@@ -197,7 +199,7 @@ Vector2 PresentationModule::windowToScreen(Vector2 windowPoint, float windowWidt
     return {x, Screen::height - yFromTop};
 }
 
-bool PresentationModule::hasWindow() const { return impl_->window && impl_->renderer; }
+bool PresentationModule::hasWindow() const { return impl_->drawsToWindow(); }
 
 uint64_t PresentationModule::lastFrameTriangles() const {
     return impl_->resources ? impl_->resources->trianglesLastFrame : 0;
@@ -531,7 +533,7 @@ void PresentationModule::cancelWidgetPress() {
 }
 
 SDL_Rect PresentationModule::Impl::pictureArea() const {
-    if (!window) return {0, 0, Screen::width, Screen::height};
+    if (!drawsToWindow()) return {0, 0, Screen::width, Screen::height};
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
     Rect box = letterbox(static_cast<float>(width), static_cast<float>(height));
@@ -542,7 +544,7 @@ SDL_Rect PresentationModule::Impl::pictureArea() const {
 // In a window the picture is drawn scaled into its letterbox, in the
 // picture's own 720 x 1280 units; the bars stay black.
 void PresentationModule::Impl::beginPicture() {
-    if (!window) return;
+    if (!drawsToWindow()) return;
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -558,7 +560,7 @@ void PresentationModule::Impl::beginPicture() {
 
 void PresentationModule::Impl::present() {
     SDL_RenderPresent(renderer);
-    if (!window) return;
+    if (!drawsToWindow()) return;
     // Read-backs between frames work in the window's own pixels.
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
@@ -569,7 +571,9 @@ bool PresentationModule::Impl::readPicture(const SDL_Rect& area, DecodedImage& o
         if (error) *error = "no frame picture";
         return false;
     }
-    // In a window, the picture's pixels are the window's, scaled back to 720 x 1280.
+    // In a window, the picture's pixels are the window's, scaled back to
+    // 720 x 1280: read after the present, they are what the driver leaves in
+    // the back buffer (the last frame with Mesa's drivers; OpenGL promises nothing).
     const SDL_Rect shown = pictureArea();
     const bool exact = shown.w == Screen::width && shown.h == Screen::height;
     const SDL_Rect read = exact ? SDL_Rect{shown.x + area.x, shown.y + area.y, area.w, area.h} : shown;
