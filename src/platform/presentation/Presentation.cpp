@@ -16,6 +16,7 @@
 #include "platform/core/DataFile.h"
 #include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Canvas.h"
