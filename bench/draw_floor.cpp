@@ -24,20 +24,37 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "app/lib/Program.h"
 
 namespace {
-enum class Kind { Create, Destroy, Update, TextureBlend, TextureScale, ColorMod, AlphaMod, Geometry, FillRect, Copy,
-                  CopyF, Clear, DrawColor, DrawBlend, Clip, Viewport, Scale };
+enum class Kind {
+    Create,
+    Destroy,
+    Update,
+    TextureBlend,
+    TextureScale,
+    ColorMod,
+    AlphaMod,
+    Geometry,
+    FillRect,
+    Copy,
+    CopyF,
+    Clear,
+    DrawColor,
+    DrawBlend,
+    Clip,
+    Viewport,
+    Scale
+};
 
 struct Op {
     Kind kind;
@@ -50,7 +67,7 @@ struct Op {
     SDL_RendererFlip flip = SDL_FLIP_NONE;
     int values[4] = {0, 0, 0, 0};
     float scale[2] = {1, 1};
-    size_t first = 0, count = 0;              // vertices, or pixel bytes
+    size_t first = 0, count = 0;  // vertices, or pixel bytes
     size_t firstIndex = 0, indexCount = 0;
 };
 
@@ -81,7 +98,9 @@ struct Recording {
     size_t keepPixels(const void* data, int rowBytes, int rows, int pitch) {
         size_t at = pixels.size();
         const auto* from = static_cast<const uint8_t*>(data);
-        for (int y = 0; y < rows; ++y) pixels.insert(pixels.end(), from + static_cast<size_t>(y) * pitch, from + static_cast<size_t>(y) * pitch + rowBytes);
+        for (int y = 0; y < rows; ++y)
+            pixels.insert(pixels.end(), from + static_cast<size_t>(y) * pitch,
+                          from + static_cast<size_t>(y) * pitch + rowBytes);
         return at;
     }
 };
@@ -92,7 +111,6 @@ long long threadCpuMicroseconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
-
 
 template <class F>
 F real(const char* name) {
@@ -329,7 +347,8 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
     REAL(SDL_RenderPresent);
     if (recording.on) {
         SDL_RendererInfo info;
-        if (recording.rendererName.empty() && SDL_GetRendererInfo(renderer, &info) == 0) recording.rendererName = info.name;
+        if (recording.rendererName.empty() && SDL_GetRendererInfo(renderer, &info) == 0)
+            recording.rendererName = info.name;
     }
     real_SDL_RenderPresent(renderer);
     if (recording.on) {
@@ -376,7 +395,8 @@ void replay(SDL_Renderer* renderer, const Frame& frame, std::vector<SDL_Texture*
                 break;
             case Kind::Update:
                 if (texture(op.texture) && op.count)
-                    real_SDL_UpdateTexture(texture(op.texture), nullptr, recording.pixels.data() + op.first, op.values[0]);
+                    real_SDL_UpdateTexture(texture(op.texture), nullptr, recording.pixels.data() + op.first,
+                                           op.values[0]);
                 break;
             case Kind::TextureBlend:
                 real_SDL_SetTextureBlendMode(texture(op.texture), static_cast<SDL_BlendMode>(op.values[0]));
@@ -387,46 +407,33 @@ void replay(SDL_Renderer* renderer, const Frame& frame, std::vector<SDL_Texture*
             case Kind::ColorMod:
                 real_SDL_SetTextureColorMod(texture(op.texture), op.values[0], op.values[1], op.values[2]);
                 break;
-            case Kind::AlphaMod:
-                real_SDL_SetTextureAlphaMod(texture(op.texture), op.values[0]);
-                break;
+            case Kind::AlphaMod: real_SDL_SetTextureAlphaMod(texture(op.texture), op.values[0]); break;
             case Kind::Geometry:
                 real_SDL_RenderGeometry(renderer, texture(op.texture), recording.vertices.data() + op.first,
                                         static_cast<int>(op.count),
                                         op.indexCount ? recording.indices.data() + op.firstIndex : nullptr,
                                         static_cast<int>(op.indexCount));
                 break;
-            case Kind::FillRect:
-                real_SDL_RenderFillRect(renderer, rect);
-                break;
-            case Kind::Copy:
-                real_SDL_RenderCopy(renderer, texture(op.texture), nullptr, rect);
-                break;
+            case Kind::FillRect: real_SDL_RenderFillRect(renderer, rect); break;
+            case Kind::Copy: real_SDL_RenderCopy(renderer, texture(op.texture), nullptr, rect); break;
             case Kind::CopyF:
                 if (op.flip == SDL_FLIP_NONE)
-                    real_SDL_RenderCopyF(renderer, texture(op.texture), op.hasSource ? &op.source : nullptr, &op.target);
+                    real_SDL_RenderCopyF(renderer, texture(op.texture), op.hasSource ? &op.source : nullptr,
+                                         &op.target);
                 else
-                    real_SDL_RenderCopyExF(renderer, texture(op.texture), op.hasSource ? &op.source : nullptr, &op.target,
-                                           0.0, nullptr, op.flip);
+                    real_SDL_RenderCopyExF(renderer, texture(op.texture), op.hasSource ? &op.source : nullptr,
+                                           &op.target, 0.0, nullptr, op.flip);
                 break;
-            case Kind::Clear:
-                real_SDL_RenderClear(renderer);
-                break;
+            case Kind::Clear: real_SDL_RenderClear(renderer); break;
             case Kind::DrawColor:
                 real_SDL_SetRenderDrawColor(renderer, op.values[0], op.values[1], op.values[2], op.values[3]);
                 break;
             case Kind::DrawBlend:
                 real_SDL_SetRenderDrawBlendMode(renderer, static_cast<SDL_BlendMode>(op.values[0]));
                 break;
-            case Kind::Clip:
-                real_SDL_RenderSetClipRect(renderer, rect);
-                break;
-            case Kind::Viewport:
-                real_SDL_RenderSetViewport(renderer, rect);
-                break;
-            case Kind::Scale:
-                real_SDL_RenderSetScale(renderer, op.scale[0], op.scale[1]);
-                break;
+            case Kind::Clip: real_SDL_RenderSetClipRect(renderer, rect); break;
+            case Kind::Viewport: real_SDL_RenderSetViewport(renderer, rect); break;
+            case Kind::Scale: real_SDL_RenderSetScale(renderer, op.scale[0], op.scale[1]); break;
         }
     }
 }
@@ -472,8 +479,9 @@ int main(int argc, char** argv) {
     const std::string solution = std::string(TARNEL_DEFAULT_ASSETS) + "/scenes/stage" + stage + ".solution.json";
 
     recording.on = true;
-    std::vector<std::string> arguments = {"--stage", stage, "--input", solution, "--frames", frames,
-                                          "--frame-times", times, "--data-dir", (work / "data").string()};
+    std::vector<std::string> arguments = {
+        "--stage", stage,           "--input", solution,     "--frames",
+        frames,    "--frame-times", times,     "--data-dir", (work / "data").string()};
     int status = runProgram(parseCommandLine(arguments));
     recording.on = false;
     std::vector<GameFrame> game = readFrameTimes(times);
@@ -487,7 +495,8 @@ int main(int argc, char** argv) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 720, 1280,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "bench_draw_floor: no renderer for the floor: %s\n", SDL_GetError());
         return 1;
@@ -503,8 +512,7 @@ int main(int argc, char** argv) {
         last = std::chrono::steady_clock::now();
         long long start = threadCpuMicroseconds();
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
+        while (SDL_PollEvent(&event)) {}
         replay(renderer, frame, textures);
         real_SDL_RenderPresent(renderer);
         floor.push_back(threadCpuMicroseconds() - start);
@@ -519,10 +527,11 @@ int main(int argc, char** argv) {
         floorSteady.push_back(floor[k]);
     }
     const double gameMean = mean(gameSteady), floorMean = mean(floorSteady);
-    std::printf("stage %s frames %zu steady %zu game_mean_us %.1f floor_mean_us %.1f ratio %.3f game_p95_us %.0f "
-                "floor_p95_us %.0f renderer %s\n",
-                stage.c_str(), count, gameSteady.size(), gameMean, floorMean, floorMean > 0 ? gameMean / floorMean : 0.0,
-                percentile(gameSteady, 95), percentile(floorSteady, 95), recording.rendererName.c_str());
+    std::printf(
+        "stage %s frames %zu steady %zu game_mean_us %.1f floor_mean_us %.1f ratio %.3f game_p95_us %.0f "
+        "floor_p95_us %.0f renderer %s\n",
+        stage.c_str(), count, gameSteady.size(), gameMean, floorMean, floorMean > 0 ? gameMean / floorMean : 0.0,
+        percentile(gameSteady, 95), percentile(floorSteady, 95), recording.rendererName.c_str());
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     return 0;

@@ -401,7 +401,8 @@ void Painter::drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint
             b = sprite.bounds();
             // No corner of a copy lies farther than this from its pivot, at any angle.
             reach = (std::fabs(b.xMin()) + std::fabs(b.xMax()) + std::fabs(b.yMin()) + std::fabs(b.yMax())) *
-                    pixelsPerUnit_ + 2.0f;
+                        pixelsPerUnit_ +
+                    2.0f;
         }
         const Vector2 centre = worldToTarget(copy.position);
         if (!(centre.x + reach >= 0 && centre.y + reach >= 0 && centre.x - reach <= width_ && centre.y - reach <= height_))

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
@@ -21,7 +21,6 @@
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Canvas.h"
 #include "platform/presentation/Graphic.h"
-#include "platform/presentation/ImageDecoder.h"
 #include "platform/presentation/Painter.h"
 #include "platform/presentation/PointerTracker.h"
 #include "platform/presentation/RectMask.h"
@@ -539,7 +538,8 @@ SDL_Rect PresentationModule::Impl::pictureArea() const {
     SDL_GetRendererOutputSize(renderer, &width, &height);
     Rect box = letterbox(static_cast<float>(width), static_cast<float>(height));
     return {static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
-            std::max(1, static_cast<int>(std::lround(box.width))), std::max(1, static_cast<int>(std::lround(box.height)))};
+            std::max(1, static_cast<int>(std::lround(box.width))),
+            std::max(1, static_cast<int>(std::lround(box.height)))};
 }
 
 // In a window the picture is drawn scaled into its letterbox, in the
@@ -551,11 +551,12 @@ void PresentationModule::Impl::beginPicture() {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     const SDL_Rect area = pictureArea();
-    const float scaleX = static_cast<float>(area.w) / Screen::width, scaleY = static_cast<float>(area.h) / Screen::height;
+    const float scaleX = static_cast<float>(area.w) / Screen::width,
+                scaleY = static_cast<float>(area.h) / Screen::height;
     SDL_RenderSetScale(renderer, scaleX, scaleY);
     // The viewport is given in the scaled units.
-    const SDL_Rect viewport{static_cast<int>(std::lround(area.x / scaleX)), static_cast<int>(std::lround(area.y / scaleY)),
-                            Screen::width, Screen::height};
+    const SDL_Rect viewport{static_cast<int>(std::lround(area.x / scaleX)),
+                            static_cast<int>(std::lround(area.y / scaleY)), Screen::width, Screen::height};
     SDL_RenderSetViewport(renderer, &viewport);
 }
 
