@@ -464,20 +464,14 @@ double mean(const std::vector<long long>& values) {
     for (long long v : values) sum += v;
     return static_cast<double>(sum) / values.size();
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_draw_floor STAGE [FRAMES]\n");
-        return 2;
-    }
-    const std::string stage = argv[1];
-    const std::string frames = argc > 2 ? argv[2] : "1000";
+// The game's own run of the stage, every SDL call written down; each
+// frame's main-thread CPU from --frame-times. Empty when the run failed.
+std::vector<GameFrame> playGame(const std::string& stage, const std::string& frames) {
     const auto work = std::filesystem::temp_directory_path() / ("tarnel_draw_floor_" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
     const std::string times = (work / "frames.txt").string();
     const std::string solution = std::string(TARNEL_DEFAULT_ASSETS) + "/scenes/stage" + stage + ".solution.json";
-
     recording.on = true;
     std::vector<std::string> arguments = {
         "--stage", stage,           "--input", solution,     "--frames",
@@ -486,24 +480,25 @@ int main(int argc, char** argv) {
     recording.on = false;
     std::vector<GameFrame> game = readFrameTimes(times);
     std::filesystem::remove_all(work);
-    if (status != 0 || game.empty() || recording.rendererName.empty()) {
-        std::fprintf(stderr, "bench_draw_floor: the game's run failed (status %d, %zu frames)\n", status, game.size());
-        return 1;
-    }
+    if (status != 0 || recording.rendererName.empty()) game.clear();
+    return game;
+}
 
-    // The floor: a window as the game opens it, the same renderer, the same calls.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
+// The floor: a window as the game opens it, the same renderer, the same
+// calls; each frame's main-thread CPU. Empty without a renderer.
+std::vector<long long> replayFloor() {
+    REAL(SDL_RenderPresent);
+    std::vector<long long> floor;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return floor;
     SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 720, 1280,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer =
         window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "bench_draw_floor: no renderer for the floor: %s\n", SDL_GetError());
-        return 1;
+        return floor;
     }
-    REAL(SDL_RenderPresent);
     std::vector<SDL_Texture*> textures;
-    std::vector<long long> floor;
     // Paced as the game's loop paces a window's frames (a frame every 16 ms):
     // a frame after a pause costs more than one of a tight loop.
     auto last = std::chrono::steady_clock::now();
@@ -517,10 +512,29 @@ int main(int argc, char** argv) {
         real_SDL_RenderPresent(renderer);
         floor.push_back(threadCpuMicroseconds() - start);
     }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    return floor;
+}
+}  // namespace
 
-    // Game frame k presented recorded frame k (frames without a draw have no entry there).
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_draw_floor STAGE [FRAMES]\n");
+        return 2;
+    }
+    const std::string stage = argv[1];
+    std::vector<GameFrame> game = playGame(stage, argc > 2 ? argv[2] : "1000");
+    if (game.empty()) {
+        std::fprintf(stderr, "bench_draw_floor: the game's run failed\n");
+        return 1;
+    }
+    std::vector<long long> floor = replayFloor();
+    if (floor.empty()) return 1;
+
+    // Game frame k presented recorded frame k.
     std::vector<long long> gameSteady, floorSteady;
-    const size_t count = std::min(game.size(), recording.frames.size());
+    const size_t count = std::min({game.size(), recording.frames.size(), floor.size()});
     for (size_t k = 0; k < count; ++k) {
         if (game[k].buildIndex < 3 || recording.frames[k].makesTextures) continue;
         gameSteady.push_back(game[k].cpu);
@@ -532,7 +546,5 @@ int main(int argc, char** argv) {
         "floor_p95_us %.0f renderer %s\n",
         stage.c_str(), count, gameSteady.size(), gameMean, floorMean, floorMean > 0 ? gameMean / floorMean : 0.0,
         percentile(gameSteady, 95), percentile(floorSteady, 95), recording.rendererName.c_str());
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
     return 0;
 }
