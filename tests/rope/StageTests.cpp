@@ -156,10 +156,10 @@ TEST_P(HazardStage, IsLostByWalkingIntoItsHazardAndReloads) {
 
 // Spikes, falling spikes, the bomb, the cannon, the bear, the guillotine,
 // then every combined stage whose wrong play kills; the pit and lift stages
-// (2, 3, 4, 12, 13, 24), whose wrong play leaves him stuck, are lost too.
+// (2, 3, 4, 12, 13, 16), whose wrong play leaves him stuck, are lost too.
 INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage,
-                         testing::Values(2, 3, 4, 12, 13, 24, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
-                                         25, 26, 27, 28, 29, 30),
+                         testing::Values(2, 3, 4, 12, 13, 16, 5, 6, 7, 8, 9, 10, 14, 15, 17, 18, 19, 20, 21, 22, 23,
+                                         24, 25, 26, 27, 28, 29, 30),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
 // The idea a stage teaches, shown by a play that ignores it and loses.
@@ -213,8 +213,8 @@ TEST_P(StageWay, AlsoWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherWays, StageWay,
-                         testing::Values(Misplay{24, "stage24_swing_over.input.json"},
-                                         Misplay{28, "stage28_beat_the_reload.input.json"}),
+                         testing::Values(Misplay{16, "stage16_swing_over.input.json"},
+                                         Misplay{15, "stage15_beat_the_reload.input.json"}),
                          [](const testing::TestParamInfo<Misplay>& info) {
                              return testNameOf(std::string(info.param.script).substr(0, std::string(info.param.script).find('.')));
                          });
