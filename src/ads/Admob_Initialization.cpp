@@ -1,6 +1,5 @@
 #include "ads/Admob_Initialization.h"
 
-#include <charconv>
 #include <exception>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "shell/AdsValues.h"
 #include "shell/SOUNDBTN.h"
 
@@ -219,8 +219,5 @@ void Admob_Initialization::HandleRewardBasedVideoLeftApplication(const void*, co
 }
 
 std::string Admob_Initialization::amountText(double amount) {
-    char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), amount);
-    if (error != std::errc()) return std::to_string(amount);
-    return std::string(buffer, end);
+    return numbertext::shortest(amount);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/InputLimits.h"
+#include "platform/core/NumberText.h"
 
 #include <charconv>
 #include <cmath>
@@ -211,8 +212,7 @@ private:
             }
         }
         double parsed = 0;
-        auto [end, error] = std::from_chars(start, at_, parsed);
-        if (error != std::errc() || end != at_ || !std::isfinite(parsed)) return false;
+        if (!numbertext::parseDouble(start, at_, parsed) || !std::isfinite(parsed)) return false;
         out = parsed;
         return true;
     }
