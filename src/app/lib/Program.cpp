@@ -23,6 +23,7 @@
 #include "game/LevelsDATA.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/MainLoop.h"
 #include "platform/core/ProjectConstants.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScriptedInput.h"
@@ -239,7 +240,8 @@ int runProgram(const ProgramOptions& options) {
         AdServices::of(*engine).primaryStandIn().settings().fillRate = 0;
         AdServices::of(*engine).secondStandIn().settings().fillRate = 0;
     }
-    AdOverlayLayer adOverlays(*engine);  // ends before the engine
+    // Ends before the engine; on the heap, as the engine draws it after this stack frame is gone on the web.
+    auto adOverlays = std::make_unique<AdOverlayLayer>(*engine);
 
     if (!options.input.empty()) {
         try {
@@ -291,24 +293,29 @@ int runProgram(const ProgramOptions& options) {
     };
     std::vector<FrameTime> frameTimes;
     if (!options.frameTimes.empty()) frameTimes.reserve(options.frames > 0 ? static_cast<size_t>(options.frames) : 4096);
-    while (!engine->quitRequested() && (options.frames == 0 || static_cast<long>(engine->frame()) < options.frames)) {
+    // The frame owns copies of what it reads from this stack frame: in the
+    // browser this function's stack is gone once the page drives the frames.
+    runFrames([&, options, paintOnlyLastFrame, last, engine = engine.get(),
+               &presentation = presentation]() mutable {
+        if (engine->quitRequested() || (options.frames > 0 && static_cast<long>(engine->frame()) >= options.frames))
+            return false;
         if (interrupted) {
             engine->log().write(Log::Level::Info, "Interrupted; the run ends");
-            break;
+            return false;
         }
         if (paintOnlyLastFrame && !options.screenshot.empty() && static_cast<long>(engine->frame()) + 2 >= options.frames)
             presentation.setPainting(true);
         float dt = Engine::headlessFrameTime;
         if (!options.headless) {
             // Without vsync (a software window) the loop would spin; hold it near 60 frames a second.
-            std::this_thread::sleep_until(last + std::chrono::microseconds(16000));
+            if (!hostPacesFrames) std::this_thread::sleep_until(last + std::chrono::microseconds(16000));
             auto now = Clock::now();
             dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
         }
         if (options.frameTimes.empty()) {
             engine->tick(dt);
-            continue;
+            return true;
         }
         auto start = Clock::now();
         long long cpuStart = threadCpuMicroseconds();
@@ -317,7 +324,8 @@ int runProgram(const ProgramOptions& options) {
         long long cpu = threadCpuMicroseconds() - cpuStart;
         Scene* active = engine->scenes().activeScene();
         frameTimes.push_back({engine->frame(), spent, active ? active->buildIndex() : -1, cpu});
-    }
+        return true;
+    });
 
     int status = 0;
     if (!options.screenshot.empty()) {

@@ -1,5 +1,7 @@
 #include "platform/core/Files.h"
 
+#include "platform/core/DataSync.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -72,6 +74,7 @@ bool writeAtomically(const std::string& path, const void* data, size_t size, std
         ::fsync(directory);
         ::close(directory);
     }
+    syncDataDirectory();
     return true;
 }
 

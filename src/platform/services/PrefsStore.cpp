@@ -13,11 +13,21 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/services/Application.h"
+#include "platform/core/DataSync.h"
 
 // The store lives as long as its engine, so every engine (and every test's
 // temporary data directory) gets its own file. WAL with synchronous FULL
 // makes each committed write durable and a crash never leaves a torn store.
+// The browser's file system has no shared memory for the WAL index and is
+// copied to the browser's storage file by file: there a rollback journal,
+// truncated after each commit, is what survives a reload.
 namespace {
+#if defined(__EMSCRIPTEN__)
+constexpr const char* journalMode = "PRAGMA journal_mode=TRUNCATE";
+#else
+constexpr const char* journalMode = "PRAGMA journal_mode=WAL";
+#endif
+
 class Statement {
 public:
     Statement() = default;
@@ -64,7 +74,7 @@ struct PrefsStore::Database {
             int code = sqlite3_step(s.get());
             s.reset();
             return code == SQLITE_DONE ? SQLITE_OK : code;
-        });
+        }, true);
     }
 
     void deleteKey(const std::string& key) {
@@ -75,7 +85,7 @@ struct PrefsStore::Database {
             int code = sqlite3_step(s.get());
             s.reset();
             return code == SQLITE_DONE ? SQLITE_OK : code;
-        });
+        }, true);
     }
 
     void deleteAll() {
@@ -85,7 +95,7 @@ struct PrefsStore::Database {
             int code = sqlite3_step(s.get());
             s.reset();
             return code == SQLITE_DONE ? SQLITE_OK : code;
-        });
+        }, true);
     }
 
 private:
@@ -108,7 +118,7 @@ private:
     // aside and the statement is tried once more on a fresh one; any other
     // failure (full disk, no permission) is logged and the game goes on.
     template <class Body>
-    void run(const std::string& what, Body body) {
+    void run(const std::string& what, Body body, bool writes = false) {
         if (!ensureOpen()) return;
         int code = body();
         if (isCorruption(code)) {
@@ -116,6 +126,7 @@ private:
             if (!ensureOpen()) return;
             code = body();
         }
+        if (writes && code == SQLITE_OK) syncDataDirectory();
         if (code != SQLITE_OK)
             engine_.log().write(Log::Level::Error, "The key-value store could not " + what + ": " +
                                                        (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code)));
@@ -145,7 +156,7 @@ private:
                                    nullptr);
         if (code == SQLITE_OK) {
             sqlite3_busy_timeout(db_, 2000);
-            code = exec("PRAGMA journal_mode=WAL");
+            code = exec(journalMode);
         }
         if (code == SQLITE_OK) code = exec("PRAGMA synchronous=FULL");
         if (code == SQLITE_OK) code = check();
