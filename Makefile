@@ -72,3 +72,7 @@ serve-web: web
 # Headless Chromium plays the page as a phone.
 test-web: web
 	python3 tools/web/test_web.py --dir $(WEB_DIR)
+
+# The desktop package: build/tarnel_<version>_<arch>.deb (installs to /usr).
+package: build
+	cd $(BUILD_DIR) && cpack

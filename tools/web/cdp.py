@@ -171,9 +171,11 @@ class Page:
 
 
 class Browser:
-    def __init__(self, extra_flags=()):
+    def __init__(self, extra_flags=(), base_flags=None):
         self.profile = tempfile.mkdtemp(prefix="tarnel-chromium-")
-        flags = ["--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
+        # WebGL on the CPU (SwiftShader): there is no GPU here.
+        graphics = ["--disable-gpu", "--enable-unsafe-swiftshader", "--use-angle=swiftshader"]
+        flags = ["--headless"] + (graphics if base_flags is None else list(base_flags)) + [
                  "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--disable-quic", "--mute-audio",
                  "--autoplay-policy=no-user-gesture-required", "--remote-debugging-port=0",

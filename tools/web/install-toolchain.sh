@@ -7,7 +7,9 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 
-packages=(emscripten binaryen dpkg-dev chromium nlohmann-json3-dev python3 fonts-quicksand)
+# tcl and a native compiler generate the SQLite amalgamation; the fonts are packed into the page.
+packages=(emscripten binaryen dpkg-dev build-essential cmake tcl chromium nlohmann-json3-dev python3 fonts-quicksand
+          fonts-dejavu-core)
 missing=()
 for pkg in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")

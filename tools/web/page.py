@@ -32,7 +32,7 @@ def main(out):
     with open(os.path.join(out, "sw.js"), "w") as target:
         target.write(worker)
     art = os.path.join(ROOT, "assets", "sprites", "character_body.json")
-    tool = os.path.join(ROOT, "tools", "web", "make_icon.py")
+    tool = os.path.join(ROOT, "tools", "make_icon.py")
     wanted = []
     for size in (192, 512):
         icon = os.path.join(out, "icon-%d.png" % size)

@@ -152,7 +152,7 @@ int startFailure(Engine* engine, const std::string& message) {
 std::string usage() {
     return "usage: tarnel [--headless] [--scene FILE | --stage N] [--frames N] [--input FILE]\n"
            "              [--screenshot FILE] [--log FILE] [--dump FILE] [--data-dir DIR] [--assets DIR]\n"
-           "              [--ad-fill] [--frame-times FILE]\n"
+           "              [--ad-fill] [--frame-times FILE] [--version]\n"
            "Headless runs get no ads (every request fails to load) unless --ad-fill is given.\n"
            "--frame-times writes a line a frame: number, microseconds, active build index, CPU microseconds\n"
            "a headless run then draws every frame.\n";
@@ -181,6 +181,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
         else if (option == "--ad-fill") options.adFill = true;
         else if (option == "--frame-times") options.frameTimes = value();
         else if (option == "--help" || option == "-h") options.help = true;
+        else if (option == "--version") options.version = true;
         else throw std::invalid_argument("unknown option '" + option + "'");
     }
     if (!options.scene.empty() && options.stage)
@@ -235,8 +236,9 @@ int runProgram(const ProgramOptions& options) {
     startServices(*engine);
     installBackKeyFallback(*engine);
     // A full-screen ad takes the pointer, so a replay would swipe at it:
-    // headless, the ad stand-ins fill nothing unless asked to.
-    if (options.headless && !options.adFill) {
+    // headless or replaying (in a window, or the page's replays), the ad
+    // stand-ins fill nothing unless asked to.
+    if ((options.headless || !options.input.empty()) && !options.adFill) {
         AdServices::of(*engine).primaryStandIn().settings().fillRate = 0;
         AdServices::of(*engine).secondStandIn().settings().fillRate = 0;
     }
@@ -361,6 +363,10 @@ int runTarnel(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << usage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "tarnel " << TARNEL_VERSION << "\n";
         return 0;
     }
     return runProgram(options);

@@ -1,7 +1,8 @@
 // The program's frame loop. `frame` runs once a frame until it returns
 // false. On the desktop this loops here and returns when it ends. In the
 // browser the page calls `frame` once per display refresh and this never
-// returns: the program's state stays alive between calls.
+// returns, while the caller's stack frame is reused: `frame` must own
+// copies of (or point to heap objects for) everything it uses.
 #pragma once
 
 #include <functional>

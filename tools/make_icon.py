@@ -2,7 +2,7 @@
 """Draws the app icon from the game's own vector art: the character sprite
 (assets/sprites/character_body.json) hanging from a chain rope on the sky.
 
-    tools/web/make_icon.py SIZE OUT.png [SIZE OUT.png ...]
+    tools/make_icon.py SIZE OUT.png [SIZE OUT.png ...]
 
 Standard library only; each pixel is sampled 3 x 3 times for smooth edges.
 """
@@ -14,7 +14,7 @@ import struct
 import sys
 import zlib
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SAMPLES = 3
 
 
