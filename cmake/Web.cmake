@@ -20,7 +20,7 @@ file(CREATE_LINK /usr/include/nlohmann "${CMAKE_BINARY_DIR}/system-headers/nlohm
 target_include_directories(tarnel PRIVATE "${CMAKE_SOURCE_DIR}/src" "${prefix}/include" "${prefix}/include/SDL2"
                                           "${CMAKE_BINARY_DIR}/system-headers")
 
-target_compile_definitions(tarnel PRIVATE TARNEL_DEFAULT_ASSETS="/assets")
+target_compile_definitions(tarnel PRIVATE TARNEL_DEFAULT_ASSETS="/assets" TARNEL_VERSION="${PROJECT_VERSION}")
 target_compile_options(tarnel PRIVATE -fexceptions)
 target_precompile_headers(tarnel PRIVATE <algorithm> <functional> <map> <memory> <string> <unordered_map> <vector>)
 
