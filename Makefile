@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean test-sanitize fuzz web serve-web test-web package
+.PHONY: deps configure build run test bench clean test-sanitize fuzz web serve-web test-web bench-web package
 
 deps:
 	@tools/install-deps.sh deps/debian-packages.txt
@@ -72,6 +72,10 @@ serve-web: web
 # Headless Chromium plays the page as a phone.
 test-web: web
 	python3 tools/web/test_web.py --dir $(WEB_DIR)
+
+# Size, start-up and frame rate of the page; prints bench/README.md's web section.
+bench-web: web
+	python3 tools/web/bench_web.py --dir $(WEB_DIR)
 
 # The desktop package: build/tarnel_<version>_<arch>.deb (installs to /usr).
 package: build

@@ -8,7 +8,7 @@ set(prefix "${TARNEL_WEB_PREFIX}")
 
 file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/*.cpp")
 # Desktop back ends the browser replaces with those in src/platform/web/.
-list(FILTER web_sources EXCLUDE REGEX "/src/platform/services/(WebRequest|NetworkWorkers|SystemLinks)\\.cpp$")
+list(FILTER web_sources EXCLUDE REGEX "/src/platform/services/(WebRequestCurl|NetworkWorkers|SystemLinks)\\.cpp$")
 list(FILTER web_sources EXCLUDE REGEX "/src/platform/core/MainLoop\\.cpp$")
 
 add_executable(tarnel ${web_sources})

@@ -2,7 +2,8 @@
 """Plays the web build in headless Chromium as a phone (360 x 640 CSS
 pixels at 2 device pixels each, touch input through the DevTools
 protocol): the first-launch notice, PLAY, stage 1 won by a swipe, then a
-reload that must keep the notice acknowledged and the progress.
+reload that must keep the notice acknowledged and the progress, and a
+reload with the server gone (offline play from the service worker).
 
     tools/web/test_web.py [--dir build-web] [--reloads N] [--keep-shots DIR]
 
@@ -183,9 +184,19 @@ def play(directory, reloads, shots):
                              "reload %d keeps the notice acknowledged and opens stage 2" % attempt,
                              "notice kept: %s, progress kept: %s" % (kept_notice, kept_progress))
                 page.wait_for("Module.tarnelSaved()", 10, "the saved data")
+            # Offline: with the server gone, the service worker's cache serves the page and the game.
+            page.evaluate("navigator.serviceWorker.ready.then(function () { return true; })", await_promise=True)
+            server.shutdown()
+            server.server_close()
+            server = None
+            phone.reload()
+            time.sleep(0.5)
+            offline = phone.wait_for_log('Scene activated: 1 "Main Menu"', 60)
+            checks.check(offline, "with the server gone the page still starts, from the service worker's cache")
     finally:
-        server.shutdown()
-        server.server_close()
+        if server:
+            server.shutdown()
+            server.server_close()
     return checks
 
 
