@@ -25,7 +25,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
 import serve  # noqa: E402
-from test_web import WIDTH, HEIGHT, SCALE  # noqa: E402
+from test_web import WIDTH, HEIGHT  # noqa: E402
+
+SCALE = 2
 
 PAGE_FILES = ["tarnel.html", "tarnel.js", "tarnel.wasm", "tarnel.data", "sw.js", "manifest.webmanifest",
               "icon-192.png", "icon-512.png"]
@@ -89,13 +91,16 @@ def main():
     parser.add_argument("--dir", default=os.path.join(root, "build-web"))
     parser.add_argument("--stages", default="1-30")
     parser.add_argument("--starts", type=int, default=5)
+    parser.add_argument("--scale", type=float, default=2, help="device pixels a CSS pixel (phones: 2 to 3)")
     options = parser.parse_args()
+    global SCALE
+    SCALE = options.scale
     first, last = (int(x) for x in options.stages.split("-")) if "-" in options.stages else (int(options.stages),) * 2
 
     server = serve.make_server("127.0.0.1", 0, options.dir, quiet=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = "http://127.0.0.1:%d/tarnel.html" % server.server_address[1]
-    out = ["## Web build (headless Chromium, %d x %d at %dx, software GL)" % (WIDTH, HEIGHT, SCALE), ""]
+    out = ["## Web build (headless Chromium, %d x %d CSS pixels at %gx, software GL)" % (WIDTH, HEIGHT, SCALE), ""]
 
     rows = sizes(options.dir)
     out += ["| file | bytes | gzip -9 |", "|---|---:|---:|"]
