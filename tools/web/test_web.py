@@ -2,8 +2,9 @@
 """Plays the web build in headless Chromium as a phone (360 x 640 CSS
 pixels at 2 device pixels each, touch input through the DevTools
 protocol): the first-launch notice, PLAY, stage 1 won by a swipe, then a
-reload that must keep the notice acknowledged and the progress, and a
-reload with the server gone (offline play from the service worker).
+reload that must keep the notice acknowledged and the progress, the
+browser's back button as the game's back key, and a reload with the server
+gone (offline play from the service worker).
 
     tools/web/test_web.py [--dir build-web] [--reloads N] [--keep-shots DIR]
 
@@ -184,6 +185,15 @@ def play(directory, reloads, shots):
                              "reload %d keeps the notice acknowledged and opens stage 2" % attempt,
                              "notice kept: %s, progress kept: %s" % (kept_notice, kept_progress))
                 page.wait_for("Module.tarnelSaved()", 10, "the saved data")
+            # The browser's back button is the game's back key: from a stage it goes to the menu.
+            phone.close_full_screen_ads(4)
+            menus = phone.log().count('Scene activated: 1 "Main Menu"')
+            page.evaluate("history.back()")
+            deadline = time.monotonic() + 15
+            while time.monotonic() < deadline and phone.log().count('Scene activated: 1 "Main Menu"') == menus:
+                time.sleep(0.2)
+            checks.check(phone.log().count('Scene activated: 1 "Main Menu"') > menus,
+                         "the browser's back goes from the stage to the menu")
             # Offline: with the server gone, the service worker's cache serves the page and the game.
             page.evaluate("navigator.serviceWorker.ready.then(function () { return true; })", await_promise=True)
             server.shutdown()
