@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean test-sanitize fuzz web serve-web test-web bench-web package
+.PHONY: deps configure build run test bench clean test-sanitize fuzz format-check tidy web serve-web test-web bench-web package
 
 deps:
 	@tools/install-deps.sh deps/debian-packages.txt
@@ -51,6 +51,25 @@ fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTARNEL_FUZZ=ON > /dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	@fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) "$(FUZZ_TARGETS)" $(FUZZ_JOBS)
+
+# Habits. format-check: the lines changed since FORMAT_BASE (main by
+# default) against .clang-format; the rest of the tree is not reformatted.
+# tidy: .clang-tidy's checks on src/, tests/ and bench/, from a compile
+# database made without precompiled headers (their flags are the compiler's
+# own, which clang-tidy cannot read). Both need clang: apt-get install clang-format clang-tidy
+FORMAT_BASE ?= main
+TIDY_DIR ?= build-tidy
+
+format-check:
+	@command -v git-clang-format > /dev/null || { echo "make format-check needs clang-format: apt-get install clang-format"; exit 1; }
+	@out=$$(git clang-format --diff --extensions cpp,h,hpp $(FORMAT_BASE) -- src tests bench tools fuzz); \
+	case "$$out" in ""|*"no modified files"*|*"did not modify"*) echo "format-check: clean";; \
+	*) echo "$$out"; echo "format-check: the lines above differ from .clang-format (git clang-format $(FORMAT_BASE) fixes them)"; exit 1;; esac
+
+tidy: deps
+	@command -v run-clang-tidy > /dev/null || { echo "make tidy needs clang-tidy: apt-get install clang-tidy"; exit 1; }
+	@cmake -S . -B $(TIDY_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON > /dev/null
+	@run-clang-tidy -quiet -p $(TIDY_DIR) -j $(JOBS) "$(CURDIR)/(src|tests|bench)/"
 
 # The browser build: emscripten and the libraries from Debian's sources
 # (built once into build-web/, then cached), the game and our own page.

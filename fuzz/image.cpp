@@ -1,6 +1,6 @@
 // PNG and JPEG bytes (downloads, cached icons) decoded under the size cap.
 #include "FuzzSupport.h"
-#include "platform/services/ImageDecoder.h"
+#include "platform/core/ImageDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;

@@ -1,9 +1,9 @@
 #include "ads/AdsClick.h"
 
+#include "game/Utility.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/physics/BoxCollider2D.h"
-#include "rope/Utility.h"
 
 void AdsClick::Update() {
     if (Input::touchCount() < 1 || Utility::getTouched_Phase2D(0) != TouchPhase::Began) return;

@@ -1,19 +1,14 @@
 #include "ads/RegisterAds.h"
 
-#include "ads/AdsClick.h"
 #include "ads/Admob_Initialization.h"
+#include "ads/AdsClick.h"
 #include "ads/InilizationRewardedVideo.h"
 #include "ads/InterstialAdCaller.h"
-#include "ads/OutfitWearer.h"
 #include "ads/RewadedAdCaller.h"
 #include "ads/StaticRef.h"
 #include "ads/TestAds.h"
-#include "ads/Wardrobe.h"
-#include "ads/WardrobeItem.h"
-#include "ads/WardrobeMenu.h"
 #include "ads/admobShow.h"
 #include "platform/core/Registry.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/presentation/Text.h"
 
 void registerAdsComponents(ComponentRegistry& registry) {
@@ -58,19 +53,4 @@ void registerAdsComponents(ComponentRegistry& registry) {
         .operation("ShowSecondServiceAd", &TestAds::ShowSecondServiceAd)
         .operation("SimpleAdCaller", &TestAds::SimpleAdCaller)
         .operation("Rewarded", &TestAds::Rewarded);
-
-    registry.add<Wardrobe>("Wardrobe").field("outfits", &Wardrobe::outfits);
-    registry.add<WardrobeItem>("WardrobeItem")
-        .field("wardrobe", &WardrobeItem::wardrobe)
-        .field("outfit", &WardrobeItem::outfit)
-        .field("highlight", &WardrobeItem::highlight)
-        .field("mannequin", &WardrobeItem::mannequin)
-        .operation("Choose", &WardrobeItem::Choose);
-    registry.add<WardrobeMenu>("WardrobeMenu")
-        .field("wardrobeScene", &WardrobeMenu::wardrobeScene)
-        .operation("OpenWardrobe", &WardrobeMenu::OpenWardrobe)
-        .operation("BackToMenu", &WardrobeMenu::BackToMenu);
-    registry.add<OutfitWearer>("OutfitWearer")
-        .field("wardrobe", &OutfitWearer::wardrobe)
-        .field("mesh", &OutfitWearer::mesh);
 }

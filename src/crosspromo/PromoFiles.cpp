@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "platform/core/Files.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/services/Application.h"
 #include "platform/services/DecodedSprite.h"
-#include "platform/services/ImageDecoder.h"
 
 namespace PromoFileSupport {
 std::string inDataDirectory(const std::string& fileName) {

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Files.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/core/Log.h"
 #include "platform/services/Application.h"
-#include "platform/services/ImageDecoder.h"
 
 namespace {
 std::string textOf(const Json& app, const char* key) {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "ads/Admob_Initialization.h"
 #include "game/SoundManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
@@ -10,12 +9,15 @@
 #include "platform/core/Time.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/Text.h"
-#include "platform/services/SecondAds.h"
-#include "shell/StageSelect.h"
 
 namespace Tarnel {
 
 Ref<GameManager> GameManager::Instance;
+Event<> GameManager::started;
+Event<> GameManager::won;
+Event<> GameManager::lost;
+Event<> GameManager::restarted;
+Event<int> GameManager::progressed;
 
 namespace {
 constexpr float fadeOutSeconds = 0.5f;
@@ -24,10 +26,6 @@ constexpr float winScreenDelay = 2.0f;
 constexpr float loadReady = 0.9f;
 
 bool endsPlay(int buildIndex) { return buildIndex >= 0 && buildIndex <= GameManager::stageBuildOffset; }
-
-// The ad steps lead their operations on every call; without a coordinator
-// the operation stops here.
-Admob_Initialization& coordinator() { return *Admob_Initialization::_instance; }
 }  // namespace
 
 void GameManager::Awake() {
@@ -44,20 +42,14 @@ void GameManager::Awake() {
 void GameManager::OnDestroy() { Engine::current().scenes().onSceneActivated.remove(this); }
 
 void GameManager::Start() {
-    if (Advertisement::IsReady()) {
-        Advertisement::Show();
-    } else if (coordinator().HasAdmobInterstialAvaible()) {
-        coordinator().ShowInterstialAd();
-    } else {
-        coordinator().RequestInterstitial();
-    }
+    started.invoke();
     NextLevel();
 }
 
 void GameManager::NextLevel() { StartCoroutine(DelayedLoad(levels().LastLevel() + stageBuildOffset)); }
 
 void GameManager::Restart() {
-    coordinator().ShowInterstialAd();
+    restarted.invoke();
     Scene* active = Engine::current().scenes().activeScene();
     if (!active) throw ConfigurationError("GameManager.Restart: no active scene");
     StartCoroutine(DelayedLoad(active->buildIndex()));
@@ -95,20 +87,15 @@ void GameManager::LevelLoaded() {
 }
 
 void GameManager::Win() {
-    if (coordinator().HasAdmobInterstialAvaible()) {
-        coordinator().ShowInterstialAd();
-    } else {
-        coordinator().RequestInterstitial();
-        if (Advertisement::IsReady()) Advertisement::Show();
-    }
+    won.invoke();
     if (gameOver) return;
     SoundManager::Instance->Win();
     gameOver = true;
     winEffect->Play();
     LevelsDATA& data = levels();
-    int won = data.LastLevel();
-    data.LastLevel(won + 1);
-    StageSelect::RecordReached(won + 1);
+    int next = data.LastLevel() + 1;
+    data.LastLevel(next);
+    progressed.invoke(next);
     Invoke("DelayWin", winScreenDelay);
 }
 
@@ -117,7 +104,7 @@ void GameManager::DelayWin() {
 }
 
 void GameManager::Lost() {
-    Advertisement::Show();
+    lost.invoke();
     if (gameOver) return;
     SoundManager::Instance->Lose();
     gameOver = true;

@@ -7,6 +7,10 @@
 // play is over: the kept tree switches itself off and is destroyed, so
 // nothing of it draws over the menu and the next loader visit runs with
 // exactly one manager.
+//
+// The folders above the game hear of the stage flow through class-wide
+// events instead of being called: the level-flow ad steps join `started`,
+// `won`, `lost` and `restarted`, the stage select joins `progressed`.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +19,7 @@
 #include "game/LevelsDATA.h"
 #include "game/RegisterGame.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/ProjectConstants.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
@@ -34,6 +39,18 @@ public:
     static constexpr int stageBuildOffset = BuildIndex::stageOffset;
 
     static Ref<GameManager> Instance;
+
+    // Raised first in their operations, on every call, before the manager
+    // does anything else: the first-frame step, Win and Lost (before the
+    // test of `gameOver`) and Restart. A listener that throws stops the
+    // operation there.
+    static Event<> started;
+    static Event<> won;
+    static Event<> lost;
+    static Event<> restarted;
+    // A stage won for the first time, once its progress is stored: the next
+    // stage as stored.
+    static Event<int> progressed;
 
     Ref<Text> stageText;
     Ref<Animator> fadeAnim;

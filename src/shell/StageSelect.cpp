@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -58,6 +59,12 @@ void StageSelect::RecordReached(int stage) {
     int reached = count > 0 ? std::min(stage, count) : stage;
     if (reached <= PlayerPrefs::GetInt(furthestKey, 1)) return;
     PlayerPrefs::SetInt(furthestKey, reached);
+}
+
+void StageSelect::JoinStageFlow() {
+    static constexpr char owner = 0;
+    Tarnel::GameManager::progressed.removeAll(&owner);
+    Tarnel::GameManager::progressed.add(&owner, RecordReached);
 }
 
 bool StageSelect::BackKeyPressed() {

@@ -38,6 +38,9 @@ public:
     static bool IsOpen(int stage) { return stage >= 1 && stage <= Furthest(); }
     // A won stage opens the one after it (up to the last) for good.
     static void RecordReached(int stage);
+    // Records every stage the game manager reports reached; joining again
+    // replaces the earlier handler.
+    static void JoinStageFlow();
 
 private:
     bool BackKeyPressed();

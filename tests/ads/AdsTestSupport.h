@@ -109,7 +109,7 @@ struct FakeAds {
     FakePrimary* primary = nullptr;
     FakeSecond* second = nullptr;
 
-    explicit FakeAds(EngineOptions options = TestContext::headlessOptions()) : context(options) {
+    explicit FakeAds(EngineOptions options = TestContext::headlessOptions()) : context(std::move(options)) {
         auto primaryFake = std::make_unique<FakePrimary>(calls);
         auto secondFake = std::make_unique<FakeSecond>(calls);
         primary = primaryFake.get();

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/presentation/Camera.h"
 #include "platform/services/AdOverlay.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/PlayerPrefs.h"
@@ -65,7 +66,8 @@ TEST(RewardedLock, KeepsTheItemUnusableUntilAStoredUnlockRemovesIt) {
         ASSERT_NE(scene.lock(), nullptr);
         EXPECT_FALSE(scene.itemBox().enabled());
         EXPECT_TRUE(scene.logged("Make Parent button Disable Or draging etc.."));
-        EXPECT_FALSE(PickBoxCollider(lockOnScreen)) << "a switched-off box is not picked";
+        EXPECT_FALSE(PickBoxCollider(Camera::main()->ScreenPointToRay(lockOnScreen)))
+            << "a switched-off box is not picked";
     }
     {
         TestContext store(headlessIn(data.path()));
@@ -75,7 +77,8 @@ TEST(RewardedLock, KeepsTheItemUnusableUntilAStoredUnlockRemovesIt) {
     scene.context.run(1);
     EXPECT_EQ(scene.lock(), nullptr);
     EXPECT_TRUE(scene.itemBox().enabled());
-    EXPECT_EQ(PickBoxCollider(lockOnScreen), &scene.itemBox()) << "and the item is usable";
+    EXPECT_EQ(PickBoxCollider(Camera::main()->ScreenPointToRay(lockOnScreen)), &scene.itemBox())
+        << "and the item is usable";
     EXPECT_TRUE(scene.logged("Make Parent button Enable Or draging etc.."));
 }
 

@@ -8,17 +8,17 @@
 #include <nlohmann/json.hpp>
 
 #include "AdsTestSupport.h"
-#include "ads/OutfitWearer.h"
 #include "game/GameTestSupport.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/core/StateDump.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Presentation.h"
 #include "platform/services/AdOverlay.h"
 #include "platform/services/AdOverlayLayer.h"
 #include "platform/services/DesktopAds.h"
-#include "platform/services/ImageDecoder.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/ServicesTestSupport.h"
+#include "wardrobe/OutfitWearer.h"
 
 using namespace AdsTest;
 using namespace GameTest;

@@ -222,3 +222,69 @@ TEST(GameManager, MissingProgressAssetStopsTheLoadWithAnError) {
         named |= line.level == Log::Level::Error && line.text.find("levelsDATA") != std::string::npos;
     EXPECT_TRUE(named) << "the configuration error names the empty field";
 }
+
+namespace {
+// Joins every event of the stage flow and writes what it heard, with
+// whether the stage was decided at that moment and the stored progress.
+struct FlowListener {
+    std::vector<std::string> heard;
+
+    FlowListener() {
+        GameManager::started.add(this, [this] { hear("started"); });
+        GameManager::won.add(this, [this] { hear("won"); });
+        GameManager::lost.add(this, [this] { hear("lost"); });
+        GameManager::restarted.add(this, [this] { hear("restarted"); });
+        GameManager::progressed.add(this, [this](int next) { heard.push_back("progressed " + std::to_string(next)); });
+    }
+    ~FlowListener() {
+        GameManager::started.removeAll(this);
+        GameManager::won.removeAll(this);
+        GameManager::lost.removeAll(this);
+        GameManager::restarted.removeAll(this);
+        GameManager::progressed.removeAll(this);
+    }
+    void hear(const std::string& what) {
+        bool decided = GameManager::Instance && GameManager::Instance->isGameOver();
+        heard.push_back(what + (decided ? " decided" : "") + " at " +
+                        std::to_string(PlayerPrefs::GetInt("LastLevel", 0)));
+    }
+};
+}  // namespace
+
+TEST(GameManager, EventsComeFirstInTheirOperationsOnEveryCall) {
+    FlowListener listener;
+    Flow flow;
+    ASSERT_TRUE(flow.playing(firstStageIndex));
+    flow.manager().Win();
+    flow.manager().Win();
+    flow.manager().Lost();
+    flow.manager().Restart();
+    ASSERT_TRUE(runUntil(flow.context, [&] { return activations(flow.context, firstStageIndex) == 2; }));
+    flow.manager().Lost();
+    flow.manager().Lost();
+    const std::vector<std::string> expected = {
+        "started at 0",
+        // Before the win is decided and stored; a repeated win is heard too.
+        "won at 0",
+        "progressed 2",
+        "won decided at 2",
+        "lost decided at 2",
+        "restarted decided at 2",
+        // A loss restarts once; the second loss is heard but changes nothing.
+        "lost at 2",
+        "restarted decided at 2",
+        "lost decided at 2",
+    };
+    EXPECT_EQ(listener.heard, expected);
+}
+
+TEST(GameManager, AListenerThatThrowsStopsTheOperation) {
+    Flow flow;
+    ASSERT_TRUE(flow.playing(firstStageIndex));
+    const char owner = 0;
+    GameManager::won.add(&owner, [] { throw ConfigurationError("no ad coordinator"); });
+    EXPECT_THROW(flow.manager().Win(), ConfigurationError);
+    GameManager::won.removeAll(&owner);
+    EXPECT_FALSE(flow.manager().isGameOver());
+    EXPECT_FALSE(PlayerPrefs::HasKey("LastLevel")) << "nothing stored past the failed step";
+}

@@ -133,7 +133,9 @@ TEST(PlayerController, AFallingCharacterLandsBeforeItArrives) {
         stage.body().setVelocity({0, -c.fallSpeed});
         stage.context.run(c.frames);
         EXPECT_EQ(stage.player->playerState == PlayerState::Finished, c.arrives);
-        if (!c.arrives) EXPECT_FALSE(stage.body().isKinematic()) << "not frozen in the air";
+        if (!c.arrives) {
+            EXPECT_FALSE(stage.body().isKinematic()) << "not frozen in the air";
+        }
     }
 }
 

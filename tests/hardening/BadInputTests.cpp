@@ -117,7 +117,7 @@ protected:
     std::vector<std::string> resolved(const std::vector<std::string>& arguments) const {
         std::vector<std::string> out{"--headless", "--data-dir", path("data"), "--log", path("log.txt")};
         for (const std::string& argument : arguments)
-            out.push_back(argument.rfind("@", 0) == 0 ? path(argument.substr(1)) : argument);
+            out.push_back(argument.rfind('@', 0) == 0 ? path(argument.substr(1)) : argument);
         return out;
     }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/ImageDecoder.h"
+#include "platform/core/ImageDecoder.h"
 
 namespace {
 // Small enough to decode here; a hostile one says 40000 x 40000 instead.

@@ -166,13 +166,17 @@ TEST(MainPageFunctions, TheBackKeyClosesTheTopPanelAndOtherwiseAsksToQuit) {
         if (!c.consent) PlayerPrefs::SetInt("privacy", 1);
         openMenu(context);
         if (c.opener) tap(*context.engine, c.opener);
-        if (c.page) ASSERT_TRUE(shown(c.page)) << "the opener shows its page";
+        if (c.page) {
+            ASSERT_TRUE(shown(c.page)) << "the opener shows its page";
+        }
         context.engine->backKey().press();
         context.run(1);
         for (const char* panel : {"Exit Panel", "Rate Panel", "Consent Notice"})
             EXPECT_EQ(shown(panel), c.shownAfter && std::string(panel) == c.shownAfter) << panel;
         EXPECT_EQ(shown("Backdrop"), c.shownAfter != nullptr);
-        if (c.page) EXPECT_FALSE(shown(c.page)) << "the page on top closes first";
+        if (c.page) {
+            EXPECT_FALSE(shown(c.page)) << "the page on top closes first";
+        }
         EXPECT_FALSE(context.engine->quitRequested()) << "the menu never quits on the key alone";
     }
 }

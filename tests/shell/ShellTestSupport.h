@@ -42,7 +42,9 @@ inline void freshLaunch() {
 // A test context that starts as a new launch.
 class ShellContext : public TestContext {
 public:
-    explicit ShellContext(EngineOptions options = headlessOptions()) : TestContext(options) { freshLaunch(); }
+    explicit ShellContext(EngineOptions options = headlessOptions()) : TestContext(std::move(options)) {
+        freshLaunch();
+    }
     ~ShellContext() { freshLaunch(); }
 };
 

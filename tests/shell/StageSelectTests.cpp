@@ -79,7 +79,9 @@ TEST(StageSelect, AChosenStageLoadsAndOneBeyondTheFurthestCannotBeChosen) {
         EXPECT_EQ(button->lockIcon->activeSelf(), !c.loads) << "a lock on every locked tile";
         EXPECT_EQ(button->label->activeSelf(), c.loads);
         click("Stage " + std::to_string(c.chosen));
-        if (!c.loads) EXPECT_FALSE(FindObjectOfType<StageSelect>()->Choose(c.chosen)) << "not even past the tile";
+        if (!c.loads) {
+            EXPECT_FALSE(FindObjectOfType<StageSelect>()->Choose(c.chosen)) << "not even past the tile";
+        }
         if (c.loads) {
             EXPECT_EQ(PlayerPrefs::GetInt(StageSelect::nextKey, 0), c.chosen);
             std::string stage = "Stage " + std::to_string(c.chosen);

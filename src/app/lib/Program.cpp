@@ -15,9 +15,6 @@
 #include <thread>
 
 #include <time.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "app/lib/Registration.h"
 #include "game/LevelsDATA.h"
@@ -189,123 +186,99 @@ ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
     return options;
 }
 
-// A new stage takes some tens of megabytes at once (its textures and their
-// scaled pictures); memory the process touches for the first time costs a
-// page fault per 4 KB, several milliseconds for a stage, all in its first
-// frames. So the memory is touched once at start-up and kept, and large
-// blocks come from it instead of fresh mappings.
-void reserveFrameMemory() {
-#if defined(__GLIBC__)
-    constexpr size_t reserve = size_t{64} << 20;
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    mallopt(M_TOP_PAD, 16 << 20);
-    if (auto* block = static_cast<volatile char*>(std::malloc(reserve))) {
-        for (size_t i = 0; i < reserve; i += 4096) block[i] = 0;
-        std::free(const_cast<char*>(block));
-    }
-#endif
-}
+namespace {
 
-int runProgram(const ProgramOptions& options) {
-    catchInterrupts();  // before the window's library, which then leaves them to us
-    reserveFrameMemory();
-    registerAllComponents();
+std::unique_ptr<Engine> makeEngine(const ProgramOptions& options, TemporaryDataDir& temporaryData) {
     EngineOptions engineOptions;
     engineOptions.headless = options.headless;
     engineOptions.assetsDir = options.assetsDir;
     engineOptions.dataDir = options.dataDir;
+    if (options.headless && engineOptions.dataDir.empty()) engineOptions.dataDir = temporaryData.make();
+    auto engine = std::make_unique<Engine>(engineOptions);
+    engine->module<PresentationModule>();
+    // Now rather than at the first sound, which would stall its frame.
+    if (!options.headless) engine->module<AudioSystem>().openDevice();
+    return engine;
+}
 
-    TemporaryDataDir temporaryData;  // outlives the engine
-    std::unique_ptr<Engine> engine;
-    if (!options.assetsDir.empty() && !std::filesystem::is_directory(options.assetsDir))
-        return startFailure(nullptr, "--assets: the folder '" + options.assetsDir + "' does not exist");
-    try {
-        if (options.headless && engineOptions.dataDir.empty()) engineOptions.dataDir = temporaryData.make();
-        engine = std::make_unique<Engine>(engineOptions);
-        engine->module<PresentationModule>();
-        // Now rather than at the first sound, which would stall its frame.
-        if (!options.headless) engine->module<AudioSystem>().openDevice();
-    } catch (const std::exception& error) {
-        return startFailure(nullptr, error.what());
-    }
-    if (!options.log.empty() && !logIsWritableWithoutWaiting(options.log))
-        return startFailure(nullptr, options.log + ": is a pipe that no one reads");
-    if (!options.log.empty() && !engine->log().openFile(options.log))
-        return startFailure(nullptr, "cannot write the log file '" + options.log + "'");
-    startServices(*engine);
-    installBackKeyFallback(*engine);
+void openLog(Engine& engine, const std::string& log) {
+    if (log.empty()) return;
+    if (!logIsWritableWithoutWaiting(log)) throw std::runtime_error(log + ": is a pipe that no one reads");
+    if (!engine.log().openFile(log)) throw std::runtime_error("cannot write the log file '" + log + "'");
+}
+
+void prepareServices(Engine& engine, const ProgramOptions& options) {
+    startServices(engine);
+    installBackKeyFallback(engine);
     // A full-screen ad takes the pointer, so a replay would swipe at it:
     // headless or replaying (in a window, or the page's replays), the ad
     // stand-ins fill nothing unless asked to.
     if ((options.headless || !options.input.empty()) && !options.adFill) {
-        AdServices::of(*engine).primaryStandIn().settings().fillRate = 0;
-        AdServices::of(*engine).secondStandIn().settings().fillRate = 0;
+        AdServices::of(engine).primaryStandIn().settings().fillRate = 0;
+        AdServices::of(engine).secondStandIn().settings().fillRate = 0;
     }
-    // Ends before the engine; on the heap, as the engine draws it after this stack frame is gone on the web.
-    auto adOverlays = std::make_unique<AdOverlayLayer>(*engine);
+}
 
-    if (!options.input.empty()) {
-        try {
-            requirePlainFile(options.input, "an input script", maxInputScriptBytes);
-            ScriptedInput::load(options.input).attach(*engine, !options.scene.empty());
-        } catch (const std::exception& error) {
-            return startFailure(engine.get(), error.what());
-        }
+void attachInput(Engine& engine, const ProgramOptions& options) {
+    if (options.input.empty()) return;
+    requirePlainFile(options.input, "an input script", maxInputScriptBytes);
+    ScriptedInput::load(options.input).attach(engine, !options.scene.empty());
+}
+
+void loadStartScene(Engine& engine, const ProgramOptions& options) {
+    if (!options.scene.empty()) {
+        std::string path = options.scene;
+        if (!std::filesystem::exists(path)) path = engine.assetPath(options.scene);
+        requirePlainFile(path, "a scene file", 0);
+        engine.scenes().loadFileNow(std::filesystem::absolute(path).string());
+        return;
     }
-
-    try {
-        if (!options.scene.empty()) {
-            std::string path = options.scene;
-            if (!std::filesystem::exists(path)) path = engine->assetPath(options.scene);
-            requirePlainFile(path, "a scene file", 0);
-            engine->scenes().loadFileNow(std::filesystem::absolute(path).string());
-        } else {
-            const int start = options.stage ? BuildIndex::loader : 0;
-            if (start >= engine->scenes().sceneCountInBuildSettings())
-                throw std::runtime_error("the build list has no scene at index " + std::to_string(start));
-            if (options.stage) {
-                // A stage launch meets what a player's launch has by then: the
-                // splash makes the app-wide objects it keeps (and may wipe the
-                // store) before the stage is stored and the loader runs.
-                engine->scenes().loadFileNow(engine->scenes().buildList()[0], 0);
-                PlayerPrefs::SetInt(Tarnel::LevelsDATA::key, *options.stage);
-            }
-            engine->scenes().loadFileNow(engine->scenes().buildList()[start], start);
-        }
-    } catch (const std::exception& error) {
-        return startFailure(engine.get(), error.what());
+    const int start = options.stage ? BuildIndex::loader : 0;
+    if (start >= engine.scenes().sceneCountInBuildSettings())
+        throw std::runtime_error("the build list has no scene at index " + std::to_string(start));
+    if (options.stage) {
+        // A stage launch meets what a player's launch has by then: the
+        // splash makes the app-wide objects it keeps (and may wipe the
+        // store) before the stage is stored and the loader runs.
+        engine.scenes().loadFileNow(engine.scenes().buildList()[0], 0);
+        PlayerPrefs::SetInt(Tarnel::LevelsDATA::key, *options.stage);
     }
+    engine.scenes().loadFileNow(engine.scenes().buildList()[start], start);
+}
 
+struct FrameTime {
+    uint64_t frame;
+    long long microseconds;
+    int buildIndex;
+    long long cpuMicroseconds;  // this thread only: what a busy machine's other work does not add
+};
+
+// The frame loop, until the engine quits, the frame count is reached or the
+// run is interrupted; the frame times when --frame-times asks for them.
+std::vector<FrameTime> runFrames(Engine& engine, const ProgramOptions& options) {
     // A headless run paints only what its screenshot needs: the last two
     // frames when the frame count is known (steady sprites take their
     // cached picture from the second painted frame on), every one otherwise.
-    PresentationModule& presentation = engine->module<PresentationModule>();
+    PresentationModule& presentation = engine.module<PresentationModule>();
     const bool paintOnlyLastFrame =
         options.headless && options.frameTimes.empty() && (options.screenshot.empty() || options.frames > 0);
     presentation.setPainting(!paintOnlyLastFrame);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    struct FrameTime {
-        uint64_t frame;
-        long long microseconds;
-        int buildIndex;
-        long long cpuMicroseconds;  // this thread only: what a busy machine's other work does not add
-    };
     std::vector<FrameTime> frameTimes;
     if (!options.frameTimes.empty()) frameTimes.reserve(options.frames > 0 ? static_cast<size_t>(options.frames) : 4096);
-    // The frame owns copies of what it reads from this stack frame: in the
-    // browser this function's stack is gone once the page drives the frames.
-    runFrames([&, options, paintOnlyLastFrame, last, engine = engine.get(),
-               &presentation = presentation]() mutable {
-        if (engine->quitRequested() || (options.frames > 0 && static_cast<long>(engine->frame()) >= options.frames))
+    // The frame keeps copies of what it reads from the stack: in the browser
+    // the stack is reused once the page drives the frames.
+    runMainLoop([&, &engine = engine, &presentation = presentation, options, paintOnlyLastFrame, last]() mutable {
+        if (engine.quitRequested() || (options.frames > 0 && static_cast<long>(engine.frame()) >= options.frames))
             return false;
         if (interrupted) {
-            engine->log().write(Log::Level::Info, "Interrupted; the run ends");
+            engine.log().write(Log::Level::Info, "Interrupted; the run ends");
             return false;
         }
-        if (paintOnlyLastFrame && !options.screenshot.empty() && static_cast<long>(engine->frame()) + 2 >= options.frames)
+        if (paintOnlyLastFrame && !options.screenshot.empty() &&
+            static_cast<long>(engine.frame()) + 2 >= options.frames)
             presentation.setPainting(true);
         float dt = Engine::headlessFrameTime;
         if (!options.headless) {
@@ -316,25 +289,27 @@ int runProgram(const ProgramOptions& options) {
             last = now;
         }
         if (options.frameTimes.empty()) {
-            engine->tick(dt);
+            engine.tick(dt);
             return true;
         }
         auto start = Clock::now();
         long long cpuStart = threadCpuMicroseconds();
-        engine->tick(dt);
+        engine.tick(dt);
         auto spent = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
         long long cpu = threadCpuMicroseconds() - cpuStart;
-        Scene* active = engine->scenes().activeScene();
-        frameTimes.push_back({engine->frame(), spent, active ? active->buildIndex() : -1, cpu});
+        Scene* active = engine.scenes().activeScene();
+        frameTimes.push_back({engine.frame(), spent, active ? active->buildIndex() : -1, cpu});
         return true;
     });
+    return frameTimes;
+}
 
+// The screenshot, frame times and dump asked for; 1 if one could not be written.
+int writeOutputs(Engine& engine, const ProgramOptions& options, const std::vector<FrameTime>& frameTimes) {
     int status = 0;
-    if (!options.screenshot.empty()) {
-        if (!presentation.writeScreenshot(options.screenshot)) {
-            std::cerr << "tarnel: could not write the screenshot '" << options.screenshot << "'\n";
-            status = 1;
-        }
+    if (!options.screenshot.empty() && !engine.module<PresentationModule>().writeScreenshot(options.screenshot)) {
+        std::cerr << "tarnel: could not write the screenshot '" << options.screenshot << "'\n";
+        status = 1;
     }
     if (!options.frameTimes.empty()) {
         std::ofstream out(options.frameTimes);
@@ -346,11 +321,39 @@ int runProgram(const ProgramOptions& options) {
             status = 1;
         }
     }
-    if (!options.dump.empty() && !writeStateDump(*engine, options.dump)) {
+    if (!options.dump.empty() && !writeStateDump(engine, options.dump)) {
         std::cerr << "tarnel: could not write the dump '" << options.dump << "'\n";
         status = 1;
     }
     return status;
+}
+
+}  // namespace
+
+int runProgram(const ProgramOptions& options) {
+    catchInterrupts();  // before the window's library, which then leaves them to us
+    registerAllComponents();
+    if (!options.assetsDir.empty() && !std::filesystem::is_directory(options.assetsDir))
+        return startFailure(nullptr, "--assets: the folder '" + options.assetsDir + "' does not exist");
+
+    TemporaryDataDir temporaryData;  // outlives the engine
+    std::unique_ptr<Engine> engine;
+    try {
+        engine = makeEngine(options, temporaryData);
+        openLog(*engine, options.log);
+    } catch (const std::exception& error) {
+        return startFailure(nullptr, error.what());
+    }
+    prepareServices(*engine, options);
+    // Ends before the engine; on the heap, as the browser's frames draw it after this stack is reused.
+    auto adOverlays = std::make_unique<AdOverlayLayer>(*engine);
+    try {
+        attachInput(*engine, options);
+        loadStartScene(*engine, options);
+    } catch (const std::exception& error) {
+        return startFailure(engine.get(), error.what());
+    }
+    return writeOutputs(*engine, options, runFrames(*engine, options));
 }
 
 int runTarnel(int argc, char** argv) {

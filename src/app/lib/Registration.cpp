@@ -1,5 +1,6 @@
 #include "app/lib/Registration.h"
 
+#include "ads/LevelFlowAds.h"
 #include "ads/RegisterAds.h"
 #include "crosspromo/RegisterCrossPromo.h"
 #include "game/RegisterGame.h"
@@ -8,6 +9,8 @@
 #include "platform/core/Registry.h"
 #include "rope/RegisterRope.h"
 #include "shell/RegisterShell.h"
+#include "shell/StageSelect.h"
+#include "wardrobe/RegisterWardrobe.h"
 
 void registerAllComponents() {
     ComponentRegistry& registry = ComponentRegistry::instance();
@@ -17,5 +20,9 @@ void registerAllComponents() {
     registerHazardsComponents(registry);
     registerShellComponents(registry);
     registerAdsComponents(registry);
+    registerWardrobeComponents(registry);
     registerCrossPromoComponents(registry);
+    // The stage flow tells the folders above it through its events.
+    LevelFlowAds::join();
+    StageSelect::JoinStageFlow();
 }

@@ -1,6 +1,6 @@
 #include "platform/core/MainLoop.h"
 
-void runFrames(std::function<bool()> frame) {
+void runMainLoop(std::function<bool()> frame) {
     while (frame()) {
     }
 }

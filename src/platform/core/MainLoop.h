@@ -7,7 +7,7 @@
 
 #include <functional>
 
-void runFrames(std::function<bool()> frame);
+void runMainLoop(std::function<bool()> frame);
 
 // True where the host paces the frames (the browser's refresh): the frame
 // must not sleep to hold its rate.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include "platform/core/AssetDescriptions.h"
@@ -173,25 +172,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return LoadSceneAsync(index < 0 ? -1 : index);
 }
 
-namespace {
-// glibc merges the small blocks freed by a torn-down scene and by a scene's
-// description at its next large request, which would otherwise be the new
-// scene's first physics step (thousands of blocks, milliseconds); one large
-// request here pays for it during the load instead.
-void settleFreedMemory() {
-    void* volatile block = std::malloc(64 * 1024);
-    std::free(block);
-}
-}  // namespace
-
 Scene& SceneManager::loadFileNow(const std::string& path, int buildIndex) {
-    {
-        auto asset = engine_.assets().loadScene(engine_.assetPath(path));
-        // A file of the build list keeps its index however it was named.
-        if (buildIndex < 0) buildIndex = buildIndexOfFile(asset->file.path);
-        activate(asset, buildIndex);
-    }
-    settleFreedMemory();
+    auto asset = engine_.assets().loadScene(engine_.assetPath(path));
+    // A file of the build list keeps its index however it was named.
+    if (buildIndex < 0) buildIndex = buildIndexOfFile(asset->file.path);
+    activate(asset, buildIndex);
     return *active_;
 }
 
@@ -221,7 +206,7 @@ void SceneManager::applyPendingChanges() {
         }
         operation->done_ = true;
     }
-    if (std::erase_if(async_, [](const auto& operation) { return operation->done_; }) > 0) settleFreedMemory();
+    std::erase_if(async_, [](const auto& operation) { return operation->done_; });
 
     if (pendingIndex_ == -2) return;
     std::string path = pendingPath_;
@@ -234,7 +219,7 @@ void SceneManager::applyPendingChanges() {
     }
 }
 
-void SceneManager::activate(std::shared_ptr<const SceneAsset> asset, int buildIndex) {
+void SceneManager::activate(const std::shared_ptr<const SceneAsset>& asset, int buildIndex) {
     // Built before the old scene goes, so a failing value changes nothing.
     PreparedScene prepared = prepareScene(*asset);
     auto scene = std::make_unique<Scene>(asset->name, buildIndex, asset->file.path);

@@ -92,7 +92,7 @@ public:
 
 private:
     std::string pathOf(int buildIndex) const;
-    void activate(std::shared_ptr<const SceneAsset> asset, int buildIndex);
+    void activate(const std::shared_ptr<const SceneAsset>& asset, int buildIndex);
 
     Engine& engine_;
     std::vector<std::string> buildList_;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
-#include "platform/presentation/Camera.h"
 
 namespace {
 // The ray in the box's own frame. The object's placement maps x and y by
@@ -68,13 +67,7 @@ std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) {
 }
 }  // namespace Physics
 
-Ray ScreenPointToRay(const Camera& camera, Vector2 screenPoint) {
-    return {camera.ScreenToWorldPoint(Vector3{screenPoint.x, screenPoint.y, 0}), {0, 0, 1}};
-}
-
-BoxCollider* PickBoxCollider(Vector2 screenPoint) {
-    Camera* camera = Camera::main();
-    if (!camera) return nullptr;
-    auto hit = Physics::Raycast(ScreenPointToRay(*camera, screenPoint));
+BoxCollider* PickBoxCollider(const Ray& ray) {
+    auto hit = Physics::Raycast(ray);
     return hit ? hit->collider : nullptr;
 }

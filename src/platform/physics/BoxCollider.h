@@ -3,9 +3,8 @@
 // while its box is on). The box is `size` around `center` in its object's
 // own frame, so it turns and scales with the object.
 //
-// Picking casts a ray from the main camera through a screen point: the
-// camera is orthographic and looks along +z, so the ray leaves the camera
-// plane at the point and runs straight ahead.
+// Picking takes a ray; a caller that starts from a screen point gets it
+// from the camera (Camera::ScreenPointToRay).
 #pragma once
 
 #include <limits>
@@ -13,14 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-
-class Camera;
-
-struct Ray {
-    Vector3 origin;
-    Vector3 direction{0, 0, 1};
-    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
+#include "platform/core/Ray.h"
 
 class BoxCollider;
 
@@ -46,8 +38,5 @@ namespace Physics {
 std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity());
 }  // namespace Physics
 
-// The ray of an orthographic camera through a point in logical screen pixels.
-Ray ScreenPointToRay(const Camera& camera, Vector2 screenPoint);
-// The box under a screen point as the main camera sees it; null when none
-// (or when there is no main camera).
-BoxCollider* PickBoxCollider(Vector2 screenPoint);
+// The nearest enabled box along the ray; null when none.
+BoxCollider* PickBoxCollider(const Ray& ray);

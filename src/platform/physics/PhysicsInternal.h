@@ -195,6 +195,12 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     void disable(Collider2D& collider);
     void queue(Collider2D& collider);
     void build(Collider2D& collider);
+    // The shapes stand as built: the layer filter follows the object, and a
+    // static collider's own body follows its object as a whole.
+    void refreshBuilt(Collider2D& collider, bool onBody, const b2Transform& frame);
+    // Fixtures for the shapes, on the body or on a new static body of the
+    // collider's own at `frame`.
+    void attachShapes(Collider2D& collider, Rigidbody2D* rb, const b2Transform& frame, const ShapeBuilder& shapes);
     // Throws a configuration error when the collider's values are out of range for Box2D.
     static void checkCollider(const Collider2D& collider, const std::vector<ColliderShape>& outline,
                               const Affine2& pose, const b2Transform& frame);

@@ -470,23 +470,7 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
     bool sameHost = rb ? collider.host_ == rb->body_ : collider.host_ && collider.host_ == collider.ownBody_;
 
     if (sameHost && samePose && !collider.dirty_ && collider.host_) {
-        int layer = collider.gameObject().layer();
-        for (b2Fixture* fixture : collider.fixtures_) {
-            if (fixture->GetFilterData().groupIndex == layer) continue;
-            b2Filter filter = fixture->GetFilterData();
-            filter.groupIndex = static_cast<int16>(layer);
-            fixture->SetFilterData(filter);  // Box2D filters the contacts again
-        }
-        // Unchanged shapes; a static collider may still have moved as a whole.
-        if (!rb) {
-            b2Body* own = collider.ownBody_;
-            b2Vec2 p = own->GetPosition();
-            if (std::fabs(p.x - frame.p.x) > 1e-6f || std::fabs(p.y - frame.p.y) > 1e-6f ||
-                std::fabs(own->GetAngle() - frame.q.GetAngle()) > 1e-6f) {
-                own->SetTransform(frame.p, frame.q.GetAngle());
-                wakeAround(*own);
-            }
-        }
+        refreshBuilt(collider, rb != nullptr, frame);
         return;
     }
 
@@ -508,6 +492,29 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
     for (const ColliderShape& shape : outline) shapes.add(shape, pose);
     if (shapes.empty()) return;
 
+    attachShapes(collider, rb, frame, shapes);
+}
+
+void PhysicsWorld::Impl::refreshBuilt(Collider2D& collider, bool onBody, const b2Transform& frame) {
+    int layer = collider.gameObject().layer();
+    for (b2Fixture* fixture : collider.fixtures_) {
+        if (fixture->GetFilterData().groupIndex == layer) continue;
+        b2Filter filter = fixture->GetFilterData();
+        filter.groupIndex = static_cast<int16>(layer);
+        fixture->SetFilterData(filter);  // Box2D filters the contacts again
+    }
+    if (onBody) return;
+    b2Body* own = collider.ownBody_;
+    b2Vec2 p = own->GetPosition();
+    if (std::fabs(p.x - frame.p.x) > 1e-6f || std::fabs(p.y - frame.p.y) > 1e-6f ||
+        std::fabs(own->GetAngle() - frame.q.GetAngle()) > 1e-6f) {
+        own->SetTransform(frame.p, frame.q.GetAngle());
+        wakeAround(*own);
+    }
+}
+
+void PhysicsWorld::Impl::attachShapes(Collider2D& collider, Rigidbody2D* rb, const b2Transform& frame,
+                                      const ShapeBuilder& shapes) {
     b2Body* host = nullptr;
     if (rb) {
         host = rb->body_;

@@ -34,6 +34,10 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const {
             centre.y + (screenPoint.y - Screen::height * 0.5f) / ppu, centre.z + screenPoint.z};
 }
 
+Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
+    return {ScreenToWorldPoint(Vector3{screenPoint.x, screenPoint.y, 0}), {0, 0, 1}};
+}
+
 Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
     Vector3 centre = transform().position();
     float ppu = pixelsPerUnit();

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ray.h"
 #include "platform/presentation/Rect.h"
 
 class Camera : public Behaviour {
@@ -20,6 +21,9 @@ public:
     Vector3 ScreenToWorldPoint(Vector3 screenPoint) const;
     Vector3 WorldToScreenPoint(Vector3 worldPoint) const;
     Vector2 WorldToScreenPoint(Vector2 worldPoint) const;
+    // The ray through a screen point: it leaves the camera plane there and
+    // runs straight ahead along +z.
+    Ray ScreenPointToRay(Vector2 screenPoint) const;
 
     float aspect() const;
     int pixelWidth() const;

@@ -14,6 +14,7 @@
 #include "platform/core/DataFile.h"
 #include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Canvas.h"
@@ -25,7 +26,6 @@
 #include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Renderer.h"
 #include "platform/presentation/ScreenPainter.h"
-#include "platform/services/ImageDecoder.h"
 
 struct PresentationModule::Impl {
     explicit Impl(Engine& e) : engine(e), tracker(e.pointer()), overlayTarget(*this), canvasTarget(*this) {}

@@ -8,7 +8,7 @@
 
 #include "platform/core/DataError.h"
 #include "platform/core/Files.h"
-#include "platform/services/ImageDecoder.h"
+#include "platform/core/ImageDecoder.h"
 
 Color32 Color32::from(Color color) {
     auto channel = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ImageDecoder.h"
 #include "platform/presentation/Sprite.h"
-#include "platform/services/ImageDecoder.h"
 
 std::shared_ptr<Texture2D> textureFromDecoded(const DecodedImage& image);
 // Null (with the reason in *error) when the bytes are not a PNG or JPEG

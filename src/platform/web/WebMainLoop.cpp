@@ -37,8 +37,8 @@ void browserFrame() {
 
 // The browser's refresh drives the frames (fps 0: requestAnimationFrame);
 // simulating the endless loop means this never returns, and the caller's
-// locals are not to be used by the frame (see runFrames in MainLoop.h).
-void runFrames(std::function<bool()> frame) {
+// locals are not to be used by the frame (see MainLoop.h).
+void runMainLoop(std::function<bool()> frame) {
     loopFrame() = std::move(frame);
     emscripten_set_main_loop(browserFrame, 0, 1);
 }

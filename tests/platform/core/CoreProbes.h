@@ -131,7 +131,7 @@ inline void registerCoreProbes() {
 // A fresh headless engine, probes registered, journal cleared.
 class CoreTest : public ::testing::Test {
 protected:
-    explicit CoreTest(EngineOptions options = TestContext::headlessOptions()) : context(options) {
+    explicit CoreTest(EngineOptions options = TestContext::headlessOptions()) : context(std::move(options)) {
         journal().clear();
         registerCoreProbes();
     }

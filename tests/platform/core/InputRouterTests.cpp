@@ -111,7 +111,7 @@ TEST(InputRouter, TheFingerATargetHoldsIsHiddenFromTheWorldButOtherFingersAreNot
     TestContext context;
     BoxTarget panel(0, 0, 200, 200);
     context.engine->input().join(panel, InputDepth::canvases);
-    auto fingers = [](std::vector<Touch> touches, bool primaryDown) {
+    auto fingers = [](const std::vector<Touch>& touches, bool primaryDown) {
         return [touches, primaryDown](PointerState& p) {
             p.touches = touches;
             p.primaryFinger = 0;

@@ -76,24 +76,19 @@ TEST(BoxCollider, TurnsAndScalesWithItsObject) {
 
 TEST(BoxCollider, PickingFindsTheNearestBoxThatIsOn) {
     TestContext context;
-    camera({2, 1, -10});
+    Camera& view = camera({2, 1, -10});
+    auto pick = [&view](Vector2 screenPoint) { return PickBoxCollider(view.ScreenPointToRay(screenPoint)); };
     BoxCollider& back = box("Back", {2, 1, 5});
     BoxCollider& front = box("Front", {2, 1, 0});
     const Vector2 centre{360, 640};  // the camera's centre on screen
-    EXPECT_EQ(PickBoxCollider(centre), &front);
+    EXPECT_EQ(pick(centre), &front);
     front.setEnabled(false);
-    EXPECT_EQ(PickBoxCollider(centre), &back) << "a box that is off lets the ray through";
+    EXPECT_EQ(pick(centre), &back) << "a box that is off lets the ray through";
     back.gameObject().SetActive(false);
-    EXPECT_EQ(PickBoxCollider(centre), nullptr);
+    EXPECT_EQ(pick(centre), nullptr);
     // 128 screen pixels a unit at orthographic size 5: one unit right of the camera.
     back.gameObject().SetActive(true);
     back.transform().setPosition({3, 1, 5});
-    EXPECT_EQ(PickBoxCollider({360 + 128, 640}), &back);
-    EXPECT_EQ(PickBoxCollider({360 - 128, 640}), nullptr);
-}
-
-TEST(BoxCollider, NoMainCameraPicksNothing) {
-    TestContext context;
-    box("Alone", {0, 0, 0});
-    EXPECT_EQ(PickBoxCollider({360, 640}), nullptr);
+    EXPECT_EQ(pick({360 + 128, 640}), &back);
+    EXPECT_EQ(pick({360 - 128, 640}), nullptr);
 }

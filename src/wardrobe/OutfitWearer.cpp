@@ -1,4 +1,4 @@
-#include "ads/OutfitWearer.h"
+#include "wardrobe/OutfitWearer.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/presentation/SpriteRenderer.h"

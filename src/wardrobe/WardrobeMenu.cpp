@@ -1,4 +1,4 @@
-#include "ads/WardrobeMenu.h"
+#include "wardrobe/WardrobeMenu.h"
 
 #include "platform/core/Engine.h"
 

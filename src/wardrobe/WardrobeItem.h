@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "ads/Wardrobe.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "wardrobe/Wardrobe.h"
 
 class GameObject;
 class Transform;

@@ -1,4 +1,4 @@
-#include "ads/Wardrobe.h"
+#include "wardrobe/Wardrobe.h"
 
 #include "platform/core/DataFile.h"
 #include "platform/presentation/Sprite.h"

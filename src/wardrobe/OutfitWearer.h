@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "ads/Wardrobe.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "wardrobe/Wardrobe.h"
 
 class Transform;
 

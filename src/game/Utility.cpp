@@ -1,4 +1,4 @@
-#include "rope/Utility.h"
+#include "game/Utility.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider2D.h"

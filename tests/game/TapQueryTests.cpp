@@ -2,12 +2,12 @@
 // is the first finger too, and a press a widget took is nobody's touch.
 #include <gtest/gtest.h>
 
-#include "RopeTestSupport.h"
+#include "game/Utility.h"
 #include "platform/core/Assets.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Camera.h"
-#include "rope/Utility.h"
+#include "rope/RopeTestSupport.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
-#include "ads/WardrobeItem.h"
+#include "wardrobe/WardrobeItem.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/presentation/Camera.h"
 #include "platform/presentation/SpriteRenderer.h"
 
 Wardrobe& WardrobeItem::outfits() const {
@@ -27,7 +28,8 @@ void WardrobeItem::Start() {
 void WardrobeItem::Update() {
     if (!Input::GetMouseButtonDown(0)) return;
     BoxCollider* box = GetComponent<BoxCollider>();
-    if (box && PickBoxCollider(Input::mousePosition().xy()) == box) Choose();
+    Camera* camera = Camera::main();
+    if (box && camera && PickBoxCollider(camera->ScreenPointToRay(Input::mousePosition().xy())) == box) Choose();
 }
 
 void WardrobeItem::Choose() {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "AdsTestSupport.h"
-#include "ads/OutfitWearer.h"
-#include "ads/Wardrobe.h"
+#include "ads/AdsTestSupport.h"
 #include "platform/core/Assets.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/services/PlayerPrefs.h"
+#include "wardrobe/OutfitWearer.h"
+#include "wardrobe/Wardrobe.h"
 
 using namespace AdsTest;
 

@@ -1,4 +1,4 @@
-#include "platform/services/ImageDecoder.h"
+#include "platform/core/ImageDecoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -129,7 +129,8 @@ std::optional<DecodedImage> decodeImageFile(const std::string& path, std::string
                                std::to_string(limits.maxEncodedBytes) + " bytes");
     auto contents = Files::read(path);
     if (!contents) return fail(error, "the image file '" + path + "' could not be read");
-    return decodeImage(reinterpret_cast<const uint8_t*>(contents->data()), contents->size(), error, limits);
+    const std::string& bytes = *contents;
+    return decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error, limits);
 }
 
 namespace {
@@ -156,8 +157,9 @@ std::string encodePng(const DecodedImage& image, std::string* error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
         return failed("no pixels to encode");
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                              image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return failed(SDL_GetError());
     std::string bytes;
     SDL_RWops* stream = SDL_AllocRW();

@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "RopeTestSupport.h"
+#include "game/Utility.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/presentation/Camera.h"
-#include "rope/Utility.h"
+#include "rope/RopeTestSupport.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "TestContext.h"
 #include "platform/core/Files.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/presentation/Texture2D.h"
-#include "platform/services/ImageDecoder.h"
 
 namespace {
 std::vector<uint8_t> fixtureBytes(const std::string& name) {
@@ -30,8 +30,8 @@ TEST(ImageDecoder, PngKeepsEveryPixelAndItsAlpha) {
     ASSERT_TRUE(image) << error;
     EXPECT_EQ(image->width, 3);
     EXPECT_EQ(image->height, 2);
-    const std::vector<uint8_t> expected = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                                           255, 255, 255, 0, 0, 0, 0, 255, 10, 20, 30, 128};
+    const std::vector<uint8_t> expected = {255, 0,   0,   255, 0, 255, 0, 255, 0,  0,  255, 255,
+                                           255, 255, 255, 0,   0, 0,   0, 255, 10, 20, 30,  128};
     EXPECT_EQ(image->rgba, expected);
 }
 
