@@ -36,7 +36,7 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
-FUZZ_TARGETS ?= json scene scene_ways template sprite animation settings input_script build_list remote_settings image crosspromo_descriptor
+FUZZ_TARGETS ?= json scene template sprite animation settings input_script build_list remote_settings image crosspromo_descriptor
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 

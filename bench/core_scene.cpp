@@ -3,6 +3,8 @@
 // same ropes with physics (a body, a box and a hinge to the link before on
 // each of the 5,000 links), read and built, then its first physics step.
 // Goals with physics: read and built under 50 ms, first step under 5 ms.
+// Also the shipped data: every asset file parsed, and stages read and
+// checked, then loaded whole.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -207,4 +209,48 @@ void FirstStepOfSceneWithPhysics(benchmark::State& state) {
     state.counters["hinges"] = joints;
 }
 BENCHMARK(FirstStepOfSceneWithPhysics)->Unit(benchmark::kMillisecond);
+
+std::vector<std::string> shippedDataFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(setup().engine->assetsDir())) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path().string());
+    }
+    return files;
+}
+
+// Every data file the game ships, parsed (not checked or built).
+void ParseEveryAssetFile(benchmark::State& state) {
+    std::vector<std::string> files = shippedDataFiles();
+    for (auto _ : state) {
+        for (const std::string& file : files) benchmark::DoNotOptimize(readDataFile(file));
+    }
+    state.counters["files"] = static_cast<double>(files.size());
+}
+BENCHMARK(ParseEveryAssetFile)->Unit(benchmark::kMillisecond);
+
+// The largest shipped stage and the main menu: read and checked only, then
+// loaded whole (read, checked, built, woken) into the running engine.
+const char* const shippedScenes[] = {"scenes/stage3.json", "scenes/main_menu.json"};
+
+void ReadAndCheckShippedScene(benchmark::State& state) {
+    Setup& s = setup();
+    std::string path = s.engine->assetPath(shippedScenes[state.range(0)]);
+    for (auto _ : state) benchmark::DoNotOptimize(s.engine->assets().loadScene(path));
+    state.SetLabel(shippedScenes[state.range(0)]);
+}
+BENCHMARK(ReadAndCheckShippedScene)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+void LoadShippedScene(benchmark::State& state) {
+    Setup& s = setup();
+    std::string path = s.engine->assetPath(shippedScenes[state.range(0)]);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.engine->scenes().loadFileNow(s.empty);
+        s.engine->tick(Engine::headlessFrameTime);
+        state.ResumeTiming();
+        s.engine->scenes().loadFileNow(path);
+    }
+    state.SetLabel(shippedScenes[state.range(0)]);
+}
+BENCHMARK(LoadShippedScene)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -11,7 +11,6 @@ assets=$root/assets
 seeds_of() {
     case $1 in
         scene) ls "$assets"/scenes/*.json | grep -v '\.solution\.json$\|\.lose\.json$' ;;
-        scene_ways) seeds_of scene ;;
         json) ls "$assets"/scenes/*.json "$assets"/prefabs/*.json "$assets"/settings/*.json ;;
         template) ls "$assets"/prefabs/*.json ;;
         sprite) ls "$assets"/sprites/*.json ;;

@@ -1,6 +1,7 @@
 #include "ads/InilizationRewardedVideo.h"
 
 #include <exception>
+#include <utility>
 
 #include "ads/Admob_Initialization.h"
 #include "ads/StaticRef.h"
@@ -8,12 +9,29 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/services/Application.h"
+#include "platform/services/PrimaryAds.h"
 #include "platform/services/RemoteSettings.h"
 
 Ref<GameObject> InilizationRewardedVideo::callBackObject;
 Ref<InilizationRewardedVideo> InilizationRewardedVideo::instance;
 
-void InilizationRewardedVideo::Start() { instance = this; }
+void InilizationRewardedVideo::Start() {
+    instance = this;
+    auto video = PrimaryAds::RewardBasedVideo();
+    video->OnAdRewarded.add(this, [this](const void*, const Reward&) { awaitingReward_ = false; });
+    video->OnAdFailedToLoad.add(this, [this](const void*, const AdFailedToLoadEventArgs&) { awaitingReward_ = false; });
+    video->OnAdClosed.add(this, [this](const void*, const EventArgs&) {
+        if (!std::exchange(awaitingReward_, false)) return;
+        if (StaticRef* popups = StaticRef::instnace.get()) popups->ShowVideoClosedEarly();
+    });
+}
+
+void InilizationRewardedVideo::OnDestroy() {
+    auto video = PrimaryAds::RewardBasedVideo();
+    video->OnAdRewarded.remove(this);
+    video->OnAdFailedToLoad.remove(this);
+    video->OnAdClosed.remove(this);
+}
 
 void InilizationRewardedVideo::CallingRewardedVideo() {
     if (RemoteSettings::GetBool("block_ad")) CheckAndPlay();
@@ -28,6 +46,7 @@ void InilizationRewardedVideo::CheckAndPlay() {
         Admob_Initialization& coordinator = *Admob_Initialization::_instance;
         if (coordinator.HasRewardedAvaiable()) {
             AudioListener::setVolume(0);
+            awaitingReward_ = true;
             coordinator.ShowRewardedAds();
             return;
         }
@@ -50,6 +69,7 @@ void InilizationRewardedVideo::AdCallbackhanler(ShowResult result) {
         switch (result) {
             case ShowResult::Skipped:
                 Debug::Log("Ad Skipped");
+                if (StaticRef* popups = StaticRef::instnace.get()) popups->ShowVideoClosedEarly();
                 break;
             case ShowResult::Finished:
                 Debug::Log("Ad Finished. Rewarding player...");

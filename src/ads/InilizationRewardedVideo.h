@@ -21,11 +21,15 @@ public:
     static constexpr const char* rewardedPlacement = "rewardedVideo";
 
     void Start() override;
+    void OnDestroy() override;
     // Plays only while the remote flag "block_ad" is true.
     void CallingRewardedVideo();
 
 private:
     void CheckAndPlay();
+    // A primary video shown and not yet paid: closing it now unlocks nothing,
+    // and the player is told why.
+    bool awaitingReward_ = false;
     // The second service's result handler; static, so a result that comes
     // after this player's scene is gone still reaches the lock.
     static void AdCallbackhanler(ShowResult result);

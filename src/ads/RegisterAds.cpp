@@ -8,7 +8,9 @@
 #include "ads/StaticRef.h"
 #include "ads/TestAds.h"
 #include "ads/admobShow.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
+#include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/Text.h"
 
 void registerAdsComponents(ComponentRegistry& registry) {
@@ -39,6 +41,13 @@ void registerAdsComponents(ComponentRegistry& registry) {
         .field("NoVideo", &StaticRef::NoVideo)
         .field("NoInternet", &StaticRef::NoInternet)
         .field("VideoConformiation", &StaticRef::VideoConformiation)
+        .field("ConformationText", &StaticRef::ConformationText)
+        .field("VideoClosedEarly", &StaticRef::VideoClosedEarly)
+        .field("VideoClosedEarlyText", &StaticRef::VideoClosedEarlyText)
+        .field("Unlocked", &StaticRef::Unlocked)
+        .field("UnlockedText", &StaticRef::UnlockedText)
+        .field("UnlockBurst", &StaticRef::UnlockBurst)
+        .field("UnlockSound", &StaticRef::UnlockSound)
         .operation("ShowConformationVideo", &StaticRef::ShowConformationVideo)
         .operation("ShowNoVideo", &StaticRef::ShowNoVideo)
         .operation("ShowNoInternet", &StaticRef::ShowNoInternet)

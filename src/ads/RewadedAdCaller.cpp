@@ -21,7 +21,9 @@ BoxCollider* RewadedAdCaller::parentCollider() const { return parentOf(gameObjec
 void RewadedAdCaller::Start() {
     prefName = parentOf(gameObject()).name();
     if (PlayerPrefs::GetInt(prefName) == 1) {
+        starting_ = true;
         VideoWatches();
+        starting_ = false;
         return;
     }
     if (BoxCollider* collider = parentCollider()) collider->setEnabled(false);
@@ -34,6 +36,7 @@ void RewadedAdCaller::WatchRewardedVideo() {
         return;
     }
     InilizationRewardedVideo::callBackObject = &gameObject();
+    StaticRef::instnace->offeredItem = prefName;
     StaticRef::instnace->ShowConformationVideo();
 }
 
@@ -41,5 +44,8 @@ void RewadedAdCaller::VideoWatches() {
     PlayerPrefs::SetInt(prefName, 1);
     if (BoxCollider* collider = parentCollider()) collider->setEnabled(true);
     Debug::Log("Make Parent button Enable Or draging etc..");
+    if (!starting_)
+        if (StaticRef* popups = StaticRef::instnace.get())
+            popups->CelebrateUnlock(prefName, parentOf(gameObject()).transform().position());
     Destroy(gameObject());
 }

@@ -21,4 +21,6 @@ public:
 
 private:
     BoxCollider* parentCollider() const;
+    // Set while Start removes a lock already paid for: no celebration then.
+    bool starting_ = false;
 };

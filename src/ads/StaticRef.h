@@ -4,9 +4,17 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
+#include <string>
+
+#include "platform/core/Routine.h"
+
+class AudioSource;
 class GameObject;
+class ParticleSystem;
+class Text;
 
 class StaticRef : public Behaviour {
 public:
@@ -15,13 +23,33 @@ public:
     Ref<GameObject> NoVideo;
     Ref<GameObject> NoInternet;
     Ref<GameObject> VideoConformiation;
+    // Optional scene data: the confirmation's text, which names the item on
+    // offer; a popup saying why a video closed before its end unlocked
+    // nothing; and the unlock's celebration (a popup, a burst at the item
+    // and a sound), held back while a full-screen ad is still up.
+    Ref<Text> ConformationText;
+    Ref<GameObject> VideoClosedEarly;
+    Ref<Text> VideoClosedEarlyText;
+    Ref<GameObject> Unlocked;
+    Ref<Text> UnlockedText;
+    Ref<ParticleSystem> UnlockBurst;
+    Ref<AudioSource> UnlockSound;
+
+    // The item the last confirmation offered, as its lock names it.
+    std::string offeredItem;
 
     void Start() override;
 
     void ShowConformationVideo();
     void ShowNoVideo();
     void ShowNoInternet();
+    void ShowVideoClosedEarly();
+    // `item` was unlocked by a video; `at` is where it stands in the world.
+    void CelebrateUnlock(const std::string& item, Vector3 at);
     void ClosedGameObj();
     // Closes the popups first, so one the player raises while starting stays up.
     void WatchVideoSure();
+
+private:
+    Routine celebrate(std::string item, Vector3 at);
 };

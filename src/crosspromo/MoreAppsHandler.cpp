@@ -16,8 +16,14 @@ using Orvane::MoreAppsPage::ItemLoader;
 using Orvane::MoreAppsPage::MoreAppsScrollController;
 using Orvane::MoreAppsPage::Utils;
 
-const PromoProfile MoreAppsHandler::profile{"MoreAppsPage: ", &Utils::GetSettingsFilePath, &Utils::ConfigFileExists,
-                                            &Utils::GetImagePath, &MoreAppsHandler::_updatesChecked, true, false};
+const PromoProfile MoreAppsHandler::profile{"MoreAppsPage: ",
+                                            &Utils::GetSettingsFilePath,
+                                            &Utils::ConfigFileExists,
+                                            &Utils::GetImagePath,
+                                            &MoreAppsHandler::_updatesChecked,
+                                            true,
+                                            false,
+                                            Utils::ICON_PREFIX};
 
 MoreAppsHandler::MoreAppsHandler() : PromoHandler(profile) {}
 
@@ -49,18 +55,24 @@ Routine MoreAppsHandler::updateUI(bool forceReplace) {
         logError("MoreAppsPage: desciptor is NULL");
         co_return;
     }
+    const auto shown = _currentDesc;
     bool cleared = false;
     MoreAppsScrollController& list = listOf(*this);
     const std::string own = Application::identifier();
     for (int i = 0; _currentDesc && i < _currentDesc->AppsCount; ++i) {
         if (forceReplace || !Files::exists(Utils::GetImagePath(i))) {
-            cd = std::make_shared<RoutineWithData>(*this, downloadImage(i));
-            co_yield cd->routine();
-            if (!succeeded(cd->result)) {
+            // This refresh owns the download it waits on (see the tile's).
+            auto download = std::make_shared<RoutineWithData>(*this, downloadImage(i));
+            cd = download;
+            co_yield download->routine();
+            if (!succeeded(download->result)) {
+                if (shown != _currentDesc) co_return;
                 logError("MoreAppsPage: Failded to load image");
                 continue;
             }
         }
+        // A newer list came meanwhile: its own refresh rebuilds the page.
+        if (_currentDesc != shown) co_return;
         if (!cleared) {
             list.ClearList();
             cleared = true;

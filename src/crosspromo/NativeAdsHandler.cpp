@@ -4,9 +4,14 @@
 
 using Orvane::SelfCrossPromo::NativeAdsUtils;
 
-const PromoProfile NativeAdsHandler::profile{
-    "NativeAds: ", &NativeAdsUtils::GetSettingsFilePath, &NativeAdsUtils::ConfigFileExists,
-    &NativeAdsUtils::GetImagePath, &NativeAdsHandler::_updatesChecked, false, true};
+const PromoProfile NativeAdsHandler::profile{"NativeAds: ",
+                                             &NativeAdsUtils::GetSettingsFilePath,
+                                             &NativeAdsUtils::ConfigFileExists,
+                                             &NativeAdsUtils::GetImagePath,
+                                             &NativeAdsHandler::_updatesChecked,
+                                             false,
+                                             true,
+                                             NativeAdsUtils::ICON_PREFIX};
 
 NativeAdsHandler::NativeAdsHandler() : PromoTileHandler(profile, gateKey, &NativeAdsUtils::GetSprite) {}
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "crosspromo/PromoIcons.h"
 #include "platform/core/Files.h"
 #include "platform/core/ImageDecoder.h"
 #include "platform/services/Application.h"
@@ -19,6 +20,8 @@ std::shared_ptr<Texture2D> loadImageFile(const std::string& path) {
     auto image = decodeImageFile(path);
     return image ? textureFromDecoded(*image) : nullptr;
 }
+
+std::shared_ptr<Sprite> iconSprite(const std::string& path) { return PromoIconStore::current().sprite(path); }
 
 std::shared_ptr<Sprite> spriteFromTexture(const Texture2D& texture) {
     auto copy = std::make_shared<Texture2D>(texture.width(), texture.height());

@@ -15,6 +15,7 @@ std::string inDataDirectory(const std::string& fileName);
 bool exists(const std::string& path);
 // The decoded image of a PNG or JPEG file (size capped), or null.
 std::shared_ptr<Texture2D> loadImageFile(const std::string& path);
+std::shared_ptr<Sprite> iconSprite(const std::string& path);
 // A copy of the texture as a whole-image sprite, pivot at the centre, 40
 // pixels a unit.
 std::shared_ptr<Sprite> spriteFromTexture(const Texture2D& texture);
@@ -33,8 +34,7 @@ public:
         return PromoFileSupport::loadImageFile(filePath);
     }
     static std::shared_ptr<Sprite> SpriteFromTex2d(const Texture2D& tex) { return PromoFileSupport::spriteFromTexture(tex); }
-    static std::shared_ptr<Sprite> GetSprite(int index) {
-        auto texture = LoadPNG(GetImagePath(index));
-        return texture ? SpriteFromTex2d(*texture) : nullptr;
-    }
+    // Decoded once per icon file and kept (scaled and rounded), not read
+    // from disk again at every pick.
+    static std::shared_ptr<Sprite> GetSprite(int index) { return PromoFileSupport::iconSprite(GetImagePath(index)); }
 };

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "crosspromo/PromoIcons.h"
 #include "platform/core/Files.h"
 #include "platform/core/ImageDecoder.h"
 #include "platform/core/Log.h"
@@ -48,10 +49,17 @@ std::shared_ptr<PromoDescriptor> PromoHandler::parseDescriptor(const std::string
         if (list != document.end()) {
             if (!list->is_array()) throw std::runtime_error("the app list is not an array");
             const std::string own = Application::identifier();
+            size_t listed = 0;
             for (const Json& app : *list) {
                 PromoAppItem item = parseItem(app);
-                if (profile.keepsOwnEntry || item.Id != own) descriptor->Items.push_back(std::move(item));
+                if (!profile.keepsOwnEntry && item.Id == own) continue;
+                ++listed;
+                if (descriptor->Items.size() < static_cast<size_t>(maxApps))
+                    descriptor->Items.push_back(std::move(item));
             }
+            if (listed > static_cast<size_t>(maxApps))
+                Debug::Log(std::string(profile.prefix) + "The descriptor lists " + std::to_string(listed) +
+                           " apps; the first " + std::to_string(maxApps) + " are kept");
         }
         descriptor->AppsCount = static_cast<int>(descriptor->Items.size());
     } catch (const std::exception& failure) {
@@ -66,8 +74,8 @@ bool PromoHandler::loadConfig() {
     auto text = Files::read(profile_.settingsFilePath());
     _currentDesc = text ? parseDescriptor(*text, profile_) : nullptr;
     if (!_currentDesc) {
-        logError(std::string(profile_.prefix) + "Cached descriptor file is unreadable; it counts as absent and is " +
-                 "downloaded anew");
+        logError(std::string(profile_.prefix) + "The cached descriptor " + profile_.settingsFilePath() +
+                 " is unreadable; it counts as absent and is downloaded anew");
         return false;
     }
     return true;
@@ -89,7 +97,7 @@ Routine PromoHandler::DownloadJsonDescriptor() {
     auto request = WebRequest::Get(address, limits(maxDescriptorBytes));
     co_yield request;
     if (!request->succeeded()) {
-        logError(std::string(profile_.prefix) + "WWW error: " + request->error());
+        logError(std::string(profile_.prefix) + "WWW error: " + request->error() + descriptorCacheNote());
         co_return;
     }
     logInfoIfOn(std::string(profile_.prefix) + "Descriptor downloaded");
@@ -100,7 +108,7 @@ Routine PromoHandler::updateDescriptor(std::string responseJson) {
     const std::string prefix = profile_.prefix;
     auto downloaded = parseDescriptor(responseJson, profile_);
     if (!downloaded) {
-        logError(prefix + "Error parsing downloaded descriptor file");
+        logError(prefix + "Error parsing downloaded descriptor file" + descriptorCacheNote());
         co_return;
     }
     const std::string cachePath = profile_.settingsFilePath();
@@ -111,17 +119,19 @@ Routine PromoHandler::updateDescriptor(std::string responseJson) {
             logInfoIfOn(prefix + "Downloaded version is not new.");
             co_return;
         }
-        for (int i = downloaded->AppsCount; i < _currentDesc->AppsCount; ++i) {
-            std::error_code ignored;
-            std::string icon = profile_.imagePath(i);
-            if (Files::exists(icon)) std::filesystem::remove(icon, ignored);
-        }
+        // Icons first: a kill between the two steps leaves the old list
+        // without icons, which fetches them again, never old icons under
+        // the new list.
+        removeIconFiles();
         writeCache(cachePath, responseJson);
         _currentDesc = downloaded;
         co_yield updateUI(true);
         co_return;
     }
     logInfoIfOn(prefix + "First time file load");
+    // Icon files without a descriptor in use (a cache that did not parse,
+    // or one deleted by hand) belong to no list we know.
+    removeIconFiles();
     writeCache(cachePath, responseJson);
     _currentDesc = downloaded;
     co_yield updateUI(false);
@@ -139,29 +149,60 @@ Routine PromoHandler::downloadImage(int index) {
     lastIconRequest_ = request;
     co_yield request;
     if (!request->succeeded()) {
-        logError(prefix + "WWW error: " + request->error());
+        logError(prefix + "WWW error: " + request->error() + iconFileNote(index));
         co_yield false;
         co_return;
     }
-    // Only an image within the decoder's caps is worth keeping: anything
-    // else would replace a good icon with one no later run can show.
+    // Decoded once, here, and kept: only an image within the decoder's caps
+    // is worth keeping, as anything else would replace a good icon with one
+    // no later run can show.
     std::string problem;
-    ImageLimits caps;
-    caps.maxEncodedBytes = static_cast<size_t>(std::max(0, maxIconBytes));
-    if (!decodeImage(request->bytes(), &problem, caps)) {
-        logError(prefix + "Icon " + std::to_string(index) + " is not a usable image (" + problem + ")");
+    auto image = PromoIcons::prepare(request->bytes(), static_cast<size_t>(std::max(0, maxIconBytes)), &problem);
+    if (!image) {
+        logError(prefix + "Icon " + std::to_string(index) + " is not a usable image (" + problem + ")" +
+                 iconFileNote(index));
+        co_yield false;
+        co_return;
+    }
+    // A newer descriptor accepted meanwhile owns the icon files now: these
+    // bytes belong to the list it replaced.
+    if (_currentDesc != descriptor) {
         co_yield false;
         co_return;
     }
     const std::string path = profile_.imagePath(index);
     const auto& bytes = request->bytes();
     std::string why;
+    PromoIconStore::current().forget(path);
     if (!Files::writeAtomically(path, bytes.data(), bytes.size(), &why)) {
         logError(prefix + "Could not write the icon file " + path + ": " + why);
         co_yield false;
         co_return;
     }
+    PromoIconStore::current().keep(path, PromoIcons::spriteOf(std::move(*image)));
     co_yield true;
+}
+
+void PromoHandler::removeIconFiles() const {
+    const std::filesystem::path folder = std::filesystem::path(profile_.imagePath(0)).parent_path();
+    const std::string prefix = profile_.iconPrefix;
+    std::error_code failure;
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || !name.ends_with(".png")) continue;
+        const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+        found.push_back(entry.path());
+    }
+    for (const auto& path : found) {
+        const std::string name = path.filename().string();
+        const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        if (number.size() < 7) PromoIconStore::current().forget(profile_.imagePath(std::stoi(number)));
+        PromoIconStore::current().forget(path.string());
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
 }
 
 void PromoHandler::writeCache(const std::string& path, const std::string& text) const {
@@ -194,3 +235,15 @@ void PromoHandler::logInfoIfOn(const std::string& text) const {
     if (logOn) Debug::Log(text);
 }
 void PromoHandler::logError(const std::string& text) const { Debug::LogError(text); }
+
+std::string PromoHandler::descriptorCacheNote() const {
+    const std::string path = profile_.settingsFilePath();
+    return Files::exists(path) ? "; the cached descriptor " + path + " stays as it was"
+                               : "; there is no cached descriptor yet (" + path + ")";
+}
+
+std::string PromoHandler::iconFileNote(int index) const {
+    const std::string path = profile_.imagePath(index);
+    return Files::exists(path) ? "; the icon file " + path + " stays as it was"
+                               : "; the icon file " + path + " is still missing";
+}

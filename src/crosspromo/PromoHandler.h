@@ -36,6 +36,7 @@ struct PromoProfile {
     bool& (*updatesChecked)();
     bool keepsOwnEntry;      // the page keeps this app in its descriptor
     bool iconsNeedNetwork;   // tile and window: no icon request while offline
+    const char* iconPrefix;  // icon files are prefix + index + ".png"
 };
 
 class PromoHandler : public Behaviour {
@@ -53,6 +54,9 @@ public:
     float downloadTimeoutSeconds = 15.0f;
     int maxDescriptorBytes = 256 * 1024;
     int maxIconBytes = 2 * 1024 * 1024;
+    // Entries kept from a descriptor: a list of any length would otherwise
+    // mean as many downloads, files and decoded icons.
+    static constexpr int maxApps = 32;
 
     std::shared_ptr<PromoDescriptor> _currentDesc;
 
@@ -75,6 +79,10 @@ protected:
     // The descriptor update step.
     Routine updateDescriptor(std::string responseJson);
     Routine downloadImage(int index);
+    // Icons belong to the descriptor they were fetched for: accepting a new
+    // one deletes them all, so a failed download leaves a missing icon (to
+    // be fetched again later), never an old one beside a new entry.
+    void removeIconFiles() const;
 
     // A failed write is logged; the new descriptor stays in use for this run.
     void writeCache(const std::string& path, const std::string& text) const;
@@ -83,6 +91,9 @@ protected:
     WebRequestLimits limits(int maxBytes) const;
     void logInfoIfOn(const std::string& text) const;
     void logError(const std::string& text) const;
+    // What a failure leaves on disk, for its error line.
+    std::string descriptorCacheNote() const;
+    std::string iconFileNote(int index) const;
 
     const PromoProfile& profile_;
     // The last icon request (tile and window keep it as `www`).

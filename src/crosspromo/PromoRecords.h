@@ -38,6 +38,10 @@ struct PromoItemContainer {
 // Runs `target` on `owner`, passing every wait of the inner routine on, so
 // a caller that waits on `routine()` resumes when the inner one ends and
 // then reads its last value in `result` (empty if it produced none).
+//
+// The running routine owns the inner one and the place of the result, so
+// dropping the wrapper (a newer refresh taking the handler's field) never
+// frees what a scheduled routine still steps.
 class PromoRoutineWithData {
 public:
     PromoRoutineWithData(Behaviour& owner, Routine target);
@@ -45,11 +49,13 @@ public:
     PromoRoutineWithData& operator=(const PromoRoutineWithData&) = delete;
 
     const RoutineHandle& routine() const { return routine_; }
-    std::any result;
 
 private:
-    Routine Run();
+    static Routine Run(Routine target, std::shared_ptr<std::any> result);
 
-    Routine target_;
+    std::shared_ptr<std::any> result_ = std::make_shared<std::any>();
     RoutineHandle routine_;
+
+public:
+    std::any& result = *result_;
 };

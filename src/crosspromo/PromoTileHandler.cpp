@@ -17,6 +17,8 @@ bool succeeded(const std::any& result) {
 
 void PromoTileHandler::OnEnable() {
     const std::string prefix = profile_.prefix;
+    if (!img)
+        if (GameObject* view = PromoView.get()) view->SetActive(false);
     if (isOnline()) PlayerPrefs::SetInt(gateKey_, 1);
     if (PlayerPrefs::GetInt(gateKey_, 0) != 1) return;
     if (profile_.configFileExists() && loadConfig()) StartCoroutine(updateUI(false));
@@ -30,11 +32,21 @@ Routine PromoTileHandler::updateUI(bool forceReplace) {
         logError(prefix + "desciptor is NULL");
         co_return;
     }
+    // A replaced list's app is no longer promoted: nothing of it stays on show.
+    if (forceReplace) {
+        img = nullptr;
+        if (GameObject* view = PromoView.get()) view->SetActive(false);
+    }
     for (int i = 0; _currentDesc && i < _currentDesc->AppsCount; ++i) {
         if (!forceReplace && Files::exists(profile_.imagePath(i))) continue;
-        cd = std::make_shared<PromoRoutineWithData>(*this, downloadImage(i));
-        co_yield cd->routine();
-        if (!succeeded(cd->result)) logError(prefix + "Failded to load image");
+        // This refresh owns the download it waits on; `cd` only shows the
+        // latest one, and another refresh may take it meanwhile.
+        auto download = std::make_shared<PromoRoutineWithData>(*this, downloadImage(i));
+        cd = download;
+        auto listed = _currentDesc;
+        co_yield download->routine();
+        // A download dropped because a newer list came meanwhile is no failure.
+        if (!succeeded(download->result) && listed == _currentDesc) logError(prefix + "Failded to load image");
     }
 
     auto descriptor = _currentDesc;
@@ -46,6 +58,8 @@ Routine PromoTileHandler::updateUI(bool forceReplace) {
         if (img) {
             PromoImage->sprite = img;
             link = id;
+            if (Text* title = PromoTitle.get()) title->text = descriptor->Items[randomNumberofApps].AppTitle;
+            if (GameObject* view = PromoView.get()) view->SetActive(true);
         }
     }
 

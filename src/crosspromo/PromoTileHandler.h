@@ -8,16 +8,24 @@
 #include <string>
 
 #include "crosspromo/PromoHandler.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Image.h"
 #include "platform/presentation/Sprite.h"
+#include "platform/presentation/Text.h"
 
 class PromoTileHandler : public PromoHandler {
 public:
     std::string link = "com.orvane.skyhook";
     Ref<Image> PromoImage;
     Ref<Button> PlayBtn;
+    // Optional scene data: the chosen app's title, and what leads the
+    // player here (the tile's face, the window's opening button), which
+    // stays hidden until a promoted app's own icon is shown, so a shipped
+    // placeholder never leads to a store.
+    Ref<Text> PromoTitle;
+    Ref<GameObject> PromoView;
 
     int randomNumberofApps = 0;
     std::string id;

@@ -25,6 +25,8 @@ TypeBuilder<T>& tileFields(TypeBuilder<T>& type) {
         .field("link", &T::link)
         .field("PromoImage", &T::PromoImage)
         .field("PlayBtn", &T::PlayBtn)
+        .field("PromoTitle", &T::PromoTitle)
+        .field("PromoView", &T::PromoView)
         .operation("GoToLink", &T::GoToLink);
 }
 }  // namespace

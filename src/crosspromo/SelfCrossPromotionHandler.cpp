@@ -4,9 +4,14 @@
 
 using Orvane::SelfCrossPromo::SelfCrossPromoUtils;
 
-const PromoProfile SelfCrossPromotionHandler::profile{
-    "SelfCrossPromo: ", &SelfCrossPromoUtils::GetSettingsFilePath, &SelfCrossPromoUtils::ConfigFileExists,
-    &SelfCrossPromoUtils::GetImagePath, &SelfCrossPromotionHandler::_updatesChecked, false, true};
+const PromoProfile SelfCrossPromotionHandler::profile{"SelfCrossPromo: ",
+                                                      &SelfCrossPromoUtils::GetSettingsFilePath,
+                                                      &SelfCrossPromoUtils::ConfigFileExists,
+                                                      &SelfCrossPromoUtils::GetImagePath,
+                                                      &SelfCrossPromotionHandler::_updatesChecked,
+                                                      false,
+                                                      true,
+                                                      SelfCrossPromoUtils::ICON_PREFIX};
 
 SelfCrossPromotionHandler::SelfCrossPromotionHandler() : PromoTileHandler(profile, gateKey, &SelfCrossPromoUtils::GetSprite) {}
 

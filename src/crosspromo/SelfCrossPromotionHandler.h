@@ -1,6 +1,7 @@
 // The promotion window: one promoted app at a time in a window, a new
-// random pick every 2 seconds. Put it on the window's object, so closing
-// the window stops its refreshes and opening it starts them again.
+// random pick every 2 seconds. Put it on an object that stays active beside
+// the window, so the app is ready before the window opens and the control
+// that opens it (PromoView) appears only once there is an app to show.
 #pragma once
 
 #include <memory>

@@ -1,11 +1,12 @@
 #include "game/RegisterGame.h"
 
 #include "game/Door.h"
+#include "game/FacingFlip.h"
 #include "game/GameManager.h"
+#include "game/HeldUnderAds.h"
 #include "game/KeepAcrossScenes.h"
 #include "game/LevelsDATA.h"
 #include "game/Loader.h"
-#include "game/FacingFlip.h"
 #include "game/PlayOnHit.h"
 #include "game/PlayerController.h"
 #include "game/SoundManager.h"
@@ -34,6 +35,7 @@ void registerGameComponents(ComponentRegistry& registry) {
         .operation("NextLevel", &GameManager::NextLevel)
         .operation("Restart", &GameManager::Restart)
         .operation("DelayWin", &GameManager::DelayWin);
+    registry.add<HeldUnderAds>("HeldUnderAds");
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     registry.add<Loader>("Loader").field("levelsDATA", &Loader::levelsDATA);
 

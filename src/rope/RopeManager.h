@@ -27,6 +27,11 @@ public:
     float dencity = 1.0f;        // spacing between links, world units (0.1 to 1)
     // More links than this in one rope is a bad spacing, not a rope.
     static constexpr int maxLinksPerRope = 1000;
+    // A level's ropes from its presets, whichever builder holds them: far
+    // beyond any stage (three ropes, about fifty links), short of a scene
+    // that would take seconds a frame.
+    static constexpr int maxRopesPerScene = 100;
+    static constexpr int maxLinksPerScene = 5000;
     Prefab ropeChainPrefab;      // the link template
     Prefab ropeRendererPrefab;   // template carrying a RopeRenderer
     std::vector<RopePreset> ropes;
@@ -35,9 +40,21 @@ public:
 
 private:
     void GenerateRopes();
+    int PlannedLinks(const RopePreset& preset) const;
+
+    // Counted on the level's first builder, for every builder of the level.
+    size_t ropesMade_ = 0;
+    long linksMade_ = 0;
 };
 
 }  // namespace Tarnel
+
+// The list of presets, refused when it holds more ropes than a scene may.
+template <>
+struct FieldCodec<std::vector<Tarnel::RopeManager::RopePreset>> {
+    static const char* kind() { return "list"; }
+    static std::vector<Tarnel::RopeManager::RopePreset> read(const Json& v, FieldContext& context);
+};
 
 template <>
 struct FieldCodec<Tarnel::RopeManager::RopePreset> {

@@ -8,19 +8,21 @@
 
 #include "AdsTestSupport.h"
 #include "app/lib/Program.h"
-#include "platform/core/Files.h"
-#include "platform/services/ServicesTestSupport.h"
 #include "game/GameManager.h"
 #include "game/GameTestSupport.h"
 #include "game/PlayerController.h"
+#include "game/WinPanel.h"
+#include "platform/core/Files.h"
 #include "platform/core/ScriptedInput.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/presentation/Camera.h"
+#include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/Presentation.h"
 #include "platform/presentation/RectTransform.h"
 #include "platform/services/AdOverlay.h"
 #include "platform/services/AdOverlayLayer.h"
 #include "platform/services/DesktopAds.h"
+#include "platform/services/ServicesTestSupport.h"
 
 using namespace AdsTest;
 using namespace GameTest;
@@ -81,9 +83,19 @@ TEST(AdsInPlay, StageOneIsWonThroughItsAdsAndALossShowsTheSecondServiceVideo) {
 
     GameObject::FindWithTag("Player")->GetComponent<Tarnel::PlayerController>()->Kill();
     watcher.run(1);
+    EXPECT_TRUE(watcher.take().empty()) << "a loss within the frequency cap of the win ad shows none";
+    EXPECT_TRUE(context.engine->log().contains("Second ad service: the show of 'video' failed: frequency cap"));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return activations(context, firstStageIndex + 1) == 2; }, 120));
+
+    watcher.run(60);  // the shipped cap
+    EXPECT_TRUE(watcher.take().empty());
+    GameObject::FindWithTag("Player")->GetComponent<Tarnel::PlayerController>()->Kill();
+    watcher.run(1);
     EXPECT_EQ(watcher.take(), std::vector<AdOverlayKind>{AdOverlayKind::SecondServiceVideo})
         << "the loss ad; the interstitial the restart ad asks for was shown at the win";
-    ASSERT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex + 1) == 2; }, 120));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return activations(context, firstStageIndex + 1) == 3; }, 120));
 }
 
 TEST(AdsInPlay, TheBannerLeavesEveryStageAndItsButtonsUncovered) {
@@ -151,5 +163,41 @@ TEST(AdsInPlay, HeadlessRunsGetAdsOnlyWhenAskedAndStillRequestThem) {
         EXPECT_EQ(has("HandleRewardBasedVideoFailedToLoad event received with message: No fill"), !fill);
         EXPECT_EQ(has("HandleAdLoaded event received"), fill);
         EXPECT_EQ(has("HandleRewardBasedVideoLoaded event received"), fill);
+    }
+}
+
+// The win ad opens in the frame of the win: the star burst and the win
+// panel's entrance wait under it and are seen once it closes, however long
+// the player keeps it up.
+TEST(AdsInPlay, TheWinMomentIsSeenOnceTheWinAdCloses) {
+    for (float adSeconds : {0.5f, 4.0f}) {
+        SCOPED_TRACE(adSeconds);
+        TestContext context;
+        PresentationModule::of(*context.engine);
+        AdOverlayLayer overlays(*context.engine);
+        ScriptedInput::load(context.engine->assetPath("scenes/stage1.solution.json")).attach(*context.engine, false);
+        launchToLoader(context);
+        ASSERT_TRUE(runUntil(
+            context, [&] { return plays(context, "win") == 1; }, 900));
+        ASSERT_TRUE(adOverlayBlocksInput(*context.engine)) << "the win ad";
+        ParticleSystem& burst = *GameManager::Instance->winEffect;
+        GameObject& winScreen = *GameManager::Instance->winScreen;
+        for (int frame = 0; frame < adSeconds * 60; ++frame) {
+            context.run(1);
+            EXPECT_EQ(burst.particleCount(), 0) << "no burst unseen under the ad, frame " << frame;
+        }
+        tap(context, adClose);
+        context.run(2);
+        ASSERT_FALSE(adOverlayBlocksInput(*context.engine));
+        EXPECT_GT(burst.particleCount(), 0) << "the burst once the ad is gone";
+        ASSERT_TRUE(runUntil(
+            context, [&] { return winScreen.activeSelf(); }, 180));
+        GameObject* panel = nullptr;
+        for (const auto& child : winScreen.children())
+            if (child->GetComponent<Tarnel::WinPanel>()) panel = child.get();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_LT(panel->transform().localScale().x, 0.95f) << "the panel's entrance is seen";
+        context.run(30);
+        EXPECT_NEAR(panel->transform().localScale().x, 1.0f, 1e-3f);
     }
 }

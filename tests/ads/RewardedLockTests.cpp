@@ -8,6 +8,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/presentation/Camera.h"
+#include "platform/presentation/ParticleSystem.h"
+#include "platform/presentation/Text.h"
 #include "platform/services/AdOverlay.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/PlayerPrefs.h"
@@ -180,4 +182,73 @@ TEST(RewardedLock, ASecondServiceRewardAfterTheLockIsGoneOnlyLogs) {
     EXPECT_TRUE(scene.logged("Ad Finished. Rewarding player..."));
     for (const Log::Line& line : scene.context.engine->log().captured()) EXPECT_EQ(line.level, Log::Level::Info) << line.text;
     EXPECT_EQ(PlayerPrefs::GetInt("Hat"), 0);
+}
+
+namespace {
+std::string textIn(const char* popup) {
+    GameObject* shown = GameObject::Find(popup);
+    if (!shown) return "";
+    std::string all;
+    std::vector<GameObject*> open{shown};
+    while (!open.empty()) {
+        GameObject* next = open.back();
+        open.pop_back();
+        if (auto* text = next->GetComponent<Text>()) all += text->text + "\n";
+        for (const auto& child : next->children()) open.push_back(child.get());
+    }
+    return all;
+}
+}  // namespace
+
+// The player is told what the offer is for, why a video closed early unlocked
+// nothing, and sees the unlock celebrated once the video is gone.
+TEST(RewardedLock, TheOfferNamesTheItemAndTheEndOfTheVideoIsExplainedOrCelebrated) {
+    struct Case {
+        const char* name;
+        LockScene::Fill fill;
+        bool watchedToTheEnd;
+    };
+    const Case cases[] = {
+        {"primary video closed early", {1, 0}, false},
+        {"primary video watched", {1, 0}, true},
+        {"second-service video skipped", {0, 1}, false},
+        {"second-service video watched", {0, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory data;
+        LockScene scene(data.path(), c.fill);
+        scene.context.runSeconds(1);
+        tap(scene.context, lockOnScreen);
+        EXPECT_NE(textIn("Watch Video").find("Hat is yours for good"), std::string::npos) << textIn("Watch Video");
+        StaticRef::instnace->WatchVideoSure();
+        scene.context.run(2);
+        ASSERT_TRUE(adOverlayBlocksInput(*scene.context.engine));
+        const float length = c.fill.primary > 0 ? scene.ads().primaryStandIn().settings().rewardedSeconds
+                                                : scene.ads().secondStandIn().settings().videoSeconds;
+        if (c.watchedToTheEnd) scene.context.runSeconds(length + 0.2f);
+        auto& audio = scene.context.engine->module<AudioSystem>();
+        auto* burst = GameObject::Find("Unlock Burst")->GetComponent<ParticleSystem>();
+        EXPECT_FALSE(scene.shown("Unlocked")) << "nothing is celebrated under the video";
+        EXPECT_EQ(burst->particleCount(), 0);
+        scene.ads().primaryStandIn().closeFullScreen();
+        scene.ads().secondStandIn().closeFullScreen();
+        scene.context.run(3);
+
+        EXPECT_EQ(scene.unlocked(), c.watchedToTheEnd);
+        EXPECT_EQ(scene.shown("Unlocked"), c.watchedToTheEnd);
+        EXPECT_EQ(scene.shown("Video Closed Early"), !c.watchedToTheEnd);
+        if (c.watchedToTheEnd) {
+            EXPECT_NE(textIn("Unlocked").find("Hat is yours!"), std::string::npos);
+            EXPECT_GT(burst->particleCount(), 0);
+            EXPECT_EQ(audio.playCount("win"), 1u);
+        } else {
+            EXPECT_NE(textIn("Video Closed Early").find("closed before its end, so Hat is still locked"),
+                      std::string::npos)
+                << textIn("Video Closed Early");
+            EXPECT_EQ(audio.playCount("win"), 0u);
+        }
+        StaticRef::instnace->ClosedGameObj();
+        EXPECT_FALSE(scene.shown("Unlocked") || scene.shown("Video Closed Early"));
+    }
 }

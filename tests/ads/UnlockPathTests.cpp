@@ -90,6 +90,9 @@ TEST(UnlockPath, ALockedOutfitIsUnlockedByAVideoAndWornInStageOne) {
     context.runSeconds(primary.settings().rewardedSeconds + 0.2f);
     EXPECT_EQ(player.closeAds(), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("Crown"), 1);
+    context.run(2);
+    ASSERT_TRUE(player.find("Unlocked")) << "the unlock is celebrated once the video is gone";
+    tap(context, centreOf("OK Button"));
 
     tap(context, crownCard);
     EXPECT_EQ(PlayerPrefs::GetInt("Outfit"), 2) << "the unlocked crown can be worn";

@@ -80,7 +80,10 @@ inline const PromoFilesOf pageFiles{"Orvane_MoreApps.json", "MoreAppIcon_"};
 // A headless engine, online, with the descriptor at `server`'s /descriptor.json.
 class PromoContext {
 public:
-    explicit PromoContext(const LocalHttpServer& server) {
+    // An empty `dataDir` is a fresh temporary one; a given one lets a second
+    // run of the app find what the first left.
+    explicit PromoContext(const LocalHttpServer& server, const std::string& dataDir = "")
+        : context(withDataDir(dataDir)) {
         context.engine->settings().raw["services"]["crossPromoUrl"] = server.url("/descriptor.json");
         setOnline(true);
     }
@@ -98,6 +101,13 @@ public:
     void run(int frames) { context.run(frames); }
 
     TestContext context;
+
+private:
+    static EngineOptions withDataDir(const std::string& dataDir) {
+        EngineOptions options = TestContext::headlessOptions();
+        options.dataDir = dataDir;
+        return options;
+    }
 };
 
 }  // namespace promo_test

@@ -3,11 +3,14 @@
 // every kind and the unreadable cache.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "CrossPromoTestSupport.h"
 #include "crosspromo/MoreAppsHandler.h"
 #include "crosspromo/MoreAppsScrollController.h"
 #include "crosspromo/NativeAdsHandler.h"
 #include "crosspromo/SelfCrossPromotionHandler.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/presentation/Image.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/Random.h"
@@ -31,6 +34,15 @@ Handler& spawnTile(float timeoutSeconds = 5.0f, int maxDescriptorBytes = 65536) 
 
 void serveIcons(LocalHttpServer& server, const std::vector<App>& list, const std::string& bytes) {
     for (const App& app : list) server.route(app.iconPath, ok(bytes));
+}
+
+// A square PNG of `side` pixels, opaque all over.
+std::string opaquePng(int side) {
+    DecodedImage image;
+    image.width = image.height = side;
+    image.rgba.assign(static_cast<size_t>(side) * side * 4, 200);
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return encodePng(image);
 }
 
 int iconHits(LocalHttpServer& server, const std::vector<App>& list) {
@@ -188,26 +200,40 @@ TEST(PromoFailures, ABadAnswerIsOneLineAndLeavesTheCacheAndTheShownEntryAsTheyWe
     struct Case {
         const char* name;
         HttpReply descriptorReply;   // body "" serves a valid newer descriptor
-        bool iconIsText;
+        std::string badIcon;         // empty: the icon is fine
         float timeoutSeconds;
         int maxDescriptorBytes;
         std::string line;
     };
     const std::string big = "{\"Version\": 9, \"pad\": \"" + std::string(8000, 'x') + "\"}";
     const std::vector<Case> cases = {
-        {"404", {404, "Not Found", {}, "gone", 0, true}, false, 5, 65536, "NativeAds: WWW error: 404 Not Found"},
-        {"500", {500, "Internal Server Error", {}, "oops", 0, true}, false, 5, 65536,
+        {"404", {404, "Not Found", {}, "gone", 0, true}, "", 5, 65536, "NativeAds: WWW error: 404 Not Found"},
+        {"500",
+         {500, "Internal Server Error", {}, "oops", 0, true},
+         "",
+         5,
+         65536,
          "NativeAds: WWW error: 500 Internal Server Error"},
-        {"slower than the limit", {200, "OK", {}, "{\"Version\": 9}", 3000, true}, false, 0.3f, 65536,
+        {"slower than the limit",
+         {200, "OK", {}, "{\"Version\": 9}", 3000, true},
+         "",
+         0.3f,
+         65536,
          "NativeAds: WWW error: "},
-        {"truncated body", {200, "OK", {"Content-Length: 4000"}, "{\"Version\": 9, \"AppsList-Android\": [", 0, false},
-         false, 5, 65536, "NativeAds: WWW error: "},
-        {"oversized body", ok(big), false, 5, 1024, "NativeAds: WWW error: the response is larger than 1024 bytes"},
-        {"not JSON", ok("<html>maintenance</html>"), false, 5, 65536,
+        {"truncated body",
+         {200, "OK", {"Content-Length: 4000"}, "{\"Version\": 9, \"AppsList-Android\": [", 0, false},
+         "",
+         5,
+         65536,
+         "NativeAds: WWW error: "},
+        {"oversized body", ok(big), "", 5, 1024, "NativeAds: WWW error: the response is larger than 1024 bytes"},
+        {"not JSON", ok("<html>maintenance</html>"), "", 5, 65536,
          "NativeAds: Error parsing downloaded descriptor file"},
-        {"list is an object", ok("{\"Version\": 9, \"AppsList-Android\": {\"AppTitle\": \"x\"}}"), false, 5, 65536,
+        {"list is an object", ok("{\"Version\": 9, \"AppsList-Android\": {\"AppTitle\": \"x\"}}"), "", 5, 65536,
          "NativeAds: Error parsing downloaded descriptor file"},
-        {"icon is not an image", ok(""), true, 5, 65536, "NativeAds: Icon 0 is not a usable image"},
+        {"icon is not an image", ok(""), "this is no picture", 5, 65536, "NativeAds: Icon 0 is not a usable image"},
+        {"icon of too many pixels", ok(""), opaquePng(1100), 5, 65536,
+         "NativeAds: Icon 0 is not a usable image (image of 1100 x 1100 pixels is over the limit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,14 +246,22 @@ TEST(PromoFailures, ABadAnswerIsOneLineAndLeavesTheCacheAndTheShownEntryAsTheyWe
         HttpReply reply = c.descriptorReply;
         if (reply.body.empty()) reply.body = descriptor(server, 2, list);
         server.route("/descriptor.json", reply);
-        serveIcons(server, list, c.iconIsText ? std::string("this is no picture") : pngIcon());
+        serveIcons(server, list, c.badIcon.empty() ? pngIcon() : c.badIcon);
 
         auto& tile = spawnTile<NativeAdsHandler>(c.timeoutSeconds, c.maxDescriptorBytes);
         ASSERT_TRUE(promo.waitForLine(c.line));
         promo.run(10);
         EXPECT_EQ(promo.count(c.line), 1u);
-        EXPECT_EQ(tileFiles.icon(0), pngIcon());
-        if (!c.iconIsText) {
+        const std::string kept = c.badIcon.empty()
+                                     ? "; the cached descriptor " + tileFiles.cachePath() + " stays as it was"
+                                     : "; the icon file " + tileFiles.iconPath(0) + " is still missing";
+        EXPECT_TRUE(promo.logged(kept)) << "the line says what is left on disk";
+        if (!c.badIcon.empty()) {
+            // The newer list was accepted: the old icon is not its icon, and
+            // a missing one is fetched again by a later run.
+            EXPECT_FALSE(tileFiles.hasIcon(0));
+        } else {
+            EXPECT_EQ(tileFiles.icon(0), pngIcon());
             EXPECT_EQ(tileFiles.cache(), cached);
         }
         EXPECT_NE(tile.PromoImage->sprite, nullptr);
@@ -284,4 +318,64 @@ TEST(PromoFailures, IconAddressesThatAreNotWebAddressesAreNeverFetched) {
         EXPECT_TRUE(promo.logged("NativeAds: WWW error: only http and https addresses are fetched"));
         EXPECT_FALSE(tileFiles.hasIcon(0));
     }
+}
+
+TEST(PromoIconsOfAList, ANewerListWhoseIconsAllFailedIsCompletedByTheNextRun) {
+    LocalHttpServer server;
+    TemporaryDirectory data;
+    auto oldList = apps(2, "/old");
+    auto newList = apps(3, "/new");
+    {
+        PromoContext first(server, data.path());
+        tileFiles.writeCache(descriptor(server, 1, oldList));
+        for (int i = 0; i < 2; ++i) tileFiles.writeIcon(i, jpegIcon());
+        server.route("/descriptor.json", ok(descriptor(server, 2, newList)));  // its icons answer 404
+        spawnTile<NativeAdsHandler>();
+        ASSERT_TRUE(first.waitFor([&] { return first.count("NativeAds: Failded to load image") >= 3; }));
+        EXPECT_EQ(tileFiles.cache(), descriptor(server, 2, newList));
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(tileFiles.hasIcon(i)) << "no old icon beside a new entry, " << i;
+    }
+    serveIcons(server, newList, pngIcon());
+    PromoContext second(server, data.path());
+    auto& tile = spawnTile<NativeAdsHandler>();
+    ASSERT_TRUE(second.waitFor([&] {
+        return tileFiles.icon(0) == pngIcon() && tileFiles.icon(1) == pngIcon() && tileFiles.icon(2) == pngIcon();
+    }));
+    ASSERT_TRUE(second.waitFor([&] { return tile.PromoImage->sprite != nullptr; }));
+    EXPECT_EQ(tile.link.rfind("com.example.app", 0), 0u);
+}
+
+TEST(PromoIconsOfAList, ALongListAndHugeIconsAreKeptWithinBounds) {
+    LocalHttpServer server;
+    PromoContext promo(server);
+    promo.setOnline(false);
+    PlayerPrefs::SetInt("NativeAdsHandle", 1);
+    auto list = apps(40);
+    tileFiles.writeCache(descriptor(server, 1, list));
+    const std::string huge = opaquePng(1000);
+    for (int i = 0; i < 40; ++i) tileFiles.writeIcon(i, huge);
+    auto parsed = NativeAdsHandler::parseResponse(descriptor(server, 1, list));
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(parsed->AppsCount, NativeAdsHandler::maxApps);
+    EXPECT_EQ(static_cast<int>(parsed->Items.size()), NativeAdsHandler::maxApps);
+
+    Random::InitState(1);
+    auto& tile = spawnTile<NativeAdsHandler>();
+    std::set<std::string> links;
+    for (int refresh = 0; refresh < 20; ++refresh) {
+        promo.run(121);
+        ASSERT_NE(tile.PromoImage->sprite, nullptr);
+        EXPECT_LE(tile.PromoImage->sprite->texture()->width(), 256);
+        EXPECT_LE(tile.PromoImage->sprite->texture()->height(), 256);
+        links.insert(tile.link);
+    }
+    for (const std::string& link : links) EXPECT_LT(std::stoi(link.substr(15)), NativeAdsHandler::maxApps) << link;
+    // Decoded once: with the files spoilt, the picks go on from memory.
+    for (int i = 0; i < 40; ++i) tileFiles.writeIcon(i, "no longer an image");
+    std::set<const Sprite*> shown;
+    for (int refresh = 0; refresh < 10; ++refresh) {
+        promo.run(121);
+        shown.insert(tile.PromoImage->sprite.get());
+    }
+    EXPECT_GT(shown.size(), 1u);
 }

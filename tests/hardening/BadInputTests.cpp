@@ -45,6 +45,25 @@ std::string ropeWithSpacing(const std::string& spacing) {
                       "ropes": [{"pointA": "#pin", "pointB": "#weight"}]}]})");
 }
 
+// `count` ropes of a pin and a weight 4 apart, over `builders` builders.
+std::string manyRopes(int count, const std::string& spacing, int builders = 1) {
+    std::string objects = R"({"id": "pin", "name": "Pin", "tag": "Node", "position": [0, 4, 0],
+                              "components": [{"type": "Rigidbody2D", "bodyType": "Static"}]},
+                             {"id": "weight", "name": "Weight", "tag": "Node", "position": [0, 0, 0],
+                              "components": [{"type": "Rigidbody2D", "bodyType": "Static"}]})";
+    const std::string templates = R"("ropeChainPrefab": ")" + sourceAssets + R"(/prefabs/chain_link.json", )" +
+                                  R"("ropeRendererPrefab": ")" + sourceAssets + R"(/prefabs/rope_renderer.json")";
+    for (int b = 0; b < builders; ++b) {
+        std::string presets;
+        for (int i = 0; i < count / builders; ++i)
+            presets += std::string(i ? ", " : "") + R"({"pointA": "#pin", "pointB": "#weight"})";
+        std::string builder =
+            R"({"type": "RopeManager", "dencity": )" + spacing + ", " + templates + R"(, "ropes": [)" + presets + "]}";
+        objects += R"(, {"name": "Ropes )" + std::to_string(b) + R"(", "components": [)" + builder + "]}";
+    }
+    return scene(objects);
+}
+
 // A ball drawn with a sprite given in place.
 std::string spriteScene(const std::string& sprite) {
     return scene(R"({"name": "Ball", "components": [{"type": "SpriteRenderer", "sprite": )" + sprite + "}]}");
@@ -143,6 +162,8 @@ protected:
 
 TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
     const std::string frames = "30";
+    // One case a row or two, read across.
+    // clang-format off
     const std::vector<Case> cases = {
         // Values Box2D would assert on.
         {"negative drag", {{"s.json", scene(box(R"("linearDrag": -1)"))}}, {"--scene", "@s.json", "--frames", frames}, 1,
@@ -178,6 +199,13 @@ TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
          {"--stage", "1", "--input", "@in.json", "--frames", "120"}, 0, ""},
         {"rope spacing", {{"s.json", ropeWithSpacing("0.0001")}}, {"--scene", "@s.json", "--frames", frames}, 0,
          "RopeManager: a 'dencity' of 0.0001 makes 40000 links of a rope 4 long"},
+        // Scenes of more ropes, or more links in all, than a frame can carry.
+        {"2,001 ropes", {{"s.json", manyRopes(2001, "0.25")}}, {"--scene", "@s.json", "--frames", frames}, 1,
+         "s.json: object 'Ropes 0': component RopeManager: field 'ropes': 2001 ropes; at most 100 are allowed in one scene"},
+        {"ropes over two builders", {{"s.json", manyRopes(120, "1", 2)}}, {"--scene", "@s.json", "--frames", frames}, 0,
+         "s.json: the scene's ropes would be 120 with 600 links"},
+        {"links over the scene's limit", {{"s.json", manyRopes(7, "0.005")}}, {"--scene", "@s.json", "--frames", frames}, 0,
+         "the scene's ropes would be 7 with 5607 links; at most 100 ropes and 5000 links are allowed in one scene"},
         // Sprites that would take minutes to draw, or whose size is infinite.
         {"sprite of 2,000 points at 4,000 pixels", {{"s.json", spriteScene(roundPolygon(2000, 15))}},
          {"--scene", "@s.json", "--frames", frames}, 1, "the sprite is too costly to draw"},
@@ -201,6 +229,10 @@ TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
         // Files that the shared reader refuses before anything is built.
         {"number beyond float", {{"s.json", scene(box("", R"("position": [1e39, 0, 0], )"))}},
          {"--scene", "@s.json", "--frames", frames}, 1, "'position': expected a list of 2 or 3 numbers of finite size"},
+        {"number beyond double in a scene", {{"s.json", scene(box("", R"("position": [1e999, 0, 0], )"))}},
+         {"--scene", "@s.json", "--frames", frames}, 1, "s.json: 'position': the number 1e999 is beyond the range of a double"},
+        {"number beyond double in an input script", {{"in.json", R"({"events": [{"t": 0.1, "down": [-1e999, 0]}]})"}},
+         {"--input", "@in.json", "--frames", frames}, 1, "in.json: 'down': the number -1e999 is beyond the range of a double"},
         {"nesting 100,000 deep", {{"s.json", deeplyNested(100000)}}, {"--scene", "@s.json", "--frames", frames}, 1,
          "s.json: lists and objects nested deeper than 200 levels"},
         {"prefab is a folder",
@@ -229,6 +261,7 @@ TEST_F(BadInput, IsRefusedOrClampedAndTheRunEnds) {
         {"log is a pipe", {{"log.pipe", namedPipe}}, {"--log", "@log.pipe", "--frames", frames}, 1,
          "log.pipe: is a pipe that no one reads"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(folder_);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ShellTestSupport.h"
+#include "platform/core/Files.h"
+#include "platform/services/Application.h"
 #include "platform/services/PlayerPrefs.h"
 #include "shell/MainPageFunctions.h"
 
@@ -145,6 +149,23 @@ TEST(MainPageFunctions, AHolderThatWipesTheStoreBringsTheNoticeBack) {
     EXPECT_TRUE(shown("Backdrop"));
 }
 
+namespace {
+// A promoted app cached for the promotion window and the more-apps page,
+// so their openers show.
+void cachePromotedApp() {
+    const std::string list =
+        R"({"Version": 1, "AppsList-Android": [{"AppTitle": "Gem Drop", "IconUrl": "http://127.0.0.1:9/g.png",
+            "Id": "com.example.gemdrop"}]})";
+    const std::string icon = Files::read(TestContext::fixture("services/pixels_3x2.png")).value_or("");
+    const std::filesystem::path data = Application::persistentDataPath();
+    for (const char* name : {"Orvane_SelfCrossPromo.json", "Orvane_MoreApps.json"})
+        ASSERT_TRUE(Files::writeAtomically((data / name).string(), list));
+    for (const char* name : {"SelfCrossPromo_0.png", "MoreAppIcon_0.png"})
+        ASSERT_TRUE(Files::writeAtomically((data / name).string(), icon));
+    PlayerPrefs::SetInt("PanelAds", 1);
+}
+}  // namespace
+
 TEST(MainPageFunctions, TheBackKeyClosesTheTopPanelAndOtherwiseAsksToQuit) {
     struct Case {
         bool consent;
@@ -164,6 +185,7 @@ TEST(MainPageFunctions, TheBackKeyClosesTheTopPanelAndOtherwiseAsksToQuit) {
         SCOPED_TRACE(std::string(c.opener ? c.opener : "nothing open") + (c.consent ? ", notice up" : ""));
         ShellContext context;
         if (!c.consent) PlayerPrefs::SetInt("privacy", 1);
+        if (c.page) cachePromotedApp();
         openMenu(context);
         if (c.opener) tap(*context.engine, c.opener);
         if (c.page) {

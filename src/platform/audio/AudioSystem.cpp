@@ -15,6 +15,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundOutputProbe.h"
 #include "platform/core/GameObject.h"
 
 namespace {
@@ -164,6 +165,11 @@ void AudioSystem::openDevice() {
     Device& d = *device_;
     if (d.tried || engine_.headless()) return;
     d.tried = true;
+    const std::string nowhere = SoundOutputProbe::ofThisMachine().nothingToPlayOn();
+    if (!nowhere.empty()) {
+        engine_.log().write(Log::Level::Info, "Audio: " + nowhere + ", playing silently");
+        return;
+    }
     std::string missing;
     const Mixer* mix = loadMixer(missing);
     if (!mix) {
@@ -345,6 +351,13 @@ void AudioSystem::play(AudioSource& source, const AudioClip& clip, float volumeS
     played_.push_back(std::move(record));
 }
 
+void AudioSystem::setDuck(float value) {
+    value = std::clamp(value, 0.0f, 1.0f);
+    if (value == duck_) return;
+    duck_ = value;
+    refreshVolumes();
+}
+
 void AudioSystem::refreshVolumes() {
     auto& voices = device_->voices;
     // Worst case: every voice at its peak at once. Keep that below full scale.
@@ -354,8 +367,8 @@ void AudioSystem::refreshVolumes() {
     for (Voice& voice : voices) {
         if (voice.channel < 0) continue;
         // Rounded down, so the mixer's steps never add up past the limit.
-        int wanted = static_cast<int>(std::floor(std::clamp(voice.baseVolume * masterVolume_ * mixGain_, 0.0f, 1.0f) *
-                                                 MIX_MAX_VOLUME));
+        int wanted = static_cast<int>(
+            std::floor(std::clamp(voice.baseVolume * masterVolume_ * mixGain_ * duck_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
         if (wanted == voice.applied) continue;
         voice.applied = wanted;
         device_->mix->Volume(voice.channel, wanted);

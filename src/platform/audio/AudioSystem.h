@@ -63,6 +63,11 @@ public:
     void setMasterVolume(float value);
     bool paused() const { return paused_; }
     void setPaused(bool value);
+    // Music and effects turned down under a full-screen ad: a level of its
+    // own, so the listener's volume (the player's mute switch) is untouched.
+    static constexpr float duckedLevel = 0.15f;
+    float duck() const { return duck_; }
+    void setDuck(float value);
 
     // Used by AudioSource.
     void play(AudioSource& source, const AudioClip& clip, float volumeScale, bool oneShot, bool loop);
@@ -84,5 +89,6 @@ private:
     std::vector<PlayedSound> played_;
     float masterVolume_ = 1;
     float mixGain_ = 1;
+    float duck_ = 1;
     bool paused_ = false;
 };

@@ -169,50 +169,6 @@ public:
         return d;
     }
 
-    // The quick way for a good scene file: straight from the text into the
-    // description, with no tree in between. False for anything unusual (a
-    // fault, a repeated key), and the caller reads the file the ordinary
-    // way, which finds the same fault first and names it as it always has.
-    bool quickScene(const std::string& source, SceneAsset& asset) {
-        try {
-            JsonCursor text(source);
-            if (!text.enterObject()) return false;
-            bool named = false, listed = false;
-            for (;;) {
-                std::string key;
-                bool done = false;
-                if (!text.nextKey(key, done)) return false;
-                if (done) break;
-                if (key == "objects"sv) {
-                    if (listed || !text.enterList()) return false;
-                    listed = true;
-                    for (;;) {
-                        if (!text.nextItem(done)) return false;
-                        if (done) break;
-                        asset.objects.emplace_back();
-                        if (!quickObject(text, asset.objects.back(), {"object", asset.objects.size() - 1})) return false;
-                        placeLabels(asset.objects.back(), "");
-                    }
-                    continue;
-                }
-                Json value;
-                if (!text.value(value)) return false;
-                if (key == "scene"sv) {
-                    if (named || !value.is_string()) return false;
-                    named = true;
-                    asset.name = value.get<std::string>();
-                }
-            }
-            return named && listed && text.atEnd();
-        } catch (const std::exception&) {
-            // A template that fails, say: the ordinary way meets the keys in
-            // its own order and may fail on another one first.
-            return false;
-        }
-    }
-    // Counts again for the ordinary way after the quick one gave up.
-    void restart() { objectsRead_ = 0; }
-
     // Before `index`: the table of ids takes its memory once.
     void reserveIds() { file_.ids.reserve(objectsRead_); }
 
@@ -285,96 +241,6 @@ private:
             return false;
         }
         return true;
-    }
-
-    // One bit for each key an object may have, none for others.
-    static uint32_t objectKeyBit(std::string_view key) {
-        static constexpr std::string_view keys[] = {"id",     "name",   "tag",        "position", "rotation",
-                                                    "scale",  "layer",  "active",     "prefab",   "components",
-                                                    "children", "overrides"};
-        for (size_t i = 0; i < std::size(keys); ++i) {
-            if (keys[i] == key) return 1u << i;
-        }
-        return 0;
-    }
-
-    // The quick way for one object; its label is its own until placeLabels.
-    bool quickObject(JsonCursor& text, ObjectDescription& d, const Unnamed& unnamed) {
-        if (!text.enterObject()) return false;
-        ++objectsRead_;
-        uint32_t seen = 0;
-        for (;;) {
-            std::string key;
-            bool done = false;
-            if (!text.nextKey(key, done)) return false;
-            if (done) break;
-            uint32_t bit = objectKeyBit(key);
-            if (!bit || (seen & bit)) return false;
-            seen |= bit;
-            if (key == "components"sv || key == "children"sv) {
-                if (!text.enterList()) return false;
-                for (;;) {
-                    if (!text.nextItem(done)) return false;
-                    if (done) break;
-                    bool read = false;
-                    if (key == "components"sv) {
-                        d.components.emplace_back();
-                        read = quickComponent(text, d.components.back());
-                    } else {
-                        d.children.emplace_back();
-                        read = quickObject(text, d.children.back(), {"child", d.children.size() - 1});
-                    }
-                    if (!read) return false;
-                }
-                continue;
-            }
-            Json value;
-            if (!text.value(value)) return false;
-            if (key == "overrides"sv) {
-                if (!value.is_object()) return false;
-                d.overrides = std::move(value);
-            } else if (!readPlainKey(d, key, value, "")) {
-                return false;
-            }
-        }
-        if (!d.overrides.is_null() && !d.prefab) return false;
-        if (d.name) d.label = *d.name;
-        else if (seen & objectKeyBit("id")) d.label = '#' + d.id;
-        else d.label = unnamed.text();
-        return true;
-    }
-
-    bool quickComponent(JsonCursor& text, ComponentDescription& c) {
-        if (!text.enterObject()) return false;
-        Json fields = Json::object();
-        auto& members = fields.get_ref<Json::object_t&>();
-        std::optional<std::string> typeName;
-        for (;;) {
-            std::string key;
-            bool done = false;
-            if (!text.nextKey(key, done)) return false;
-            if (done) break;
-            Json value;
-            if (!text.value(value)) return false;
-            if (key == "type"sv) {
-                if (typeName || !value.is_string()) return false;
-                typeName = value.get<std::string>();
-            } else {
-                // As in a tree: a repeated field keeps its last value.
-                members.insert_or_assign(members.end(), std::move(key), std::move(value));
-            }
-        }
-        if (!typeName) return false;
-        const TypeInfo* type = ComponentRegistry::instance().find(*typeName);
-        if (!type || !type->isComponent || !type->create) return false;
-        c.type = type;
-        c.fields = std::move(fields);
-        return true;
-    }
-
-    static void placeLabels(ObjectDescription& d, const std::string& parentLabel) {
-        if (!parentLabel.empty()) d.label = parentLabel + "/" + d.label;
-        for (auto& child : d.children) placeLabels(child, d.label);
     }
 
     static bool declares(const TemplateAsset& prefab, const ObjectDescription& instance, const std::string& typeName) {
@@ -577,25 +443,19 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
 
 std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path) {
     std::string resolved = resolve(path);
-    std::string text = readDataText(resolved);
+    Json j = readDataFile(resolved);
     auto asset = std::make_shared<SceneAsset>();
     describeFile(asset->file, resolved);
     HeldByFile holding(asset->file.held);
     FileReader reader(*this, asset->file);
-    if (!reader.quickScene(text, *asset)) {
-        asset->name.clear();
-        asset->objects.clear();
-        reader.restart();
-        Json j = parseDataText(text, resolved);
-        if (!j.is_object()) throw DataError({resolved}, "expected a scene object");
-        if (!j.contains("scene") || !j["scene"].is_string()) throw DataError({resolved, "", "object", "", "scene"}, "expected the scene's name");
-        asset->name = j["scene"].get<std::string>();
-        if (!j.contains("objects") || !j["objects"].is_array()) throw DataError({resolved, "", "object", "", "objects"}, "expected a list");
-        asset->objects.reserve(j["objects"].size());
-        for (auto& o : j["objects"])
-            asset->objects.push_back(reader.readObject(o, "", {"object", asset->objects.size()}));
-    }
-    std::string().swap(text);
+    if (!j.is_object()) throw DataError({resolved}, "expected a scene object");
+    if (!j.contains("scene") || !j["scene"].is_string())
+        throw DataError({resolved, "", "object", "", "scene"}, "expected the scene's name");
+    asset->name = j["scene"].get<std::string>();
+    if (!j.contains("objects") || !j["objects"].is_array())
+        throw DataError({resolved, "", "object", "", "objects"}, "expected a list");
+    asset->objects.reserve(j["objects"].size());
+    for (auto& o : j["objects"]) asset->objects.push_back(reader.readObject(o, "", {"object", asset->objects.size()}));
     reader.reserveIds();
     for (const auto& o : asset->objects) reader.index(o);
     for (const auto& o : asset->objects) reader.check(o);

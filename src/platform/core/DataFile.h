@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <memory>
 #include <string>
 
 #include "platform/core/DataError.h"
@@ -20,29 +19,3 @@ Json readDataFile(const std::string& path);
 Json parseDataText(const std::string& text, const std::string& source);
 // The file's text, with the checks of readDataFile but not parsed.
 std::string readDataText(const std::string& path);
-
-namespace dataText {
-class QuickReader;
-}
-
-// A strict reader that takes JSON text apart as it goes, for readers that
-// fill their own description without a tree in between. Every call returns
-// false for anything it does not take (a syntax error, nesting past the
-// limit, a byte-order mark, a number out of range): the caller then reads
-// the text through parseDataText, which gives the answer and its message.
-class JsonCursor {
-public:
-    explicit JsonCursor(const std::string& text);
-    ~JsonCursor();
-    bool value(Json& out);  // one whole value, whatever it is
-    bool enterObject();
-    // The next key of the object entered last, or `done` at its end.
-    bool nextKey(std::string& key, bool& done);
-    bool enterList();
-    // Whether the list entered last goes on (`done` at its end).
-    bool nextItem(bool& done);
-    bool atEnd();  // nothing but space left, every list and object closed
-
-private:
-    std::unique_ptr<dataText::QuickReader> reader_;
-};

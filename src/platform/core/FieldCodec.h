@@ -177,22 +177,26 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
 };
 
+// Each item through its own codec; for codecs of lists that add a check.
+template <class T>
+std::vector<T> readListOf(const Json& v, FieldContext& context) {
+    size_t count = listSize(v);
+    std::vector<T> items;
+    items.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        try {
+            items.push_back(FieldCodec<T>::read(listItem(v, i), context));
+        } catch (const FieldError& error) {
+            throw FieldError("item " + std::to_string(i) + ": " + error.what());
+        }
+    }
+    return items;
+}
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static const char* kind() { return "list"; }
-    static std::vector<T> read(const Json& v, FieldContext& context) {
-        size_t count = listSize(v);
-        std::vector<T> items;
-        items.reserve(count);
-        for (size_t i = 0; i < count; ++i) {
-            try {
-                items.push_back(FieldCodec<T>::read(listItem(v, i), context));
-            } catch (const FieldError& error) {
-                throw FieldError("item " + std::to_string(i) + ": " + error.what());
-            }
-        }
-        return items;
-    }
+    static std::vector<T> read(const Json& v, FieldContext& context) { return readListOf<T>(v, context); }
 };
 
 // "#id" or "#id/Type".

@@ -2,15 +2,17 @@
 
 #include "platform/core/DataSync.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace Files {
 std::optional<std::string> read(const std::string& path) {
@@ -76,6 +78,40 @@ bool writeAtomically(const std::string& path, const void* data, size_t size, std
     }
     syncDataDirectory();
     return true;
+}
+
+namespace {
+// The process id in a name of the form "<target>.tmp<pid>-<serial>", or 0.
+pid_t temporaryOwner(const std::string& name) {
+    size_t mark = name.rfind(".tmp");
+    if (mark == std::string::npos || mark == 0) return 0;
+    size_t dash = name.find('-', mark + 4);
+    auto digits = [&](size_t from, size_t to) {
+        if (from >= to) return false;
+        for (size_t i = from; i < to; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return true;
+    };
+    if (dash == std::string::npos || !digits(mark + 4, dash) || !digits(dash + 1, name.size()) || dash - mark - 4 > 9)
+        return 0;
+    return static_cast<pid_t>(std::stol(name.substr(mark + 4, dash - mark - 4)));
+}
+}  // namespace
+
+size_t removeStaleTemporaries(const std::string& directory) {
+    size_t removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entries(directory, error), end; !error && entries != end;
+         entries.increment(error)) {
+        pid_t owner = temporaryOwner(entries->path().filename().string());
+        std::error_code unreadable;
+        if (owner <= 0 || owner == ::getpid() || !entries->is_regular_file(unreadable)) continue;
+        // A process that still runs (ours or another user's) may be writing it.
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        std::error_code ignored;
+        if (std::filesystem::remove(entries->path(), ignored)) ++removed;
+    }
+    return removed;
 }
 
 bool exists(const std::string& path) {

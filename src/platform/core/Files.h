@@ -16,6 +16,10 @@ bool writeAtomically(const std::string& path, const void* data, size_t size, std
 inline bool writeAtomically(const std::string& path, const std::string& contents, std::string* error = nullptr) {
     return writeAtomically(path, contents.data(), contents.size(), error);
 }
+// Removes the temporary files that writes into `directory` left behind when
+// their process ended mid-write (a crash, a kill): only names of our own
+// form, and only of processes that are gone. Returns how many went.
+size_t removeStaleTemporaries(const std::string& directory);
 bool exists(const std::string& path);
 bool makeDirectories(const std::string& path);
 }  // namespace Files

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -131,6 +132,39 @@ std::optional<DecodedImage> decodeImageFile(const std::string& path, std::string
     if (!contents) return fail(error, "the image file '" + path + "' could not be read");
     const std::string& bytes = *contents;
     return decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error, limits);
+}
+
+namespace {
+// One linear stretch of RGBA pixels; false leaves `from` as it was.
+bool stretch(const DecodedImage& from, DecodedImage& to) {
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(from.rgba.data()), from.width,
+                                                             from.height, 32, from.width * 4, SDL_PIXELFORMAT_RGBA32);
+    to.rgba.assign(static_cast<size_t>(to.width) * static_cast<size_t>(to.height) * 4, 0);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(to.rgba.data(), to.width, to.height, 32, to.width * 4,
+                                                             SDL_PIXELFORMAT_RGBA32);
+    bool done = source && target && SDL_SoftStretchLinear(source, nullptr, target, nullptr) == 0;
+    if (source) SDL_FreeSurface(source);
+    if (target) SDL_FreeSurface(target);
+    return done;
+}
+}  // namespace
+
+DecodedImage fitWithin(DecodedImage image, int maxSide) {
+    maxSide = std::max(1, maxSide);
+    while (image.width > maxSide || image.height > maxSide) {
+        const int longest = std::max(image.width, image.height);
+        DecodedImage next;
+        if (longest > 2 * maxSide) {
+            next.width = std::max(1, image.width / 2);
+            next.height = std::max(1, image.height / 2);
+        } else {
+            next.width = std::max(1, image.width * maxSide / longest);
+            next.height = std::max(1, image.height * maxSide / longest);
+        }
+        if (!stretch(image, next)) break;
+        image = std::move(next);
+    }
+    return image;
 }
 
 namespace {

@@ -42,6 +42,11 @@ std::optional<DecodedImage> decodeImage(const std::vector<uint8_t>& bytes, std::
 std::optional<DecodedImage> decodeImageFile(const std::string& path, std::string* error = nullptr,
                                             const ImageLimits& limits = {});
 
+// The image scaled down, aspect kept, so neither side exceeds `maxSide`
+// (halved while more than twice too large, so every source pixel counts);
+// an image that already fits comes back as it is.
+DecodedImage fitWithin(DecodedImage image, int maxSide);
+
 // RGBA pixels (rows from the top) as PNG bytes; empty, with the reason in
 // *error, when encoding fails. Pair with Files::writeAtomically to save.
 std::string encodePng(const DecodedImage& image, std::string* error = nullptr);

@@ -1,5 +1,6 @@
 // The run time's information and error log. Each line carries the frame
 // number; lines go to standard error and, when set, to the --log file.
+// Each line is made one line of valid UTF-8 first (see LogText).
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,17 @@ private:
     std::ofstream file_;
     std::vector<Line> captured_;
 };
+
+// What the log does to every line, for texts that leave the game another
+// way (an error text shown or stored).
+namespace LogText {
+// Invalid UTF-8 and control characters become U+FFFD (line breaks and tabs
+// a space).
+std::string printable(const std::string& text);
+// The user and password of every address in the text become "***":
+// "http://user:pass@host/x" -> "http://***@host/x".
+std::string withoutPasswords(const std::string& text);
+}  // namespace LogText
 
 namespace Debug {
 void Log(const std::string& text);

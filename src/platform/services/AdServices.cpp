@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/StandInSupport.h"
 
@@ -48,6 +49,10 @@ std::vector<AdOverlay> AdServices::overlays() const {
     return result;
 }
 
+bool AdServices::fullScreenShown() const {
+    return primaryStandIn_->fullScreenShown() || secondStandIn_->fullScreenShown();
+}
+
 bool AdServices::handleClick(Vector2 point) {
     if (secondStandIn_->handleClick(point)) return true;
     return primaryStandIn_->handleClick(point);
@@ -56,6 +61,7 @@ bool AdServices::handleClick(Vector2 point) {
 void AdServices::beginFrame() {
     primaryStandIn_->update();
     secondStandIn_->update();
+    engine_.module<AudioSystem>().setDuck(fullScreenShown() ? AudioSystem::duckedLevel : 1.0f);
 }
 
 bool AdServices::takePress(Vector2 point) {
@@ -89,10 +95,7 @@ std::vector<AdOverlay> adOverlays(Engine& engine) { return AdServices::of(engine
 
 bool handleAdOverlayClick(Engine& engine, Vector2 point) { return AdServices::of(engine).handleClick(point); }
 
-bool adOverlayBlocksInput(Engine& engine) {
-    AdServices& services = AdServices::of(engine);
-    return services.primaryStandIn().fullScreenShown() || services.secondStandIn().fullScreenShown();
-}
+bool adOverlayBlocksInput(Engine& engine) { return AdServices::of(engine).fullScreenShown(); }
 
 void paintAdOverlays(Engine& engine, AdOverlayPainter& painter) {
     const Color backdrop{0.08f, 0.08f, 0.12f, 0.94f};

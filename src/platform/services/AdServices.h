@@ -33,6 +33,8 @@ public:
     DesktopSecondAds& secondStandIn() { return *secondStandIn_; }
 
     std::vector<AdOverlay> overlays() const;
+    // Whether a full-screen ad of either stand-in is on screen.
+    bool fullScreenShown() const;
     bool handleClick(Vector2 point);
 
     void beginFrame() override;

@@ -47,6 +47,9 @@ const std::string& DeviceServices::dataDirectory() {
     while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
     if (!Files::makeDirectories(directory))
         engine.log().write(Log::Level::Error, "The data directory '" + directory + "' could not be created");
+    if (size_t removed = Files::removeStaleTemporaries(directory))
+        engine.log().write(Log::Level::Info, "Removed " + std::to_string(removed) +
+                                                 " unfinished temporary file(s) from the data directory");
     dataDirectory_ = directory;
     return dataDirectory_;
 }

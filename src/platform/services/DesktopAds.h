@@ -14,6 +14,13 @@
 //   show is a full-screen overlay: closing before `videoSeconds` is
 //   "skipped", after it "finished"; a show that is not ready "failed".
 //
+//   both, as real networks do: a full-screen show while another full-screen
+//   ad (of either service) is up fails, and so does an interstitial (any
+//   second-service placement but "rewardedVideo") within the publisher's
+//   frequency cap, services.adFrequencyCapSeconds (45 s unless set), of the
+//   last one's close. The primary reports it with the ad's failure event,
+//   the second service with a log line and the "failed" result.
+//
 // Settings come from services.primaryAdStandIn and services.secondAdStandIn
 // of the project settings and can be changed by tests.
 #pragma once
@@ -84,6 +91,9 @@ public:
     bool isInitialized() const override;
     bool isReady(const std::string& placementId) const override;
     void show(const std::string& placementId, const ShowOptions& options) override;
+
+    // The placement whose shows are rewarded videos, free of the frequency cap.
+    static constexpr const char* rewardedPlacement = "rewardedVideo";
 
     SecondAdStandInSettings& settings() { return settings_; }
     const std::string& gameId() const { return gameId_; }

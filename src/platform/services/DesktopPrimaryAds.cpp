@@ -82,8 +82,20 @@ struct DesktopPrimaryAds::Core {
         }
     }
 
-    bool showFullScreen(AdOverlayKind kind, const std::shared_ptr<AdEventSource>& ad) {
-        if (fullScreen) return false;
+    // A show the rules refuse fails as a real network's does: the ad's
+    // failure event with the reason, and the ad stays loaded.
+    template <class Ad>
+    bool showFullScreen(AdOverlayKind kind, const std::shared_ptr<Ad>& ad) {
+        const bool interstitial = kind == AdOverlayKind::Interstitial;
+        FullScreenRules& rules = FullScreenRules::of(engine);
+        std::string refusal = rules.refusal(interstitial, AdServices::of(engine).fullScreenShown());
+        if (!refusal.empty()) {
+            queue<Ad>(ad, &AdEventSource::OnAdFailedToLoad, AdFailedToLoadEventArgs{"Show failed: " + refusal});
+            return false;
+        }
+        if (interstitial) rules.interstitialShownOrClosed();
+        engine.log().write(Log::Level::Info, std::string("Ad stand-in: full-screen ") +
+                                                 (interstitial ? "interstitial" : "rewarded video") + " shown");
         FullScreen shown{kind, ad};
         if (kind == AdOverlayKind::RewardedVideo) shown.rewardAt = now() + settings.rewardedSeconds;
         fullScreen = shown;
@@ -309,6 +321,8 @@ bool DesktopPrimaryAds::closeFullScreen() {
     Core& core = *core_;
     if (!core.fullScreen) return false;
     auto ad = core.fullScreen->ad.lock();
+    if (core.fullScreen->kind == AdOverlayKind::Interstitial)
+        FullScreenRules::of(core.engine).interstitialShownOrClosed();
     core.fullScreen.reset();
     if (!ad) return false;
     core.queue<AdEventSource>(ad, &AdEventSource::OnAdClosed);

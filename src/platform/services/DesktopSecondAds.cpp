@@ -46,10 +46,17 @@ bool DesktopSecondAds::isReady(const std::string& placementId) const {
 
 void DesktopSecondAds::show(const std::string& placementId, const ShowOptions& options) {
     std::string name = resolve(placementId);
-    if (!isReady(name)) {
+    FullScreenRules& rules = FullScreenRules::of(engine_);
+    const bool interstitial = name != rewardedPlacement;
+    std::string refusal = rules.refusal(interstitial, AdServices::of(engine_).fullScreenShown());
+    if (refusal.empty() && !isReady(name)) refusal = "the placement is not ready";
+    if (!refusal.empty()) {
+        engine_.log().write(Log::Level::Info, "Second ad service: the show of '" + name + "' failed: " + refusal);
         report(options, ShowResult::Failed);
         return;
     }
+    if (interstitial) rules.interstitialShownOrClosed();
+    engine_.log().write(Log::Level::Info, "Ad stand-in: full-screen second-service '" + name + "' shown");
     placements_[name].ready = false;
     showing_ = Showing{name, engine_.time() + settings_.videoSeconds, options};
 }
@@ -85,6 +92,7 @@ bool DesktopSecondAds::closeFullScreen() {
     if (!showing_) return false;
     Showing ended = std::move(*showing_);
     showing_.reset();
+    if (ended.placement != rewardedPlacement) FullScreenRules::of(engine_).interstitialShownOrClosed();
     report(ended.options, engine_.time() >= ended.endsAt ? ShowResult::Finished : ShowResult::Skipped);
     scheduleLoad(placements_[ended.placement], settings_.loadDelaySeconds);
     return true;

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -51,6 +52,12 @@ public:
 private:
     sqlite3_stmt* statement_ = nullptr;
 };
+
+bool cannotWrite(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+           primary == SQLITE_IOERR || primary == SQLITE_PERM;
+}
 
 bool isCorruption(int code) {
     int primary = code & 0xff;
@@ -102,7 +109,7 @@ private:
     // The stored value of `key`; none when it is missing or cannot be read.
     std::optional<int> lookup(const std::string& key) {
         std::optional<int> value;
-        run("read '" + key + "'", [&] {
+        runReading("read '" + key + "'", [&] {
             const Statement& s = select_;
             s.reset();
             sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -118,7 +125,12 @@ private:
     // aside and the statement is tried once more on a fresh one; any other
     // failure (full disk, no permission) is logged and the game goes on.
     template <class Body>
-    void run(const std::string& what, Body body, bool writes = false) {
+    void runReading(const std::string& what, Body body) {
+        run(what, body, false);
+    }
+
+    template <class Body>
+    void run(const std::string& what, Body body, bool writes = true) {
         if (!ensureOpen()) return;
         int code = body();
         if (isCorruption(code)) {
@@ -126,6 +138,8 @@ private:
             if (!ensureOpen()) return;
             code = body();
         }
+        // A store that opened but refuses writes (read-only, no room).
+        if (writes && !inMemory_ && cannotWrite(code) && useMemory(sqlite3_errmsg(db_))) code = body();
         if (writes && code == SQLITE_OK) syncDataDirectory();
         if (code != SQLITE_OK)
             engine_.log().write(Log::Level::Error, "The key-value store could not " + what + ": " +
@@ -143,11 +157,86 @@ private:
             setAside(problem);
             if (open(path_, problem) == SQLITE_OK) return true;
         }
-        // Nowhere to write: keep the values for this run only.
-        engine_.log().write(Log::Level::Error, "The key-value store '" + path_ + "' cannot be used (" + problem +
-                                                   "); values are kept in memory for this run");
+        return useMemory(problem);
+    }
+
+    // Nowhere to write (a read-only folder, no room for the shared-memory
+    // file): what is stored is still read, and changes last this run only.
+    bool useMemory(std::string problem) {
+        inMemory_ = true;
         std::string ignored;
-        return open(":memory:", ignored) == SQLITE_OK;
+        if (open(":memory:", ignored) != SQLITE_OK) return false;
+        std::string unread;
+        if (Files::exists(path_) && copyIntoMemory(unread)) {
+            engine_.log().write(Log::Level::Error,
+                                "The key-value store '" + path_ + "' cannot be written (" + problem +
+                                    "); its values are read, and changes are kept in memory for this run");
+        } else {
+            if (!unread.empty()) problem += "; " + unread;
+            engine_.log().write(Log::Level::Error, "The key-value store '" + path_ + "' cannot be used (" + problem +
+                                                       "); values are kept in memory for this run");
+        }
+        return true;
+    }
+
+    // Copies the stored values into the open in-memory store, reading the
+    // file without writing to it or beside it.
+    bool copyIntoMemory(std::string& problem) {
+        // The plain read-only open needs the shared-memory file of the
+        // journal; without it the file is read as it stands on disk.
+        for (const std::string& name :
+             {"file:" + uriPath(path_) + "?mode=ro", "file:" + uriPath(path_) + "?immutable=1"}) {
+            sqlite3* file = nullptr;
+            int code = sqlite3_open_v2(name.c_str(), &file,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+            if (code == SQLITE_OK) {
+                sqlite3_stmt* raw = nullptr;
+                code = sqlite3_prepare_v2(file, "SELECT key, value FROM prefs", -1, &raw, nullptr);
+                while (code == SQLITE_OK) {
+                    int step = sqlite3_step(raw);
+                    if (step == SQLITE_DONE) break;
+                    if (step != SQLITE_ROW) {
+                        code = step;
+                        break;
+                    }
+                    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+                    const Statement& s = upsert_;
+                    s.reset();
+                    sqlite3_bind_text(s.get(), 1, key ? key : "", sqlite3_column_bytes(raw, 0), SQLITE_TRANSIENT);
+                    sqlite3_bind_int(s.get(), 2, sqlite3_column_int(raw, 1));
+                    if (sqlite3_step(s.get()) != SQLITE_DONE) {
+                        code = sqlite3_errcode(db_);
+                        problem = sqlite3_errmsg(db_);
+                    }
+                    s.reset();
+                }
+                sqlite3_finalize(raw);
+                if (code != SQLITE_OK && problem.empty()) problem = sqlite3_errmsg(file);
+            } else {
+                problem = file ? sqlite3_errmsg(file) : sqlite3_errstr(code);
+            }
+            sqlite3_close_v2(file);
+            if (code == SQLITE_OK) return true;
+            // Half a copy would mix the two tries.
+            exec("DELETE FROM prefs");
+        }
+        return false;
+    }
+
+    // A path as the path part of a "file:" address.
+    static std::string uriPath(const std::string& path) {
+        static const char* const hex = "0123456789ABCDEF";
+        std::string out;
+        for (unsigned char c : path) {
+            if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+                out += static_cast<char>(c);
+            } else {
+                out += '%';
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            }
+        }
+        return out;
     }
 
     int open(const std::string& path, std::string& problem) {
@@ -227,6 +316,7 @@ private:
     Engine& engine_;
     std::string path_;
     sqlite3* db_ = nullptr;
+    bool inMemory_ = false;  // for the rest of the run, once the file could not be written
     Statement select_;
     Statement upsert_;
     Statement remove_;

@@ -1,7 +1,8 @@
 // The SQLite file behind PlayerPrefs: an engine module, so every engine
 // (and every test's temporary data directory) gets its own store. Opened on
 // first use in the data directory; a damaged file is set aside and the game
-// goes on with an empty store.
+// goes on with an empty store. A file that can be read but not written
+// keeps its values for the run, and changes stay in memory.
 #pragma once
 
 #include <memory>

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/services/NetworkWorkers.h"
 
 // The transfer itself is the desktop's (WebRequestCurl.cpp, libcurl) or the
@@ -23,7 +24,7 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, WebRequestLi
 std::shared_ptr<WebRequest> WebRequest::Get(Engine& engine, const std::string& url, WebRequestLimits limits) {
     auto request = std::make_shared<WebRequest>(url, limits);
     if (!isWebAddress(url)) {
-        request->finish("only http and https addresses are fetched: '" + url + "'");
+        request->finish("only http and https addresses are fetched: '" + LogText::withoutPasswords(url) + "'");
         return request;
     }
     NetworkWorkers::of(engine).start(request);

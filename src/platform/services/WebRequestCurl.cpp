@@ -7,6 +7,8 @@
 #include <cctype>
 #include <mutex>
 
+#include "platform/core/Log.h"
+
 namespace {
 void initialiseCurlOnce() {
     static std::once_flag once;
@@ -87,19 +89,23 @@ void WebRequest::perform() {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode_);
     curl_easy_cleanup(curl);
 
+    // A failure says where from (never with the address's password); the
+    // server's reason phrase is its bytes, made printable.
+    std::string from = " (" + LogText::withoutPasswords(url_) + ")";
     std::string tooLarge = "the response is larger than " + std::to_string(limits_.maxBytes) + " bytes";
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         body_.clear();
-        finish(tooLarge);
+        finish(tooLarge + from);
     } else if (code == CURLE_ABORTED_BY_CALLBACK) {
         finish("cancelled");
     } else if (code != CURLE_OK) {
         body_.clear();
-        finish(errorText[0] ? errorText : curl_easy_strerror(code));
+        finish(LogText::withoutPasswords(errorText[0] ? errorText : curl_easy_strerror(code)) + from);
     } else if (responseCode_ < 200 || responseCode_ > 299) {
         // Only a 2xx carries the document: a redirect that was not followed
         // (no Location) or an informational reply must not replace a cached copy.
-        finish(std::to_string(responseCode_) + (transfer.reason.empty() ? "" : " " + transfer.reason));
+        std::string reason = LogText::printable(transfer.reason);
+        finish(std::to_string(responseCode_) + (reason.empty() ? "" : " " + reason) + from);
     } else {
         finish("");
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/services/NetworkWorkers.h"
 #include "platform/services/Ping.h"
 #include "platform/services/WebRequest.h"
@@ -49,16 +50,18 @@ void NetworkWorkers::start(const std::shared_ptr<WebRequest>& request) {
         if (auto request = transfer->request.lock()) {
             request->responseCode_ = fetch->status;
             const size_t size = static_cast<size_t>(fetch->numBytes);
+            // As on the desktop: where from (never with a password), the reason made printable.
+            const std::string from = " (" + LogText::withoutPasswords(request->url()) + ")";
+            const std::string reason = LogText::printable(fetch->statusText);
             if (request->cancelled_.load()) {
                 request->finish("cancelled");
             } else if (fetch->status == 0) {
-                request->finish(fetch->readyState == 4 && fetch->statusText[0] ? fetch->statusText
-                                                                                 : "the request failed (offline, refused or timed out)");
+                request->finish((reason.empty() ? "the request failed (offline, refused or timed out)" : reason) + from);
             } else if (size > request->limits_.maxBytes) {
-                request->finish("the response is larger than " + std::to_string(request->limits_.maxBytes) + " bytes");
+                request->finish("the response is larger than " + std::to_string(request->limits_.maxBytes) + " bytes" +
+                                from);
             } else if (fetch->status < 200 || fetch->status > 299) {
-                std::string reason = fetch->statusText;
-                request->finish(std::to_string(fetch->status) + (reason.empty() ? "" : " " + reason));
+                request->finish(std::to_string(fetch->status) + (reason.empty() ? "" : " " + reason) + from);
             } else {
                 request->body_.assign(fetch->data, fetch->data + size);
                 request->finish("");

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "TestContext.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundOutputProbe.h"
 #include "platform/core/SceneManager.h"
+#include "platform/services/ServicesTestSupport.h"
 
 namespace {
 
@@ -186,5 +190,47 @@ TEST(Audio, NoSoundDevicePlaysSilentlyAndKeepsTheRecord) {
         setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
     } else {
         unsetenv("SDL_AUDIODRIVER");
+    }
+}
+
+TEST(SoundOutputProbe, OnlyAMachineWithNowhereToPlaySoundIsSkipped) {
+    TemporaryDirectory folder;
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(folder.file(name)) << text;
+        return folder.file(name);
+    };
+    const std::string noCards = write("no_cards", "--- no soundcards ---\n");
+    const std::string oneCard = write("one_card", " 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n");
+    const std::string runtime = folder.path() + "/run";
+    std::filesystem::create_directories(runtime + "/pulse");
+    const std::string withPulse = folder.path() + "/run_pulse";
+    std::filesystem::create_directories(withPulse + "/pulse");
+    write("run_pulse/pulse/native", "");
+    struct Case {
+        const char* name;
+        SoundOutputProbe probe;
+        bool silent;
+    };
+    auto probe = [&](std::string cards) {
+        SoundOutputProbe p;
+        p.cardList = std::move(cards);
+        p.runtimeDir = runtime;
+        p.systemPulseSocket = folder.path() + "/none";
+        return p;
+    };
+    std::vector<Case> cases = {
+        {"no card list at all (a container)", probe(folder.path() + "/missing"), true},
+        {"a card list without cards", probe(noCards), true},
+        {"a sound card", probe(oneCard), false},
+        {"a user's sound server", probe(noCards), false},
+        {"a server named by hand", probe(noCards), false},
+        {"a driver chosen by hand", probe(noCards), false},
+    };
+    cases[3].probe.runtimeDir = withPulse;
+    cases[4].probe.pulseServer = "tcp:localhost";
+    cases[5].probe.audioDriver = "disk";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(!c.probe.nothingToPlayOn().empty(), c.silent);
     }
 }

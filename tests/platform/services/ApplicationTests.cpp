@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
 
 #include "ServicesTestSupport.h"
 #include "TestContext.h"
+#include "platform/core/Files.h"
 #include "platform/services/Application.h"
 #include "platform/services/Random.h"
 
@@ -66,6 +70,42 @@ TEST(Application, IdentifierQuitAndDataDirectoryComeFromTheEngine) {
     EXPECT_FALSE(context.engine->quitRequested());
     Application::Quit();
     EXPECT_TRUE(context.engine->quitRequested());
+}
+
+// Writes that a crash or a kill cut short leave their temporary files; the
+// next start removes those, and only those: names of our own form whose
+// process is gone.
+TEST(Application, StartRemovesTemporaryFilesOfEndedProcesses) {
+    pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string gone = std::to_string(ended), alive = std::to_string(::getppid()),
+                      ours = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        bool stays;
+    };
+    const std::vector<Case> cases = {
+        {"NativeAds0.png.tmp" + gone + "-3", false},
+        {"promo.json.tmp" + gone + "-12", false},
+        {"promo.json.tmp" + alive + "-1", true},  // another process may be writing it
+        {"promo.json.tmp" + ours + "-1", true},
+        {"notes.tmp", true},
+        {"notes.tmp" + gone, true},
+        {"notes.tmp" + gone + "-", true},
+        {"notes.tmp" + gone + "-2.txt", true},
+        {".tmp" + gone + "-2", true},
+        {"playerprefs.sqlite", true},
+    };
+    TemporaryDirectory data;
+    for (const Case& c : cases) ASSERT_TRUE(Files::writeAtomically(data.file(c.name), "x"));
+    std::filesystem::create_directory(data.file("folder.tmp" + gone + "-1"));
+    TestContext context(headlessIn(data.path()));
+    Application::persistentDataPath();
+    for (const Case& c : cases) EXPECT_EQ(Files::exists(data.file(c.name)), c.stays) << c.name;
+    EXPECT_TRUE(Files::exists(data.file("folder.tmp" + gone + "-1"))) << "folders are not ours";
+    EXPECT_TRUE(context.engine->log().contains("Removed 2 unfinished temporary file(s) from the data directory"));
 }
 
 TEST(Random, SeededSequencesRepeatAndStayInRange) {

@@ -3,7 +3,10 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "TestContext.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Presentation.h"
@@ -345,4 +348,100 @@ TEST(PrimaryAdStandIn, HandlerMayUseServicesNotYetStarted) {
     video->LoadAd(AdRequest::Builder().Build(), "ca-app-pub-test/3");
     context.runSeconds(1);
     EXPECT_EQ(PlayerPrefs::GetInt("Lock"), 1);
+}
+
+// The rules a real network keeps, across both stand-ins: one full-screen ad
+// at a time, and the publisher's frequency cap between interstitials.
+TEST(AdStandIns, AFullScreenShowFailsOverAnotherAdOrWithinTheFrequencyCap) {
+    enum class Kind { Interstitial, Rewarded, SecondVideo, SecondRewarded };
+    struct Case {
+        const char* name;
+        Kind first;
+        bool closeFirst;
+        float waitSeconds;  // after the first ad, before the second show
+        Kind then;
+        std::optional<float> capSeconds;  // none: left out, the default
+        std::string refusal;              // empty: the second ad shows
+    };
+    const std::string busy = "another full-screen ad is on screen";
+    const std::string capped = "frequency cap";
+    const std::vector<Case> cases = {
+        {"interstitial over a second-service video", Kind::SecondVideo, false, 0, Kind::Interstitial, {}, busy},
+        {"second-service video over an interstitial", Kind::Interstitial, false, 0, Kind::SecondVideo, {}, busy},
+        {"rewarded video over an interstitial", Kind::Interstitial, false, 0, Kind::Rewarded, {}, busy},
+        {"interstitial within the cap", Kind::Interstitial, true, 30, Kind::Interstitial, {}, capped},
+        {"second-service video within the cap", Kind::Interstitial, true, 30, Kind::SecondVideo, {}, capped},
+        {"interstitial once the default cap has passed", Kind::SecondVideo, true, 46, Kind::Interstitial, {}, ""},
+        {"a cap set in the project", Kind::Interstitial, true, 46, Kind::Interstitial, 60.0f, capped},
+        {"no cap", Kind::Interstitial, true, 0, Kind::SecondVideo, 0.0f, ""},
+        {"rewarded videos are not capped", Kind::Interstitial, true, 1, Kind::Rewarded, {}, ""},
+        {"nor the second service's", Kind::SecondVideo, true, 1, Kind::SecondRewarded, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestContext context;
+        auto& serviceSettings = context.engine->settings().raw["services"];
+        if (c.capSeconds) serviceSettings["adFrequencyCapSeconds"] = *c.capSeconds;
+        else serviceSettings.erase("adFrequencyCapSeconds");
+        auto& services = AdServices::of(*context.engine);
+        auto& audio = context.engine->module<AudioSystem>();
+        Timeline timeline;
+        std::vector<std::shared_ptr<InterstitialAd>> interstitials;
+        for (int i = 0; i < 2; ++i) {
+            interstitials.push_back(PrimaryAds::CreateInterstitial("ca-app-pub-test/1"));
+            timeline.watch(*interstitials.back(), "interstitial");
+            interstitials.back()->LoadAd(AdRequest::Builder().Build());
+        }
+        auto video = PrimaryAds::RewardBasedVideo();
+        timeline.watch(*video, "rewarded");
+        video->LoadAd(AdRequest::Builder().Build(), "ca-app-pub-test/2");
+        Advertisement::Initialize("1234567");
+        std::vector<ShowResult> results;
+        ShowOptions options{[&](ShowResult result) { results.push_back(result); }};
+        context.runSeconds(0.6f);
+        timeline.take();
+
+        int nextInterstitial = 0;
+        auto show = [&](Kind kind) {
+            switch (kind) {
+                case Kind::Interstitial: interstitials[nextInterstitial++]->Show(); break;
+                case Kind::Rewarded: video->Show(); break;
+                case Kind::SecondVideo: Advertisement::Show("video", options); break;
+                case Kind::SecondRewarded: Advertisement::Show("rewardedVideo", options); break;
+            }
+            context.run(1);
+        };
+        show(c.first);
+        ASSERT_TRUE(services.fullScreenShown());
+        EXPECT_EQ(audio.duck(), AudioSystem::duckedLevel) << "music and effects duck under the ad";
+        if (c.closeFirst) {
+            services.primaryStandIn().closeFullScreen();
+            services.secondStandIn().closeFullScreen();
+            context.run(1);
+            EXPECT_EQ(audio.duck(), 1.0f);
+        }
+        context.runSeconds(c.waitSeconds);
+        timeline.take();
+        results.clear();
+        const size_t before = adOverlays(*context.engine).size();
+
+        show(c.then);
+        const bool second = c.then == Kind::SecondVideo || c.then == Kind::SecondRewarded;
+        const size_t shown = adOverlays(*context.engine).size();
+        if (c.refusal.empty()) {
+            EXPECT_EQ(shown, before + 1);
+            EXPECT_TRUE(results.empty());
+        } else {
+            EXPECT_EQ(shown, before) << "never two at once, nothing within the cap";
+            if (second) {
+                EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Failed});
+                EXPECT_TRUE(
+                    context.engine->log().contains("Second ad service: the show of 'video' failed: " + c.refusal));
+            } else {
+                auto lines = timeline.take();
+                ASSERT_EQ(lines.size(), 1u);
+                EXPECT_EQ(lines[0].find(" failed: Show failed: " + c.refusal), lines[0].find(' '));
+            }
+        }
+    }
 }

@@ -178,3 +178,65 @@ TEST(PlayerPrefs, DamagedStoreIsSetAsideAndTheGameStartsWithDefaults) {
         EXPECT_FALSE(reopened.engine->log().contains("is unreadable"));
     }
 }
+
+// A store that can be read but not written (a read-only data folder; no
+// room or no way to make the journal's shared-memory file, which a folder
+// in its place stands for, as it does for root too): the stored values are
+// read, changes last for the run, the log says so once, and the file is
+// left as it was.
+TEST(PlayerPrefs, AStoreThatCannotBeWrittenIsStillRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& directory)> block;
+        std::function<void(const std::string& directory)> unblock;
+    };
+    const std::vector<Case> cases = {
+        {"no shared-memory file",
+         [](const std::string& directory) {
+             std::filesystem::create_directory(directory + "/" + PlayerPrefs::storeFileName + "-shm");
+         },
+         [](const std::string& directory) {
+             std::filesystem::remove(directory + "/" + PlayerPrefs::storeFileName + "-shm");
+         }},
+        {"read-only data folder",
+         [](const std::string& directory) {
+             std::filesystem::permissions(directory,
+                                          std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         },
+         [](const std::string& directory) {
+             std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Permissions do not stop root; the first case covers the same path.
+        if (std::string(c.name) == "read-only data folder" && ::geteuid() == 0) continue;
+        TemporaryDirectory data;
+        {
+            TestContext writer(headlessIn(data.path()));
+            PlayerPrefs::SetInt("LastLevel", 5);
+            PlayerPrefs::SetInt("privacy", 1);
+        }
+        std::string stored = *Files::read(data.file(PlayerPrefs::storeFileName));
+        c.block(data.path());
+        {
+            TestContext context(headlessIn(data.path()));
+            EXPECT_EQ(PlayerPrefs::GetInt("LastLevel"), 5);
+            EXPECT_EQ(PlayerPrefs::GetInt("privacy"), 1);
+            PlayerPrefs::SetInt("LastLevel", 6);
+            PlayerPrefs::DeleteKey("privacy");
+            EXPECT_EQ(PlayerPrefs::GetInt("LastLevel"), 6);
+            EXPECT_FALSE(PlayerPrefs::HasKey("privacy"));
+            std::string lines;
+            for (const Log::Line& line : context.engine->log().captured()) lines += line.text + "\n";
+            EXPECT_EQ(context.engine->log().count("key-value store"), 1u) << lines;
+            EXPECT_TRUE(context.engine->log().contains("its values are read, and changes are kept in memory"));
+        }
+        c.unblock(data.path());
+        EXPECT_EQ(*Files::read(data.file(PlayerPrefs::storeFileName)), stored);
+        TestContext reopened(headlessIn(data.path()));
+        EXPECT_EQ(PlayerPrefs::GetInt("LastLevel"), 5);
+        EXPECT_EQ(PlayerPrefs::GetInt("privacy"), 1);
+        EXPECT_FALSE(reopened.engine->log().contains("key-value store"));
+    }
+}

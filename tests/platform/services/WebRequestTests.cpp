@@ -91,6 +91,24 @@ TEST(WebRequest, RefusedConnectionAndNonWebAddressesEndWithAnError) {
     }
 }
 
+// A failure names the address it came from, without the password in it,
+// and the server's reason phrase as printable text.
+TEST(WebRequest, ErrorNamesTheAddressWithoutItsPassword) {
+    TestContext context;
+    LocalHttpServer server;
+    server.route("/odd", {500, "Broken \xff\x1b[2J", {}, "", 0, true});
+    std::string address = server.url("/odd");
+    address.insert(std::string("http://").size(), "player:secret@");
+    auto www = WebRequest::Get(address);
+    ASSERT_TRUE(tickUntil(*context.engine, [&] { return www->isDone(); }));
+    std::string shown = server.url("/odd");
+    shown.insert(std::string("http://").size(), "***@");
+    EXPECT_EQ(www->error(), "500 Broken \xef\xbf\xbd\xef\xbf\xbd[2J (" + shown + ")");
+
+    auto refused = WebRequest::Get("ftp://player:secret@127.0.0.1/x");
+    EXPECT_EQ(refused->error(), "only http and https addresses are fetched: 'ftp://***@127.0.0.1/x'");
+}
+
 TEST(WebRequest, RoutineWaitsForTheDownload) {
     TestContext context;
     LocalHttpServer server;
