@@ -218,6 +218,4 @@ void Admob_Initialization::HandleRewardBasedVideoLeftApplication(const void*, co
     Debug::Log("HandleRewardBasedVideoLeftApplication event received");
 }
 
-std::string Admob_Initialization::amountText(double amount) {
-    return numbertext::shortest(amount);
-}
+std::string Admob_Initialization::amountText(double amount) { return numbertext::shortest(amount); }

@@ -26,9 +26,9 @@
 #include "platform/core/ScriptedInput.h"
 #include "platform/core/StateDump.h"
 #include "platform/presentation/Presentation.h"
-#include "platform/services/PlayerPrefs.h"
 #include "platform/services/AdOverlayLayer.h"
 #include "platform/services/DesktopAds.h"
+#include "platform/services/PlayerPrefs.h"
 #include "platform/services/RegisterServices.h"
 
 namespace {

@@ -48,8 +48,10 @@ const Mixer* loadMixer(std::string& error) {
 #if defined(__EMSCRIPTEN__)
     // The browser build links the mixer in: a page loads no shared objects.
     (void)error;
-    mixer = {Mix_OpenAudio, Mix_CloseAudio, Mix_AllocateChannels, Mix_LoadWAV_RW, Mix_FreeChunk, Mix_PlayChannelTimed,
-             Mix_HaltChannel, Mix_Playing, Mix_Pause, Mix_Resume, Mix_Volume};
+    mixer = {Mix_OpenAudio,   Mix_CloseAudio, Mix_AllocateChannels,
+             Mix_LoadWAV_RW,  Mix_FreeChunk,  Mix_PlayChannelTimed,
+             Mix_HaltChannel, Mix_Playing,    Mix_Pause,
+             Mix_Resume,      Mix_Volume};
     loaded = true;
     return &mixer;
 #else

@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/core/DataSync.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/services/Application.h"
-#include "platform/core/DataSync.h"
 
 // The store lives as long as its engine, so every engine (and every test's
 // temporary data directory) gets its own file. WAL with synchronous FULL
@@ -81,7 +81,7 @@ struct PrefsStore::Database {
             int code = sqlite3_step(s.get());
             s.reset();
             return code == SQLITE_DONE ? SQLITE_OK : code;
-        }, true);
+        });
     }
 
     void deleteKey(const std::string& key) {
@@ -92,7 +92,7 @@ struct PrefsStore::Database {
             int code = sqlite3_step(s.get());
             s.reset();
             return code == SQLITE_DONE ? SQLITE_OK : code;
-        }, true);
+        });
     }
 
     void deleteAll() {
@@ -102,7 +102,7 @@ struct PrefsStore::Database {
             int code = sqlite3_step(s.get());
             s.reset();
             return code == SQLITE_DONE ? SQLITE_OK : code;
-        }, true);
+        });
     }
 
 private:

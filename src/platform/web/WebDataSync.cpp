@@ -5,8 +5,11 @@
 
 #include "platform/core/DataSync.h"
 
+// The body is JavaScript.
+// clang-format off
 EM_JS(void, requestBrowserSync, (), {
     if (typeof Module.tarnelSyncData === "function") Module.tarnelSyncData();
 });
+// clang-format on
 
 void syncDataDirectory() { requestBrowserSync(); }

@@ -12,6 +12,8 @@ std::function<bool()>& loopFrame() {
 
 // Each frame's start and length (ms) go to the page, which keeps the last
 // few thousand for its measurements; the first marks the page's first frame.
+// The bodies are JavaScript.
+// clang-format off
 EM_JS(void, frameStarted, (), {
     Module.tarnelFrameStart = performance.now();
     if (Module.tarnelFirstFrame === undefined) Module.tarnelFirstFrame = Module.tarnelFrameStart;
@@ -24,6 +26,7 @@ EM_JS(void, frameEnded, (), {
 EM_JS(void, loopEnded, (), {
     if (typeof Module.tarnelEnded === "function") Module.tarnelEnded();
 });
+// clang-format on
 
 void browserFrame() {
     frameStarted();

@@ -20,7 +20,10 @@ struct NetworkWorkers::BrowserTransfer {
 };
 
 namespace {
+// The body is JavaScript.
+// clang-format off
 EM_JS(int, browserIsOnline, (), { return (typeof navigator === "undefined" || navigator.onLine) ? 1 : 0; });
+// clang-format on
 }  // namespace
 
 // The browser performs the transfer; see NetworkWorkers::start.
@@ -56,7 +59,8 @@ void NetworkWorkers::start(const std::shared_ptr<WebRequest>& request) {
             if (request->cancelled_.load()) {
                 request->finish("cancelled");
             } else if (fetch->status == 0) {
-                request->finish((reason.empty() ? "the request failed (offline, refused or timed out)" : reason) + from);
+                request->finish((reason.empty() ? "the request failed (offline, refused or timed out)" : reason) +
+                                from);
             } else if (size > request->limits_.maxBytes) {
                 request->finish("the response is larger than " + std::to_string(request->limits_.maxBytes) + " bytes" +
                                 from);

@@ -6,13 +6,19 @@
 #include "platform/services/Application.h"
 
 namespace {
+// The body is JavaScript.
+// clang-format off
 EM_JS(int, openInBrowser, (const char* link), {
     window.open(UTF8ToString(link), "_blank", "noopener");
     // With noopener the browser may return null even though it opened the link.
     return 1;
 });
+// clang-format on
 
+// The body is JavaScript.
+// clang-format off
 EM_JS(int, browserOnline, (), { return navigator.onLine ? 1 : 0; });
+// clang-format on
 }  // namespace
 
 SystemLinkOpener::SystemLinkOpener(Programs programs) : programs_(std::move(programs)) {}

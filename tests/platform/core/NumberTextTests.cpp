@@ -17,9 +17,18 @@ std::string standardShortest(double value) {
     return std::string(buffer, result.ptr);
 }
 
-const double writtenValues[] = {0.0,    -0.0,   0.1,    0.3,     2.5,    100.0,  -100.0, 1e20, 1e16, 1e-7,
-                                123.456, 1e21,  1e-5,   12345678901234567.0, 5e-324, 1.7976931348623157e308,
-                                0.000123, 1.0 / 3.0, -2.0 / 3.0, 4.35, 1e300, 2e-300, 65536.0, 1234567.0};
+const double writtenValues[] = {0.0,        -0.0,
+                                0.1,        0.3,
+                                2.5,        100.0,
+                                -100.0,     1e20,
+                                1e16,       1e-7,
+                                123.456,    1e21,
+                                1e-5,       12345678901234567.0,
+                                5e-324,     1.7976931348623157e308,
+                                0.000123,   1.0 / 3.0,
+                                -2.0 / 3.0, 4.35,
+                                1e300,      2e-300,
+                                65536.0,    1234567.0};
 }  // namespace
 
 TEST(NumberTextTests, FallbackWritesWhatToCharsWrites) {
@@ -34,10 +43,10 @@ TEST(NumberTextTests, FallbackReadsWhatFromCharsReads) {
         std::string text;
         bool accepted;
     };
-    const Case cases[] = {{"0", true},        {"-0", true},   {"3.25", true},     {"-1e-3", true},
-                          {"1E5", true},      {"1e400", false}, {"", false},      {"+1", false},
-                          {" 1", false},      {"1 ", false},  {"0x10", false},    {"1.5.2", false},
-                          {"e5", false},      {"-", false},   {"123456789012345678901234567890", true}};
+    const Case cases[] = {
+        {"0", true},      {"-0", true},     {"3.25", true}, {"-1e-3", true}, {"1E5", true},
+        {"1e400", false}, {"", false},      {"+1", false},  {" 1", false},   {"1 ", false},
+        {"0x10", false},  {"1.5.2", false}, {"e5", false},  {"-", false},    {"123456789012345678901234567890", true}};
     for (const Case& c : cases) {
         const char* first = c.text.data();
         const char* last = first + c.text.size();
