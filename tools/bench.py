@@ -9,12 +9,20 @@ results). Stage replays run DIR/tarnel headless on every stage of
 assets/build.json with the stage's solution, every frame drawn
 (--frame-times), and report the worst and 95th-percentile frame of the
 stage, by wall clock and by the main thread's CPU time (which a busy
-machine's other work does not inflate).
+machine's other work does not inflate), and each run's peak memory.
+
+Window frames: bench_draw_floor plays every stage's solution in a window
+on the OpenGL renderer (under Xvfb with Mesa's software GL when there is
+no display) and replays the same SDL calls from a plain SDL program; the
+table gives both main-thread CPU figures and their ratio. Skipped, with a
+message, without a display or xvfb-run.
 """
 import argparse
+import concurrent.futures
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -157,9 +165,11 @@ def stage_replays(build):
             frames = 60 + int((last + 5) * 60)
             times = Path(tmp) / f"stage{stage}.txt"
             print(f"== stage {stage} replay, drawn", flush=True)
-            subprocess.run([str(tarnel), "--headless", "--stage", str(stage), "--frames", str(frames), "--input",
-                            str(solution), "--frame-times", str(times)], env=env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
+            run = subprocess.Popen([str(tarnel), "--headless", "--stage", str(stage), "--frames", str(frames), "--input",
+                                    str(solution), "--frame-times", str(times), "--data-dir", str(Path(tmp) / f"data{stage}")],
+                                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            _, _, usage = os.wait4(run.pid, 0)
+            peak_mb = usage.ru_maxrss / 1024  # kilobytes on Linux
             if not times.exists():
                 results.append((stage, None))
                 continue
@@ -171,8 +181,49 @@ def stage_replays(build):
                 return values[-1] / 1000, values[min(len(values) - 1, len(values) * 95 // 100)] / 1000
             results.append((stage, {"wall": stats([r[1] for r in play]), "cpu": stats([r[3] for r in play]),
                                     "worstFrame": max(play, key=lambda r: r[3])[0],
-                                    "fadeCpu": stats([r[3] for r in fade]) if fade else (0, 0)}))
+                                    "fadeCpu": stats([r[3] for r in fade]) if fade else (0, 0), "peakMb": peak_mb}))
     return results
+
+
+def stage_frames(scene):
+    """Frames that cover a stage's stored solution and the walk to the door."""
+    solution = ROOT / "assets" / scene.replace(".json", ".solution.json")
+    if not solution.exists():
+        return None
+    events = json.loads(solution.read_text())["events"]
+    last = max(e["t"] + e.get("duration", 0) for e in events)
+    return 60 + int((last + 5) * 60)
+
+
+def window_floor(build):
+    """Per stage: the game's window frames against the plain SDL replay of their calls."""
+    binary = build / "bench" / "bench_draw_floor"
+    if not binary.exists():
+        return None, "bench_draw_floor not built"
+    prefix = []
+    if not os.environ.get("DISPLAY"):
+        if not shutil.which("xvfb-run"):
+            return None, "no display and no xvfb-run (Debian's xvfb package): window frames not measured"
+        prefix = ["xvfb-run", "-a", "-s", "-screen 0 1280x1440x24"]
+    scenes = json.loads((ROOT / "assets" / "build.json").read_text())["scenes"]
+    # Mesa's rasteriser threads of four runs at once share the machine.
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", LP_NUM_THREADS="3")
+    jobs = [(index - 2, stage_frames(scene)) for index, scene in enumerate(scenes) if index >= 3]
+
+    def one(job):
+        stage, frames = job
+        if frames is None:
+            return stage, None
+        out = subprocess.run(prefix + [str(binary), str(stage), str(frames)], env=env, capture_output=True, text=True)
+        line = next((l for l in out.stdout.splitlines() if l.startswith("stage ")), None)
+        if not line:
+            return stage, None
+        words = line.split()
+        return stage, dict(zip(words[0::2], words[1::2]))
+
+    print("== window frames against their plain SDL replay", flush=True)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        return sorted(pool.map(one, jobs), key=lambda r: r[0]), ""
 
 
 def main():
@@ -196,14 +247,30 @@ def main():
         lines.append(f"| bench_{name} | {what} | {value} | {goal} |")
     replays = stage_replays(build)
     lines += ["", "Stage replays (tarnel --frame-times, every frame drawn; frames of the stage, activation included):",
-              "", "| stage | worst frame CPU | p95 CPU | worst wall | p95 wall | worst fade frame CPU | goal |",
-              "|---|---|---|---|---|---|---|"]
+              "", "| stage | worst frame CPU | p95 CPU | worst wall | p95 wall | worst fade frame CPU | peak memory | goal |",
+              "|---|---|---|---|---|---|---|---|"]
     for stage, s in replays:
         if not s:
-            lines.append(f"| {stage} | failed | | | | | |")
+            lines.append(f"| {stage} | failed | | | | | | |")
             continue
         lines.append(f"| {stage} | {s['cpu'][0]:.2f} ms (frame {s['worstFrame']}) | {s['cpu'][1]:.2f} ms | "
-                     f"{s['wall'][0]:.2f} ms | {s['wall'][1]:.2f} ms | {s['fadeCpu'][0]:.2f} ms | worst < 4 ms |")
+                     f"{s['wall'][0]:.2f} ms | {s['wall'][1]:.2f} ms | {s['fadeCpu'][0]:.2f} ms | "
+                     f"{s['peakMb']:.1f} MB | worst < 4 ms, memory <= 60 MB |")
+    floor, why = window_floor(build)
+    lines += ["", "Window frames on the OpenGL renderer (bench_draw_floor; steady frames of the stage, main-thread CPU):",
+              ""]
+    if floor is None:
+        lines.append(f"Not measured: {why}.")
+    else:
+        lines += ["| stage | game frame mean | floor frame mean | ratio | game p95 | floor p95 | goal |",
+                  "|---|---|---|---|---|---|---|"]
+        for stage, f in floor:
+            if not f:
+                lines.append(f"| {stage} | failed | | | | | |")
+                continue
+            lines.append(f"| {stage} | {float(f['game_mean_us']) / 1000:.2f} ms | {float(f['floor_mean_us']) / 1000:.2f} ms | "
+                         f"{float(f['ratio']):.2f} | {float(f['game_p95_us']) / 1000:.2f} ms | "
+                         f"{float(f['floor_p95_us']) / 1000:.2f} ms | ratio <= 1.2 |")
     if results.get("solver_effort"):
         lines += ["", "Solver effort (bench_solver_effort): worst link stretch and load wander over 1 s "
                   "after settling, 5-unit rope:", ""] + solver_table(results["solver_effort"])

@@ -37,7 +37,7 @@ std::vector<Vector2> radialFan(float amount, int origin, bool clockwise) {
 }  // namespace
 
 void Image::drawWidget(Painter& painter, const Rect& screenRect) {
-    if ((color.a <= 0 && !painter.warming()) || fillAmount_ <= 0 || screenRect.width <= 0 || screenRect.height <= 0) return;
+    if (color.a <= 0 || fillAmount_ <= 0 || screenRect.width <= 0 || screenRect.height <= 0) return;
     Rect target = screenRect;
     if (preserveAspect && sprite && sprite->rect().height > 0) {
         float aspect = sprite->rect().width / sprite->rect().height;

@@ -5,24 +5,6 @@
 
 #include "platform/presentation/Painter.h"
 
-// From a polynomial good to a thousandth of a degree; only a direction
-// close to a half or whole degree goes to the library, so the result is the same.
-int LinePattern::wholeDegrees(Vector2 d) {
-    float ax = std::fabs(d.x), ay = std::fabs(d.y);
-    float small = std::min(ax, ay), large = std::max(ax, ay);
-    if (!(large > 0) || !std::isfinite(large)) return static_cast<int>(std::round(std::atan2(d.y, d.x) * Mathf::Rad2Deg));
-    float z = small / large, z2 = z * z;
-    float angle = z * (0.99997726f + z2 * (-0.33262347f + z2 * (0.19354346f + z2 * (-0.11643287f + z2 * (0.05265332f + z2 * -0.01172120f)))));
-    if (ay > ax) angle = 1.57079633f - angle;
-    if (d.x < 0) angle = 3.14159265f - angle;
-    float degrees = angle * Mathf::Rad2Deg;
-    if (d.y < 0) degrees = -degrees;
-    float fraction = degrees - std::floor(degrees);
-    if (std::fabs(fraction - 0.5f) < 0.01f || fraction < 0.01f || fraction > 0.99f)
-        return static_cast<int>(std::round(std::atan2(d.y, d.x) * Mathf::Rad2Deg));
-    return static_cast<int>(std::round(degrees));
-}
-
 void LinePattern::placements(std::vector<Placement>& out) const {
     out.clear();
     if (positions_.size() < 2) return;
@@ -65,10 +47,6 @@ void LinePattern::render(Painter& painter) {
     placements(placed_);
     auto& copies = painter.resources().scratch<std::vector<Painter::TurnedCopy>>();
     copies.clear();
-    for (const Placement& copy : placed_) {
-        // Turned in whole degrees, so copies at the same angle share one
-        // picture; a degree moves a pattern sprite's rim by a fraction of a pixel.
-        copies.push_back({copy.sprite, copy.position, wholeDegrees(copy.direction)});
-    }
+    for (const Placement& copy : placed_) copies.push_back({copy.sprite, copy.position, copy.direction});
     painter.drawTurnedCopies(copies, color);
 }

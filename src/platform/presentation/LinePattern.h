@@ -36,9 +36,6 @@ public:
     };
     // Where every copy goes this frame, caps last.
     void placements(std::vector<Placement>& out) const;
-    // The whole degrees a copy along `direction` is turned by, -180..180:
-    // std::round(std::atan2(y, x) in degrees), so copies at one angle share a picture.
-    static int wholeDegrees(Vector2 direction);
 
     void render(Painter& painter) override;
 

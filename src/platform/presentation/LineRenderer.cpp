@@ -12,9 +12,6 @@ constexpr float miterLimit = 4.0f;
 // Points closer than this (target pixels) to the strip without them are left
 // out: on a dense rope most points are, and each costs a quad.
 constexpr float simplifyTolerance = 0.35f;
-// A colour blend along the line shows in at least this many steps.
-constexpr float colourBands = 32.0f;
-constexpr float minimumPiece = 6.0f;  // target pixels
 
 // Ramer-Douglas-Peucker on an explicit stack. Distances to a span's chord
 // are compared squared and times the chord's squared length, which keeps
@@ -60,11 +57,11 @@ Vector2 perpendicular(Vector2 d) { return {-d.y, d.x}; }
 
 // Working buffers of the line drawing, kept by the painter's resources.
 struct Scratch {
-    std::vector<Vector2> points, finer, offsets;
-    std::vector<float> along, finerAlong;
+    std::vector<Vector2> points, offsets;
+    std::vector<float> along;
     std::vector<bool> keep;
     std::vector<std::pair<size_t, size_t>> spans;
-    FlatPolygons polygons;
+    Geometry strip;
 };
 
 // Leaves out the points the strip does not need. Width and colour follow
@@ -83,34 +80,6 @@ void thinOut(Scratch& buffers) {
     points.resize(kept);
     along.resize(kept);
 }
-
-// Cuts every piece into parts no longer than `band`, so a colour blend can
-// be drawn a band of one colour at a time.
-void splitIntoBands(Scratch& buffers, float band) {
-    const std::vector<Vector2>& points = buffers.points;
-    const std::vector<float>& along = buffers.along;
-    std::vector<Vector2>& finer = buffers.finer;
-    std::vector<float>& finerAlong = buffers.finerAlong;
-    finer.assign(1, points.front());
-    finerAlong.assign(1, along.front());
-    for (size_t i = 1; i < points.size(); ++i) {
-        float length = Vector2::Distance(points[i - 1], points[i]);
-        // As a float first: an endless or undefined length must not reach the cast.
-        float wanted = std::ceil(length / band);
-        int pieces = std::isfinite(wanted) ? static_cast<int>(std::clamp(wanted, 1.0f, 4096.0f)) : 1;
-        for (int k = 1; k <= pieces; ++k) {
-            float f = static_cast<float>(k) / pieces;
-            finer.push_back(Vector2::Lerp(points[i - 1], points[i], f));
-            finerAlong.push_back(Mathf::Lerp(along[i - 1], along[i], f));
-        }
-    }
-    buffers.points.swap(finer);
-    buffers.along.swap(finerAlong);
-}
-
-uint32_t argbOf(SDL_Color c) {
-    return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
-}
 }  // namespace
 
 void LineRenderer::setPositionCount(int count) { positions_.resize(static_cast<size_t>(std::max(0, count))); }
@@ -127,13 +96,9 @@ Vector3 LineRenderer::GetPosition(int index) const {
 
 void LineRenderer::SetPositions(const std::vector<Vector3>& positions) { positions_ = positions; }
 
-void LineRenderer::render(Painter& painter) {
-    if (hidden || positions_.size() < 2) return;
-    if (startColor.a <= 0 && endColor.a <= 0) return;
-
-    // Target pixels, without repeated points (they have no direction).
-    Scratch& buffers = painter.resources().scratch<Scratch>();
-    std::vector<Vector2>& points = buffers.points;
+// Target pixels without repeated points (they have no direction); false
+// when the line, with its width, lies wholly outside the view.
+bool LineRenderer::collectPoints(Painter& painter, std::vector<Vector2>& points) const {
     points.clear();
     Vector2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
     for (const Vector3& p : positions_) {
@@ -144,33 +109,20 @@ void LineRenderer::render(Painter& painter) {
         if (!points.empty() && (target - points.back()).sqrMagnitude() < 1e-4f) continue;
         points.push_back(target);
     }
-    if (points.size() < 2) return;
+    if (points.size() < 2) return false;
     float widest = std::max(startWidth, endWidth);
     Rect reach = Rect::MinMaxRect(lo.x - widest, lo.y - widest, hi.x + widest, hi.y + widest);
-    if (!painter.worldView().Overlaps(reach)) return;
+    return painter.worldView().Overlaps(reach);
+}
 
-    std::vector<float>& along = buffers.along;
-    along.assign(points.size(), 0.0f);
-    for (size_t i = 1; i < points.size(); ++i) along[i] = along[i - 1] + Vector2::Distance(points[i - 1], points[i]);
-    const float total = along.back();
-    if (points.size() > 2) thinOut(buffers);
-    // A colour blend is drawn as short bands of one colour each: a span of
-    // one colour fills fastest.
-    const SDL_Color first = Painter::toSdl(startColor), last = Painter::toSdl(endColor);
-    const bool oneColour = first.r == last.r && first.g == last.g && first.b == last.b && first.a == last.a;
-    const float ppu = painter.pixelsPerUnit();
-    const float band = oneColour ? 1e30f : std::max(minimumPiece, total / colourBands);
-    if (!oneColour && total > 0) splitIntoBands(buffers, band);
-
+// Each point's offset to its two strip corners: along the bisector of its
+// segments, longer at a bend (up to the miter limit) so the width holds.
+void LineRenderer::jointOffsets(const std::vector<Vector2>& points, const std::vector<float>& fractions, float ppu,
+                                std::vector<Vector2>& offsets) const {
     auto halfWidthAt = [&](float t) {
         // Thinner than a pixel would break up into dots.
         return std::max(0.5f, Mathf::Lerp(startWidth, endWidth, t) * ppu * 0.5f);
     };
-    auto colourAt = [&](float t) { return Painter::toSdl(Color::Lerp(startColor, endColor, t)); };
-    auto fraction = [&](size_t i) { return total > 0 ? along[i] / total : 0.0f; };
-
-    // Each point's two strip corners.
-    std::vector<Vector2>& offsets = buffers.offsets;
     offsets.resize(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         Vector2 before = i > 0 ? (points[i] - points[i - 1]).normalized() : Vector2{};
@@ -188,41 +140,68 @@ void LineRenderer::render(Painter& painter) {
             float cosine = Vector2::Dot(normal, perpendicular(before));
             stretch = std::min(miterLimit, 1.0f / std::max(cosine, 1.0f / miterLimit));
         }
-        offsets[i] = normal * (halfWidthAt(fraction(i)) * stretch);
+        offsets[i] = normal * (halfWidthAt(fractions[i]) * stretch);
     }
+}
 
-    // Quads between neighbouring points, corners in order round each (a fan
-    // from the first corner when a sharp turn folds one).
-    FlatPolygons& polygons = buffers.polygons;
-    polygons.clear();
-    auto corner = [&](size_t i, float side) { return points[i] + offsets[i] * side; };
-    const uint32_t firstArgb = argbOf(first);
-    for (size_t i = 1; i < points.size(); ++i) {
-        uint32_t colour = oneColour ? firstArgb : argbOf(colourAt((fraction(i - 1) + fraction(i)) * 0.5f));
-        polygons.add({corner(i, 1), corner(i - 1, 1), corner(i - 1, -1), corner(i, -1)}, colour);
+// Two vertices a point, coloured by its place along the line; a quad
+// between neighbours, as a fan from its first corner (which stays right
+// when a sharp turn folds it).
+void LineRenderer::buildStrip(const std::vector<Vector2>& points, const std::vector<Vector2>& offsets,
+                              const std::vector<float>& fractions, Geometry& strip) const {
+    strip.clear();
+    for (size_t i = 0; i < points.size(); ++i) {
+        const SDL_Color colour = Painter::toSdl(Color::Lerp(startColor, endColor, fractions[i]));
+        const Vector2 left = points[i] + offsets[i], right = points[i] - offsets[i];
+        strip.vertices.push_back({{left.x, left.y}, colour, {0, 0}});
+        strip.vertices.push_back({{right.x, right.y}, colour, {0, 0}});
+        if (i == 0) continue;
+        const int here = static_cast<int>(2 * i), before = here - 2;
+        strip.indices.insert(strip.indices.end(), {here, before, before + 1, here, before + 1, here + 1});
     }
+}
 
-    if (numCapVertices > 0) {
-        // Half discs on the strip's end corners, `from` round to `to`; they
-        // share the end edge exactly, so no pixel there is left out or drawn twice.
-        auto cap = [&](size_t at, Vector2 from, Vector2 to, Vector2 away, float t) {
-            Vector2 centre = points[at];
-            Vector2 side = from - centre;
-            Vector2 outward = away.normalized() * side.magnitude();
-            int steps = std::min(numCapVertices, maxCapVertices) + 1;  // a round cap needs no more
-            int begin = static_cast<int>(polygons.corners.size());
-            polygons.corners.push_back(from);
-            for (int s = 1; s < steps; ++s) {
-                float angle = Mathf::PI * s / steps;
-                polygons.corners.push_back(centre + side * std::cos(angle) + outward * std::sin(angle));
-            }
-            polygons.corners.push_back(to);
-            polygons.shapes.push_back({begin, steps + 1, argbOf(colourAt(t))});
-        };
-        const size_t end = points.size() - 1;
-        cap(0, corner(0, -1), corner(0, 1), points[0] - points[1], 0.0f);
-        cap(end, corner(end, 1), corner(end, -1), points[end] - points[end - 1], 1.0f);
-    }
-    bool opaque = first.a == 255 && last.a == 255;
-    painter.fillPolygons(polygons, !opaque);
+// Half discs on the strip's end corners, sharing the end edge exactly.
+void LineRenderer::addCaps(const std::vector<Vector2>& points, const std::vector<Vector2>& offsets,
+                           Geometry& strip) const {
+    if (numCapVertices <= 0) return;
+    const int steps = std::min(numCapVertices, maxCapVertices) + 1;  // a round cap needs no more
+    std::vector<Vector2> fan(static_cast<size_t>(steps) + 1);
+    auto cap = [&](size_t at, Vector2 from, Vector2 to, Vector2 away, Color colour) {
+        Vector2 centre = points[at];
+        Vector2 side = from - centre;
+        Vector2 outward = away.normalized() * side.magnitude();
+        fan.front() = from;
+        for (int s = 1; s < steps; ++s) {
+            float angle = Mathf::PI * s / steps;
+            fan[static_cast<size_t>(s)] = centre + side * std::cos(angle) + outward * std::sin(angle);
+        }
+        fan.back() = to;
+        strip.addFan(fan.data(), steps + 1, Painter::toSdl(colour));
+    };
+    const size_t end = points.size() - 1;
+    cap(0, points[0] - offsets[0], points[0] + offsets[0], points[0] - points[1], startColor);
+    cap(end, points[end] + offsets[end], points[end] - offsets[end], points[end] - points[end - 1], endColor);
+}
+
+void LineRenderer::render(Painter& painter) {
+    if (hidden || positions_.size() < 2) return;
+    if (startColor.a <= 0 && endColor.a <= 0) return;
+    Scratch& buffers = painter.resources().scratch<Scratch>();
+    if (!collectPoints(painter, buffers.points)) return;
+
+    std::vector<float>& along = buffers.along;
+    along.assign(buffers.points.size(), 0.0f);
+    for (size_t i = 1; i < buffers.points.size(); ++i)
+        along[i] = along[i - 1] + Vector2::Distance(buffers.points[i - 1], buffers.points[i]);
+    const float total = along.back();
+    if (buffers.points.size() > 2) thinOut(buffers);
+    // From here on `along` holds each point's fraction of the whole length.
+    for (float& a : along) a = total > 0 ? a / total : 0.0f;
+
+    jointOffsets(buffers.points, along, painter.pixelsPerUnit(), buffers.offsets);
+    buildStrip(buffers.points, buffers.offsets, along, buffers.strip);
+    addCaps(buffers.points, buffers.offsets, buffers.strip);
+    const bool opaque = Painter::toSdl(startColor).a == 255 && Painter::toSdl(endColor).a == 255;
+    painter.drawGeometry(buffers.strip, nullptr, !opaque);
 }

@@ -9,6 +9,8 @@
 #include "platform/core/Math.h"
 #include "platform/presentation/Renderer.h"
 
+struct Geometry;
+
 class LineRenderer : public Renderer {
 public:
     float startWidth = 0.1f;
@@ -33,5 +35,13 @@ public:
     void render(Painter& painter) override;
 
 private:
+    // The steps of a draw, in order.
+    bool collectPoints(Painter& painter, std::vector<Vector2>& points) const;
+    void jointOffsets(const std::vector<Vector2>& points, const std::vector<float>& fractions, float ppu,
+                      std::vector<Vector2>& offsets) const;
+    void buildStrip(const std::vector<Vector2>& points, const std::vector<Vector2>& offsets,
+                    const std::vector<float>& fractions, Geometry& strip) const;
+    void addCaps(const std::vector<Vector2>& points, const std::vector<Vector2>& offsets, Geometry& strip) const;
+
     std::vector<Vector3> positions_;
 };

@@ -5,7 +5,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
@@ -19,7 +21,6 @@
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Canvas.h"
 #include "platform/presentation/Graphic.h"
-#include "platform/presentation/Image.h"
 #include "platform/presentation/Painter.h"
 #include "platform/presentation/PointerTracker.h"
 #include "platform/presentation/RectMask.h"
@@ -33,13 +34,12 @@ struct PresentationModule::Impl {
     Engine& engine;
     bool videoReady = false;
     bool fontsReady = false;
+    // Headless, the renderer draws into this 720 x 1280 surface; in a
+    // window, straight into the window.
     SDL_Surface* frame = nullptr;
-    SDL_Renderer* frameRenderer = nullptr;
-    std::unique_ptr<PainterResources> resources;
-
     SDL_Window* window = nullptr;
-    SDL_Renderer* windowRenderer = nullptr;
-    SDL_Texture* windowPicture = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<PainterResources> resources;
 
     DenseList<Renderer, &Renderer::drawSlot_> renderers;
     bool painting = true;
@@ -58,13 +58,6 @@ struct PresentationModule::Impl {
     };
     std::vector<DrawEntry> visible;
     std::vector<Canvas*> roots;
-    // The canvases' graphics are numbered in drawing order. A first walk
-    // (probing) finds the last one that paints the whole frame opaque (a
-    // fade at black); what lies beneath it is only warmed, not drawn.
-    bool probing = false;
-    int graphicNumber = 0;
-    int coverAt = -1;
-    int probeClips = 0;
 
     PointerTracker tracker;
     Ref<Button> pressedButton;
@@ -106,8 +99,15 @@ struct PresentationModule::Impl {
     GameObject* widgetAt(Vector2 screenPoint);
     Button* buttonAt(Vector2 screenPoint);
     void findHit(GameObject& object, Vector2 point, GameObject*& hit) const;
+    // The renderer draws into the window (not into the offscreen frame).
+    bool drawsToWindow() const { return window && renderer && !frame; }
+    void beginPicture();
     void present();
     void advanceRenderers();
+    // Where the 720 x 1280 picture lies in the renderer's output, in its pixels.
+    SDL_Rect pictureArea() const;
+    // The last frame's pixels of `area` (picture pixels, origin top-left) as RGBA32.
+    bool readPicture(const SDL_Rect& area, DecodedImage& out, std::string* error) const;
 };
 
 namespace {
@@ -132,11 +132,13 @@ PresentationModule::PresentationModule(Engine& engine) : impl_(std::make_unique<
     m.fontsReady = TTF_Init() == 0;
     if (!m.fontsReady) m.log(std::string("No text drawing: ") + TTF_GetError());
 
-    m.frame = SDL_CreateRGBSurfaceWithFormat(0, Screen::width, Screen::height, 32, framePixelFormat);
-    if (m.frame) m.frameRenderer = SDL_CreateSoftwareRenderer(m.frame);
-    if (!m.frameRenderer) m.log(std::string("Cannot create the frame picture: ") + SDL_GetError());
-    if (m.frameRenderer) m.resources = std::make_unique<PainterResources>(m.frameRenderer);
     if (!engine.headless() && m.videoReady) m.openWindow();
+    if (!m.renderer) {
+        m.frame = SDL_CreateRGBSurfaceWithFormat(0, Screen::width, Screen::height, 32, framePixelFormat);
+        if (m.frame) m.renderer = SDL_CreateSoftwareRenderer(m.frame);
+        if (!m.renderer) m.log(std::string("Cannot create the frame picture: ") + SDL_GetError());
+    }
+    if (m.renderer) m.resources = std::make_unique<PainterResources>(m.renderer);
 
     const auto& raw = engine.settings().raw;
     m.sortingLayers["Default"] = 0;
@@ -161,10 +163,8 @@ PresentationModule::~PresentationModule() {
     m.engine.input().leave(m.overlayTarget);
     m.engine.input().leave(m.canvasTarget);
     m.resources.reset();
-    if (m.windowPicture) SDL_DestroyTexture(m.windowPicture);
-    if (m.windowRenderer) SDL_DestroyRenderer(m.windowRenderer);
+    if (m.renderer) SDL_DestroyRenderer(m.renderer);
     if (m.window) SDL_DestroyWindow(m.window);
-    if (m.frameRenderer) SDL_DestroyRenderer(m.frameRenderer);
     if (m.frame) SDL_FreeSurface(m.frame);
     if (m.fontsReady) TTF_Quit();
     if (m.videoReady) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -179,17 +179,9 @@ void PresentationModule::Impl::openWindow() {
         return;
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
-    windowRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!windowRenderer) windowRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (windowRenderer) {
-        windowPicture = SDL_CreateTexture(windowRenderer, framePixelFormat, SDL_TEXTUREACCESS_STREAMING, Screen::width,
-                                          Screen::height);
-    }
-    if (!windowPicture) {
-        log(std::string("Cannot show frames in the window: ") + SDL_GetError());
-        return;
-    }
-    SDL_SetTextureScaleMode(windowPicture, SDL_ScaleModeLinear);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) log(std::string("Cannot show frames in the window: ") + SDL_GetError());
 }
 
 Rect PresentationModule::letterbox(float windowWidth, float windowHeight) {
@@ -207,7 +199,7 @@ Vector2 PresentationModule::windowToScreen(Vector2 windowPoint, float windowWidt
     return {x, Screen::height - yFromTop};
 }
 
-bool PresentationModule::hasWindow() const { return impl_->windowPicture != nullptr; }
+bool PresentationModule::hasWindow() const { return impl_->drawsToWindow(); }
 
 uint64_t PresentationModule::lastFrameTriangles() const {
     return impl_->resources ? impl_->resources->trianglesLastFrame : 0;
@@ -325,24 +317,16 @@ void PresentationModule::draw() {
     Impl& m = *impl_;
     m.renderers.compact();
     m.canvases.compact();
-    if (!m.frameRenderer) return;
+    if (!m.renderer) return;
     if (!m.painting) {
         m.advanceRenderers();
         return;
     }
 
-    Painter painter(m.frameRenderer, *m.resources, Screen::width, Screen::height, m.frame);
-    m.collectRootCanvases();
-    m.probing = true;
-    m.graphicNumber = 0;
-    m.coverAt = -1;
-    m.probeClips = 0;
-    for (Canvas* canvas : m.roots) m.drawWidgets(canvas->gameObject(), painter, Impl::PressLook{});
-    m.probing = false;
-    painter.setWarming(m.coverAt >= 0);
+    m.beginPicture();
+    Painter painter(m.renderer, *m.resources, Screen::width, Screen::height);
     m.drawWorld(painter);
     m.drawCanvases(painter);
-    painter.setWarming(false);
     // Overlays may add or remove overlays while drawing.
     std::vector<ScreenOverlay*> overlays = m.overlays;
     for (ScreenOverlay* overlay : overlays) {
@@ -353,7 +337,6 @@ void PresentationModule::draw() {
             m.engine.reportFailure(nullptr, "overlay draw", error);
         }
     }
-    SDL_RenderFlush(m.frameRenderer);
     m.present();
     m.resources->endFrame();
 }
@@ -407,13 +390,6 @@ bool isRootCanvas(const Canvas& canvas) {
     GameObject* up = canvas.gameObject().parent();
     return !up || !up->GetComponentInParent<Canvas>();
 }
-
-// A plain colour, fully opaque, over the whole frame: nothing drawn before it shows.
-bool coversFrame(const Graphic& graphic, const Rect& area) {
-    const auto* image = dynamic_cast<const Image*>(&graphic);
-    if (!image || image->sprite || image->fillAmount() < 1.0f || Painter::toSdl(image->color).a != 255) return false;
-    return area.xMin() <= 0 && area.yMin() <= 0 && area.xMax() >= Screen::width && area.yMax() >= Screen::height;
-}
 }  // namespace
 
 // The root canvases in drawing order (ascending sorting order).
@@ -426,7 +402,7 @@ void PresentationModule::Impl::collectRootCanvases() {
 }
 
 void PresentationModule::Impl::drawCanvases(Painter& painter) {
-    graphicNumber = 0;
+    collectRootCanvases();
     for (Canvas* canvas : roots) drawWidgets(canvas->gameObject(), painter, PressLook{});
 }
 
@@ -445,12 +421,6 @@ void PresentationModule::Impl::drawWidgets(GameObject& object, Painter& painter,
         auto* graphic = dynamic_cast<Graphic*>(object.components()[i].get());
         if (!graphic || !graphic->isActiveAndEnabled() || graphic->isMarkedForDestruction()) continue;
         if (!area) area = layout ? layout->screenRect() : Rect{0, 0, Screen::width, Screen::height};
-        const int number = graphicNumber++;
-        if (probing) {
-            if (!pressed && probeClips == 0 && coversFrame(*graphic, *area)) coverAt = number;
-            continue;
-        }
-        painter.setWarming(number < coverAt);
         try {
             if (!pressed) {
                 graphic->drawWidget(painter, *area);
@@ -473,15 +443,9 @@ void PresentationModule::Impl::drawWidgets(GameObject& object, Painter& painter,
     }
     const RectMask* mask = object.GetComponent<RectMask>();
     bool clips = mask && mask->isActiveAndEnabled() && layout;
-    if (clips) {
-        if (probing) ++probeClips;
-        else painter.pushClip(area ? *area : layout->screenRect());
-    }
+    if (clips) painter.pushClip(area ? *area : layout->screenRect());
     for (size_t i = 0; i < object.children().size(); ++i) drawWidgets(*object.children()[i], painter, look);
-    if (clips) {
-        if (probing) --probeClips;
-        else painter.popClip();
-    }
+    if (clips) painter.popClip();
 }
 
 void PresentationModule::Impl::findHit(GameObject& object, Vector2 point, GameObject*& hit) const {
@@ -568,35 +532,83 @@ void PresentationModule::cancelWidgetPress() {
     m.pressedButton = nullptr;
 }
 
-void PresentationModule::Impl::present() {
-    if (!windowPicture) return;
-    SDL_UpdateTexture(windowPicture, nullptr, frame->pixels, frame->pitch);
+SDL_Rect PresentationModule::Impl::pictureArea() const {
+    if (!drawsToWindow()) return {0, 0, Screen::width, Screen::height};
     int width = 0, height = 0;
-    SDL_GetRendererOutputSize(windowRenderer, &width, &height);
+    SDL_GetRendererOutputSize(renderer, &width, &height);
     Rect box = letterbox(static_cast<float>(width), static_cast<float>(height));
-    SDL_FRect target{box.x, box.y, box.width, box.height};
-    SDL_SetRenderDrawColor(windowRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(windowRenderer);
-    SDL_RenderCopyF(windowRenderer, windowPicture, nullptr, &target);
-    SDL_RenderPresent(windowRenderer);
+    return {static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
+            std::max(1, static_cast<int>(std::lround(box.width))),
+            std::max(1, static_cast<int>(std::lround(box.height)))};
+}
+
+// In a window the picture is drawn scaled into its letterbox, in the
+// picture's own 720 x 1280 units; the bars stay black.
+void PresentationModule::Impl::beginPicture() {
+    if (!drawsToWindow()) return;
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect area = pictureArea();
+    const float scaleX = static_cast<float>(area.w) / Screen::width,
+                scaleY = static_cast<float>(area.h) / Screen::height;
+    SDL_RenderSetScale(renderer, scaleX, scaleY);
+    // The viewport is given in the scaled units.
+    const SDL_Rect viewport{static_cast<int>(std::lround(area.x / scaleX)),
+                            static_cast<int>(std::lround(area.y / scaleY)), Screen::width, Screen::height};
+    SDL_RenderSetViewport(renderer, &viewport);
+}
+
+void PresentationModule::Impl::present() {
+    SDL_RenderPresent(renderer);
+    if (!drawsToWindow()) return;
+    // Read-backs between frames work in the window's own pixels.
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+}
+
+bool PresentationModule::Impl::readPicture(const SDL_Rect& area, DecodedImage& out, std::string* error) const {
+    if (!renderer) {
+        if (error) *error = "no frame picture";
+        return false;
+    }
+    // In a window, the picture's pixels are the window's, scaled back to
+    // 720 x 1280: read after the present, they are what the driver leaves in
+    // the back buffer (the last frame with Mesa's drivers; OpenGL promises nothing).
+    const SDL_Rect shown = pictureArea();
+    const bool exact = shown.w == Screen::width && shown.h == Screen::height;
+    const SDL_Rect read = exact ? SDL_Rect{shown.x + area.x, shown.y + area.y, area.w, area.h} : shown;
+    std::vector<uint8_t> pixels(static_cast<size_t>(read.w) * read.h * 4);
+    if (SDL_RenderReadPixels(renderer, &read, SDL_PIXELFORMAT_RGBA32, pixels.data(), read.w * 4) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    out.width = area.w;
+    out.height = area.h;
+    if (exact) {
+        out.rgba = std::move(pixels);
+        return true;
+    }
+    out.rgba.resize(static_cast<size_t>(area.w) * area.h * 4);
+    for (int y = 0; y < area.h; ++y) {
+        const int row = std::min(shown.h - 1, static_cast<int>((area.y + y + 0.5f) * shown.h / Screen::height));
+        for (int x = 0; x < area.w; ++x) {
+            const int column = std::min(shown.w - 1, static_cast<int>((area.x + x + 0.5f) * shown.w / Screen::width));
+            std::memcpy(&out.rgba[(static_cast<size_t>(y) * area.w + x) * 4],
+                        &pixels[(static_cast<size_t>(row) * shown.w + column) * 4], 4);
+        }
+    }
+    return true;
 }
 
 bool PresentationModule::writeScreenshot(const std::string& path) {
     Impl& m = *impl_;
-    if (!m.frame) {
-        m.log("Cannot write the screenshot " + path + ": no frame picture");
-        return false;
-    }
     // Encoded in memory, then written through the one atomic file write.
     DecodedImage picture;
-    picture.width = m.frame->w;
-    picture.height = m.frame->h;
-    picture.rgba.resize(static_cast<size_t>(picture.width) * picture.height * 4);
     std::string error;
-    if (SDL_ConvertPixels(picture.width, picture.height, m.frame->format->format, m.frame->pixels, m.frame->pitch,
-                          SDL_PIXELFORMAT_RGBA32, picture.rgba.data(), picture.width * 4) != 0)
-        error = SDL_GetError();
-    std::string png = error.empty() ? encodePng(picture, &error) : std::string();
+    std::string png;
+    if (m.readPicture({0, 0, Screen::width, Screen::height}, picture, &error)) png = encodePng(picture, &error);
     if (!error.empty() || !Files::writeAtomically(path, png, &error)) {
         m.log("Cannot write the screenshot " + path + ": " + error);
         return false;
@@ -605,11 +617,9 @@ bool PresentationModule::writeScreenshot(const std::string& path) {
 }
 
 Color PresentationModule::pixel(int x, int y) const {
-    const SDL_Surface* frame = impl_->frame;
-    if (!frame || x < 0 || y < 0 || x >= Screen::width || y >= Screen::height) return Color::clear();
-    int row = Screen::height - 1 - y;
-    Uint32 value = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) + row * frame->pitch + x * 4);
-    Uint8 r = 0, g = 0, b = 0, a = 0;
-    SDL_GetRGBA(value, frame->format, &r, &g, &b, &a);
-    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    if (x < 0 || y < 0 || x >= Screen::width || y >= Screen::height) return Color::clear();
+    DecodedImage texel;
+    if (!impl_->readPicture({x, Screen::height - 1 - y, 1, 1}, texel, nullptr)) return Color::clear();
+    const uint8_t* c = texel.rgba.data();
+    return {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f};
 }

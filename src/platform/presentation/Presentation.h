@@ -4,11 +4,12 @@
 // drawing in the draw phase: world renderers with the main camera, then
 // canvases, then screen overlays.
 //
-// Every frame is drawn by SDL's software renderer into a 720 x 1280 picture;
-// the window shows that picture letterboxed, so a screenshot and the window
-// show the same thing. Created on first use through
-// `engine.module<PresentationModule>()` (cameras, renderers and canvases
-// ask for it when they become active; the program creates it at start).
+// Every frame is drawn through SDL's renderer: in a window the accelerated
+// one (OpenGL), straight into the window with the 720 x 1280 picture
+// letterboxed; headless, SDL's software renderer into a 720 x 1280 surface.
+// Screenshots and pixels are read back from the renderer. Created on first
+// use through `engine.module<PresentationModule>()` (cameras, renderers and
+// canvases ask for it when they become active; the program creates it at start).
 #pragma once
 
 #include <memory>

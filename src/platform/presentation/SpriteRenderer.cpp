@@ -44,7 +44,7 @@ Rect SpriteRenderer::bounds() const {
 }
 
 void SpriteRenderer::render(Painter& painter) {
-    if (!sprite || (color.a <= 0 && !painter.warming())) return;
+    if (!sprite || color.a <= 0) return;
     Vector2 corners[4];
     worldCorners(transform(), *sprite, flipX, flipY, corners);
     Vector2 lo = corners[0], hi = corners[0];

@@ -7,7 +7,7 @@
 #include "platform/presentation/RectTransform.h"
 
 void Text::drawWidget(Painter& painter, const Rect& screenRect) {
-    if (text.empty() || fontSize <= 0 || (color.a <= 0 && !painter.warming())) return;
+    if (text.empty() || fontSize <= 0 || color.a <= 0) return;
     // Canvas scaling and the object's own scale both size the letters.
     float scale = 1.0f;
     if (auto* layout = GetComponent<RectTransform>()) {

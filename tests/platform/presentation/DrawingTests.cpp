@@ -137,10 +137,10 @@ TEST(Drawing, ABurstLivesItsLifetimeAndFalls) {
     EXPECT_FALSE(sparks.isPlaying());
 }
 
-// A sprite that stays put is drawn from a picture made for its size and
-// angle; that picture must match the direct drawing of the first frame,
-// turned, mirrored and stretched alike.
-TEST(Drawing, ASteadySpriteLooksTheSameFromItsCachedPicture) {
+// The renderer samples turned, mirrored and stretched sprites itself: each
+// quarter of the picture must land where the object's transform and flips
+// put it, and stay there from frame to frame.
+TEST(Drawing, TurnedMirroredAndStretchedSpritesShowEachQuarterInPlace) {
     TestContext context;
     Camera& camera = mainCamera(black);
     auto quarters = Sprite::FromJson(Json::parse(R"({"pixelsPerUnit": 64, "bounds": [[-1, -1], [1, 1]], "shapes": [
@@ -163,7 +163,7 @@ TEST(Drawing, ASteadySpriteLooksTheSameFromItsCachedPicture) {
         {"mirrored up and down, turned", 60, {1, 1, 1}, false, true},
         {"negative scale", 10, {-1.2f, 1, 1}, false, false},
         {"half a turn", 180, {1, 1, 1}, false, false},
-        {"large, opaque, copied by rows", 0, {3, 3, 1}, false, false},
+        {"large", 0, {3, 3, 1}, false, false},
         {"large, turned", 20, {2.5f, 2.5f, 1}, false, false},
     };
     auto& module = context.engine->module<PresentationModule>();
@@ -186,26 +186,28 @@ TEST(Drawing, ASteadySpriteLooksTheSameFromItsCachedPicture) {
             }
             return seen;
         };
+        // The quarter each probe shows: flips swap the picture's halves about
+        // the pivot; a negative scale moves the probe along with the picture.
+        const Color quarter[2][2] = {{blue, yellow}, {red, green}};  // [top][right]
+        auto expected = [&](size_t i) {
+            bool right = probes[i].x > 0, top = probes[i].y > 0;
+            return quarter[top != c.flipY][right != c.flipX];
+        };
         context.run(1);
-        std::vector<Color> direct = colours();
-        // A large picture's copy is read a frame after the picture is made.
+        std::vector<Color> first = colours();
         context.run(3);
-        std::vector<Color> cached = colours();
+        std::vector<Color> later = colours();
         for (size_t i = 0; i < probes.size(); ++i) {
-            EXPECT_TRUE(colourNear(cached[i], direct[i], 0.05f)) << "probe " << i;
-            EXPECT_FALSE(colourNear(direct[i], black)) << "probe " << i << " shows the sprite";
-        }
-        // Mirroring across swaps left and right: the probe at the left shows the right quarter.
-        if (c.flipX) {
-            EXPECT_TRUE(colourNear(direct[0], green));
+            EXPECT_TRUE(colourNear(first[i], expected(i), 0.05f)) << "probe " << i;
+            EXPECT_TRUE(colourNear(later[i], first[i], 0.05f)) << "probe " << i;
         }
         Destroy(object);
         context.run(1);
     }
 }
 
-// With a window the frame is drawn the same way and then shown letterboxed;
-// under SDL's dummy video driver the window is real enough to check that.
+// With a window the same drawing goes straight into it, letterboxed; under
+// SDL's dummy video driver the window is real enough to check that.
 TEST(Drawing, TheWindowShowsTheSamePictureAsAHeadlessRun) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     auto sample = [](bool headless) {
@@ -228,8 +230,8 @@ TEST(Drawing, TheWindowShowsTheSamePictureAsAHeadlessRun) {
     for (size_t i = 0; i < headless.size(); ++i) EXPECT_EQ(headless[i], windowed[i]) << "sample " << i;
 }
 
-// Lines fill the frame picture themselves while SDL draws the sprites; both
-// keep the sorting order, and a half-transparent line mixes with what is below.
+// A line's strip and the sprites keep the sorting order among them, and a
+// half-transparent line mixes with what is below.
 TEST(Drawing, ALineSortsAndBlendsAmongSprites) {
     TestContext context;
     loadPresentationFixture(context, "line_between_sprites.json");
@@ -264,9 +266,9 @@ TEST(Drawing, ALineSortsAndBlendsAmongSprites) {
     EXPECT_TRUE(colourNear(at({-2.62f, 0.05f}), black)) << "without caps the line ends at its last point";
 }
 
-// Rectangles fill the frame's pixels themselves: they take the pixels from
-// their corner cut towards zero, and one thinner than a pixel still shows
-// one (a hairline outline must not vanish); a see-through one mixes.
+// Rectangles take whole pixels from their corner cut towards zero, and one
+// thinner than a pixel still shows one (a hairline outline must not
+// vanish); a see-through one mixes.
 TEST(Drawing, RectanglesCoverWholePixelsAndAHairlineStillShows) {
     TestContext context;
     mainCamera(black);
@@ -301,9 +303,9 @@ TEST(Drawing, RectanglesCoverWholePixelsAndAHairlineStillShows) {
     }
 }
 
-// Under an opaque full-screen fade the frame is black whatever lies
-// beneath, so it only readies what the next frames draw; anything short of
-// such a cover leaves the world showing through as before.
+// Under an opaque full-screen fade the frame is the fade's colour whatever
+// lies beneath; anything short of such a cover leaves the world showing
+// through, and once the cover goes the world is drawn in full.
 TEST(Drawing, OnlyAnOpaqueFullScreenCoverHidesTheWorld) {
     struct Case {
         const char* what;

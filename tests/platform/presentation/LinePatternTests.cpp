@@ -55,19 +55,4 @@ TEST(LinePattern, CopiesFollowTheLengthRoundABendTurnedToEachSegment) {
     EXPECT_TRUE(placed.empty()) << "a single point is no line";
 }
 
-// Directions just either side of half and whole degrees, the axes and a
-// sweep round the circle take the angle atan2 gives, rounded.
-TEST(LinePattern, CopiesAreTurnedByTheNearestWholeDegree) {
-    std::vector<Vector2> directions = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {-1, -0.0f}, {-1, 0.0f}, {3, 4}, {-0.6f, -0.8f}};
-    for (int tenth = -1800; tenth <= 1800; ++tenth) {
-        for (float nudge : {-2e-4f, 0.0f, 2e-4f}) {
-            float radians = (tenth * 0.1f + nudge) * Mathf::Deg2Rad;
-            directions.push_back({std::cos(radians), std::sin(radians)});
-        }
-    }
-    for (Vector2 d : directions)
-        ASSERT_EQ(LinePattern::wholeDegrees(d), static_cast<int>(std::round(std::atan2(d.y, d.x) * Mathf::Rad2Deg)))
-            << d.x << ", " << d.y;
-}
-
 }  // namespace
