@@ -178,7 +178,7 @@ class Browser:
         flags = ["--headless"] + (graphics if base_flags is None else list(base_flags)) + [
                  "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--disable-quic", "--mute-audio",
-                 "--autoplay-policy=no-user-gesture-required", "--remote-debugging-port=0",
+                 "--remote-debugging-port=0",
                  "--user-data-dir=" + self.profile] + list(extra_flags)
         # Chromium's sandbox does not start as root; users are never root.
         if hasattr(os, "geteuid") and os.geteuid() == 0:

@@ -157,7 +157,14 @@ def play(directory, reloads, shots):
             print("   menu after %.1f s" % (time.monotonic() - started))
             time.sleep(1)
             checks.check(phone.notice_shown(), "the first launch shows the notice")
+            sound = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+            before = page.evaluate(sound)
             page.tap(*GOT_IT)
+            time.sleep(0.3)
+            after = page.evaluate(sound)
+            # The browser holds sound back until a gesture; a finished touch must start it.
+            checks.check(after == "running", "sound starts with the first touch",
+                         "before: %s, after: %s" % (before, after))
             phone.close_full_screen_ads(4)
             checks.check(not phone.notice_shown(), "GOT IT closes the notice")
             page.tap(*PLAY)
