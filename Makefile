@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean test-sanitize fuzz format-check tidy web serve-web test-web bench-web package
+.PHONY: deps configure build run test bench clean test-sanitize fuzz format-check tidy playtest web serve-web test-web bench-web package
 
 deps:
 	@tools/install-deps.sh deps/debian-packages.txt
@@ -25,6 +25,13 @@ test: build
 # Every benchmark and a drawn replay of every stage; rewrites bench/README.md's table.
 bench: build
 	@python3 tools/bench.py --build $(BUILD_DIR)
+
+# Every stage played by its solution, idle and by 17 rope-aware random
+# plays; rewrites the table in docs/stages.md.
+PLAYTEST_PLAYS ?= 17
+playtest: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnel
+	@python3 tools/playtest.py --build $(BUILD_DIR) --plays $(PLAYTEST_PLAYS) --jobs $(JOBS) --windows --write docs/stages.md
 
 clean:
 	rm -rf $(BUILD_DIR)

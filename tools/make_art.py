@@ -43,9 +43,13 @@ def r3(value):
     return round(value, 3)
 
 
-def sky():
+DAY_SKY = [(0.0, "#e4f6fb"), (0.3, "#a9dcf4"), (0.7, "#5fb0e6"), (1.0, "#3a86d4")]
+DUSK_SKY = [(0.0, "#ffd9a0"), (0.3, "#f7a872"), (0.7, "#c86f86"), (1.0, "#6d4c8c")]
+NIGHT_SKY = [(0.0, "#5a6aa0"), (0.35, "#3b4a82"), (0.75, "#22305e"), (1.0, "#141d40")]
+
+
+def sky(stops=DAY_SKY, sun=((1.8, 3.3), "#fff6c8", "#fff3b0"), stars=0):
     width, height, bands = 6.4, 10.4, 48
-    stops = [(0.0, "#e4f6fb"), (0.3, "#a9dcf4"), (0.7, "#5fb0e6"), (1.0, "#3a86d4")]
     shapes = []
     step = height / bands
     for i in range(bands):
@@ -53,10 +57,17 @@ def sky():
         colour = gradient(stops, (i + 0.5) / bands)
         # Bands overlap a little so no seam shows between them.
         shapes.append({"type": "box", "center": [0, r3(y)], "size": [width, r3(step * 1.3)], "fill": hex_colour(colour)})
-    # The sun, with a soft glow in rings.
+    # A few stars on a night sky, above the hills.
+    rng = random.Random(31)
+    for _ in range(stars):
+        x, y = rng.uniform(-width / 2, width / 2), rng.uniform(0.5, height / 2)
+        shapes.append({"type": "circle", "center": [r3(x), r3(y)], "radius": r3(rng.uniform(0.02, 0.05)),
+                       "fill": hex_colour(parse("#ffffff"), rng.uniform(0.5, 0.9))})
+    # The sun (or the moon), with a soft glow in rings.
+    (cx, cy), glow, face = sun
     for radius, alpha in ((1.1, 0.08), (0.8, 0.12), (0.58, 0.2)):
-        shapes.append({"type": "circle", "center": [1.8, 3.3], "radius": radius, "fill": hex_colour(parse("#fff6c8"), alpha)})
-    shapes.append({"type": "circle", "center": [1.8, 3.3], "radius": 0.42, "fill": "#fff3b0"})
+        shapes.append({"type": "circle", "center": [cx, cy], "radius": radius, "fill": hex_colour(parse(glow), alpha)})
+    shapes.append({"type": "circle", "center": [cx, cy], "radius": 0.42, "fill": face})
     return {"pixelsPerUnit": 48, "bounds": [[-width / 2, -height / 2], [width / 2, height / 2]], "shapes": shapes}
 
 
@@ -227,6 +238,31 @@ def next_icon():
     return icon([{"type": "polygon", "points": [[-0.13, -0.22], [0.22, 0], [-0.13, 0.22]], "fill": "#ffffff"}])
 
 
+def hint_icon():
+    # A light bulb: the glass, its screw base and a glint.
+    return icon([
+        {"type": "circle", "center": [0, 0.07], "radius": 0.17, "fill": "#ffffff"},
+        {"type": "polygon", "points": [[-0.1, -0.05], [0.1, -0.05], [0.07, -0.14], [-0.07, -0.14]], "fill": "#ffffff"},
+        {"type": "box", "center": [0, -0.18], "size": [0.13, 0.05], "cornerRadius": 0.02, "fill": "#ffffff"},
+        {"type": "box", "center": [0, -0.24], "size": [0.09, 0.04], "cornerRadius": 0.02, "fill": "#ffffff"},
+    ])
+
+
+def video_badge():
+    # The small sign on a button that a video unlocks: a play mark on red.
+    return {"pixelsPerUnit": 128, "bounds": [[-0.5, -0.5], [0.5, 0.5]], "shapes": [
+        {"type": "circle", "radius": 0.46, "fill": "#e03131", "outline": "#ffffff", "outlineWidth": 0.08},
+        {"type": "polygon", "points": [[-0.12, -0.2], [0.22, 0], [-0.12, 0.2]], "fill": "#ffffff"},
+    ]}
+
+
+def hint_dot():
+    # One dot of a hinted cut: white, ringed dark so it shows on sky and ground.
+    return {"pixelsPerUnit": 128, "bounds": [[-0.5, -0.5], [0.5, 0.5]], "shapes": [
+        {"type": "circle", "radius": 0.42, "fill": "#ffffff", "outline": "#2b2b2b", "outlineWidth": 0.1},
+    ]}
+
+
 def panel():
     return {"pixelsPerUnit": 100, "bounds": [[-2.9, -2.7], [2.9, 2.7]], "shapes": [
         {"type": "box", "center": [0.04, -0.08], "size": [5.6, 5.2], "cornerRadius": 0.5, "fill": "#00000040"},
@@ -260,6 +296,13 @@ def main():
     write(folder, "cloud_small.json", cloud([(-0.25, 0, 0.2), (0.05, 0.1, 0.27), (0.32, 0, 0.19)], 2))
     write(folder, "hills_far.json", hills([("#a9d7a0", "#86bf7e", [(-2.2, 0.2, 2.2, 1.3), (1.6, 0.0, 2.6, 1.1)])], 3))
     write(folder, "hills_near.json", hills([("#8cc47a", "#6aa65c", [(-1.6, -0.3, 2.0, 0.9), (2.4, -0.45, 2.2, 0.8)])], 4))
+    # The later groups of stages: dusk (11 to 20) and night (21 to 30).
+    write(folder, "sky_dusk.json", sky(DUSK_SKY, ((-1.6, 0.2), "#ffe0a0", "#ffcf70")))
+    write(folder, "sky_night.json", sky(NIGHT_SKY, ((-1.7, 3.6), "#e8ecff", "#f2f4ff"), stars=40))
+    write(folder, "hills_far_dusk.json", hills([("#b9a58e", "#8f7c73", [(-2.2, 0.2, 2.2, 1.3), (1.6, 0.0, 2.6, 1.1)])], 3))
+    write(folder, "hills_near_dusk.json", hills([("#8e9a6c", "#6d7552", [(-1.6, -0.3, 2.0, 0.9), (2.4, -0.45, 2.2, 0.8)])], 4))
+    write(folder, "hills_far_night.json", hills([("#3f5670", "#2c3f56", [(-2.2, 0.2, 2.2, 1.3), (1.6, 0.0, 2.6, 1.1)])], 3))
+    write(folder, "hills_near_night.json", hills([("#35614f", "#26473a", [(-1.6, -0.3, 2.0, 0.9), (2.4, -0.45, 2.2, 0.8)])], 4))
     write(folder, "ground_6.json", ground(6, 3, 5))
     write(folder, "ground_3.json", ground(3, 3, 6))
     write(folder, "pit_wall_2.json", pit_wall(2, 1.7, 7))
@@ -269,6 +312,9 @@ def main():
     write(folder, "round_restart.json", round_button("#f59f2a", "#8a4a10", "#b8621a", restart_icon()))
     write(folder, "round_replay.json", round_button("#3b9be0", "#1a4f80", "#1f5f99", restart_icon()))
     write(folder, "round_home.json", round_button("#f59f2a", "#8a4a10", "#b8621a", home_icon()))
+    write(folder, "round_hint.json", round_button("#9c5de0", "#4b2180", "#5f2a99", hint_icon()))
+    write(folder, "video_badge.json", video_badge())
+    write(folder, "hint_dot.json", hint_dot())
     write(folder, "pill.json", {"pixelsPerUnit": 100, "shapes": [
         {"type": "box", "size": [3.6, 1.0], "cornerRadius": 0.5, "fill": "#ffffff"}]})
     write(folder, "panel.json", panel())

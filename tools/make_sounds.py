@@ -157,6 +157,16 @@ def click():
     return normalise(fade_edges(shape(tone, env), fade_out=0.008), 0.3)
 
 
+def locked():
+    # A closed door's answer: two short, low, muffled knocks.
+    def knock(frequency):
+        n = int(0.07 * RATE)
+        env = envelope(n, 0.001, 55.0)
+        return [(math.sin(2 * math.pi * frequency * i / RATE) + 0.25 * math.sin(2 * math.pi * 2 * frequency * i / RATE)) * env[i]
+                for i in range(n)]
+    return normalise(fade_edges(mix(knock(220.0), delayed(0.11, knock(185.0)))), 0.35)
+
+
 def write_wav(path, samples):
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
@@ -169,7 +179,7 @@ def write_wav(path, samples):
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets", "sounds")
     os.makedirs(folder, exist_ok=True)
-    for name, make in (("win", win), ("lose", lose), ("cut", cut), ("hit", hit), ("click", click)):
+    for name, make in (("win", win), ("lose", lose), ("cut", cut), ("hit", hit), ("click", click), ("locked", locked)):
         path = os.path.join(folder, name + ".wav")
         samples = make()
         write_wav(path, samples)

@@ -2,6 +2,7 @@
 
 #include "ads/Admob_Initialization.h"
 #include "ads/AdsClick.h"
+#include "ads/HintButton.h"
 #include "ads/InilizationRewardedVideo.h"
 #include "ads/InterstialAdCaller.h"
 #include "ads/RewadedAdCaller.h"
@@ -11,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
 #include "platform/presentation/ParticleSystem.h"
+#include "platform/presentation/Sprite.h"
 #include "platform/presentation/Text.h"
 
 void registerAdsComponents(ComponentRegistry& registry) {
@@ -32,6 +34,18 @@ void registerAdsComponents(ComponentRegistry& registry) {
         .field("prefName", &RewadedAdCaller::prefName)
         .operation("WatchRewardedVideo", &RewadedAdCaller::WatchRewardedVideo)
         .operation("VideoWatches", &RewadedAdCaller::VideoWatches);
+    registry.add<HintButton>("HintButton")
+        .field("lockBadge", &HintButton::lockBadge)
+        .field("dot", &HintButton::dot)
+        .field("showSeconds", &HintButton::showSeconds)
+        .field("traceSeconds", &HintButton::traceSeconds)
+        .field("dotSpacing", &HintButton::dotSpacing)
+        .field("dotSize", &HintButton::dotSize)
+        .field("sortingOrder", &HintButton::sortingOrder)
+        .field("offerText", &HintButton::offerText)
+        .shows("isShowing", &HintButton::isShowing)
+        .operation("Press", &HintButton::Press)
+        .operation("VideoWatches", &HintButton::VideoWatches);
     registry.add<InilizationRewardedVideo>("InilizationRewardedVideo")
         .operation("CallingRewardedVideo", &InilizationRewardedVideo::CallingRewardedVideo);
     registry.add<AdsClick>("AdsClick")

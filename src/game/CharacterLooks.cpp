@@ -1,7 +1,9 @@
 #include "game/CharacterLooks.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "game/OutcomeWatch.h"
 #include "game/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -19,10 +21,20 @@ void CharacterLooks::Update() {
     if (!shown_ || wanted != look_) show(wanted);
     mirrorParts();
     stepIntoDoor();
+    shake();
 }
 
 CharacterLooks::Look CharacterLooks::choose() const {
     const PlayerController& who = *player;
+    // A play that ends without a hazard shows why, also once it is lost.
+    if (const OutcomeWatch* watch = who.GetComponent<OutcomeWatch>()) {
+        switch (watch->ending()) {
+            case OutcomeWatch::Ending::Stuck: return Look::Stuck;
+            case OutcomeWatch::Ending::Loose:
+            case OutcomeWatch::Ending::OffScreen: return Look::Falling;
+            case OutcomeWatch::Ending::None: break;
+        }
+    }
     switch (who.playerState) {
         case PlayerState::Dead:
             return Look::Dying;
@@ -43,7 +55,7 @@ void CharacterLooks::show(Look look) {
     auto set = [](const Ref<GameObject>& part, bool on) {
         if (GameObject* object = part.get()) object->SetActive(on);
     };
-    set(hangingFace, look == Look::Hanging);
+    set(hangingFace, look == Look::Hanging || look == Look::Stuck);
     set(fallingFace, look == Look::Falling);
     set(runningFace, look == Look::Running);
     set(dyingFace, look == Look::Dying);
@@ -51,7 +63,7 @@ void CharacterLooks::show(Look look) {
     set(holdingArms, look == Look::Hanging || look == Look::Falling);
     set(runningArms, look == Look::Running);
     set(cheeringArms, look == Look::Winning);
-    set(limpArms, look == Look::Dying);
+    set(limpArms, look == Look::Dying || look == Look::Stuck);
 }
 
 void CharacterLooks::mirrorParts() {
@@ -78,6 +90,18 @@ void CharacterLooks::stepIntoDoor() {
     };
     paint(gameObject());
     for (const auto& child : gameObject().children()) paint(*child);
+}
+
+}  // namespace Tarnel
+
+namespace Tarnel {
+
+void CharacterLooks::shake() {
+    if (look_ != Look::Stuck) return;
+    shakingFor_ += Time::deltaTime();
+    float side = shakeAmount * std::sin(2.0f * Mathf::PI * shakingFor_ / std::max(shakePeriod, 1e-3f));
+    Vector3 at = transform().localPosition();
+    transform().setLocalPosition({side, at.y, at.z});
 }
 
 }  // namespace Tarnel

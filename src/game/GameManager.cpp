@@ -92,8 +92,13 @@ void GameManager::Win() {
     SoundManager::Instance->Win();
     gameOver = true;
     winEffect->Play();
+    // The stage on screen, not the stored one: a replayed stage that was
+    // won before must not move the progress on a second time.
     LevelsDATA& data = levels();
-    int next = data.LastLevel() + 1;
+    Scene* active = Engine::current().scenes().activeScene();
+    int won =
+        active && active->buildIndex() > stageBuildOffset ? active->buildIndex() - stageBuildOffset : data.LastLevel();
+    int next = won + 1;
     data.LastLevel(next);
     progressed.invoke(next);
     Invoke("DelayWin", winScreenDelay);

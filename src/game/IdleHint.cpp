@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/OutcomeWatch.h"
 #include "game/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -19,7 +20,11 @@ void IdleHint::Update() {
     if (player && looksStuck(*player)) stillFor_ += Time::deltaTime();
     else stillFor_ = 0;
 
-    bool wanted = stillFor_ >= idleSeconds;
+    // Running against a wall is not standing still, yet it is as stuck.
+    const OutcomeWatch* watch = player ? player->GetComponent<OutcomeWatch>() : nullptr;
+    bool ending = watch && watch->ending() != OutcomeWatch::Ending::None;
+    bool stalled = watch && watch->stalledFor() >= idleSeconds;
+    bool wanted = stillFor_ >= idleSeconds || stalled || ending;
     if (!wanted) {
         if (pulsing_) setScale(1.0f);
         pulsing_ = false;

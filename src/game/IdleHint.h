@@ -1,6 +1,7 @@
 // Makes the restart button pulse when the stage is plainly stuck: the
 // character has landed, is alive, away from the door, and has stood still
-// for `idleSeconds`. Pulses `pulse` (a child of the button, so the
+// for `idleSeconds`, or has gone that long without coming nearer the door
+// or hung from nothing. Pulses `pulse` (a child of the button, so the
 // button's own pressed look stays free) and stops as soon as it moves.
 #pragma once
 

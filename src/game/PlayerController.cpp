@@ -90,6 +90,15 @@ void PlayerController::Kill() {
     GameManager::Instance->Lost();
 }
 
+void PlayerController::GiveUp() {
+    if (!alive) return;
+    playerState = PlayerState::Dead;
+    alive = false;
+    rope->SetActive(false);
+    OnRopeFade.invoke();
+    GameManager::Instance->Lost();
+}
+
 void PlayerController::Jump(float jumperForce) { myRB->setVelocity({0, jumperForce}); }
 
 }  // namespace Tarnel

@@ -53,6 +53,9 @@ public:
 
     void Kill() override;
     void Jump(float jumperForce) override;
+    // Lost without a hazard (stuck, or hanging from nothing): the loss
+    // without blood. Once only.
+    void GiveUp();
 
     void Awake() override;
     void Update() override;

@@ -3,11 +3,14 @@
 #include "game/FollowTag.h"
 #include "game/GameAudio.h"
 #include "game/IdleHint.h"
+#include "game/OutcomeWatch.h"
 #include "game/PlayerController.h"
 #include "game/RegisterGame.h"
+#include "game/StageGoal.h"
 #include "game/WinPanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
+#include "platform/presentation/Image.h"
 #include "platform/presentation/Text.h"
 
 using namespace Tarnel;
@@ -15,6 +18,7 @@ using namespace Tarnel;
 void registerLookComponents(ComponentRegistry& registry) {
     registry.add<WinPanel>("WinPanel")
         .field("stageText", &WinPanel::stageText)
+        .field("stars", &WinPanel::stars)
         .field("popFrom", &WinPanel::popFrom)
         .field("popSeconds", &WinPanel::popSeconds)
         .operation("Home", &WinPanel::Home);
@@ -25,6 +29,15 @@ void registerLookComponents(ComponentRegistry& registry) {
         .field("doorDistance", &IdleHint::doorDistance)
         .field("pulseAmount", &IdleHint::pulseAmount)
         .field("pulsePeriod", &IdleHint::pulsePeriod);
+    registry.add<StageGoal>("StageGoal")
+        .field("solutionCuts", &StageGoal::solutionCuts)
+        .field("solution", &StageGoal::solution);
+    registry.add<OutcomeWatch>("OutcomeWatch")
+        .field("stuckSeconds", &OutcomeWatch::stuckSeconds)
+        .field("progressStep", &OutcomeWatch::progressStep)
+        .field("looseSeconds", &OutcomeWatch::looseSeconds)
+        .field("offScreenMargin", &OutcomeWatch::offScreenMargin)
+        .field("reactionSeconds", &OutcomeWatch::reactionSeconds);
     registry.add<FollowTag>("FollowTag").field("tag", &FollowTag::tag).field("offset", &FollowTag::offset);
     registry.add<CharacterLooks>("CharacterLooks")
         .field("player", &CharacterLooks::player)

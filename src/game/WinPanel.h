@@ -1,11 +1,16 @@
 // The win panel's own behaviour: when it is shown it names the stage just
 // won ("STAGE 3") and pops in, growing from `popFrom` to full size with a
-// small overshoot over `popSeconds`. Its home control goes to "Main Menu".
+// small overshoot over `popSeconds`. Its stars light as many as this play
+// won (all three where the stage keeps no score). Its home control goes to
+// "Main Menu".
 #pragma once
+
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+class Image;
 class Text;
 
 namespace Tarnel {
@@ -13,6 +18,7 @@ namespace Tarnel {
 class WinPanel : public Behaviour {
 public:
     Ref<Text> stageText;
+    std::vector<Ref<Image>> stars;
     float popFrom = 0.6f;
     float popSeconds = 0.3f;
 
@@ -21,7 +27,10 @@ public:
     void OnEnable() override;
     void Update() override;
 
+    int shownStars() const { return shownStars_; }
+
 private:
+    int shownStars_ = 0;
     float shownFor_ = 0;
 };
 

@@ -33,6 +33,7 @@ void registerRopeComponents(ComponentRegistry& registry) {
         .field("text", &StageTip::text)
         .field("label", &StageTip::label)
         .field("caption", &StageTip::caption)
+        .field("height", &StageTip::height)
         .shows("isShown", &StageTip::isShown);
     registry.add<SwipeTrail>("SwipeTrail")
         .field("target", &SwipeTrail::target)

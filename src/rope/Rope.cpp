@@ -8,9 +8,11 @@
 
 #include "game/ITrigerable.h"
 #include "game/PlayerController.h"
+#include "game/StageGoal.h"
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/physics/HingeJoint2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "rope/RopeManager.h"
@@ -89,6 +91,14 @@ void Rope::GenerateChainPositions() {
 
 void Rope::GenerateChains() {
     if (!chainPositions) return;
+    // A piece with a loose end lies on the ground it falls on, as a rope
+    // does, instead of sinking through the floor and swinging what it is
+    // tied to. Not one tied to the character: lying on the ground, it would
+    // hold the character up by its own joints.
+    bool loose = (targetA->CompareTag("Chain") || targetB->CompareTag("Chain")) && !targetA->CompareTag("Player") &&
+                 !targetB->CompareTag("Player");
+    int looseLayer = LayerMask::NameToLayer("Loose Chain");
+    if (loose && looseLayer < 0) throw ConfigurationError("Rope: the project has no layer \"Loose Chain\"");
     Ref<Rigidbody2D> previous = targetA->GetComponent<Rigidbody2D>();
     chainList.push_back(targetA);
     for (const Vector3& position : *chainPositions) {
@@ -98,6 +108,12 @@ void Rope::GenerateChains() {
         joint.setConnectedBody(previous);
         joint.setAutoConfigureConnectedAnchor(false);
         previous = &required<Rigidbody2D>(link, "Rigidbody2D");
+        if (loose) {
+            // Light, so that folding over it does not drag its crate along.
+            previous->setMass(previous->mass() * looseMassScale);
+            link.setLayer(looseLayer);
+            for (Collider2D* collider : link.GetComponents<Collider2D>()) collider->setIsTrigger(false);
+        }
     }
     chainList.push_back(targetB);
     HingeJoint2D& joint = targetB->AddComponent<HingeJoint2D>();
@@ -147,6 +163,31 @@ GameObject& Rope::MakeEndLink(const GameObject& at) {
     return link;
 }
 
+// A cut piece that comes to rest exactly upright on what it is tied to
+// balances there for good: a pole on the crate, a stilt on the character.
+// A rope cannot stand, so a still piece whose loose end rises above its
+// tied end gets a small push the way it leans and folds over.
+void Rope::KeepLimp() {
+    GameObject* a = targetA.get();
+    GameObject* b = targetB.get();
+    if (!a || !b) return;
+    GameObject* loose = a->CompareTag("Chain") ? a : b->CompareTag("Chain") ? b : nullptr;
+    if (!loose) return;
+    GameObject* tied = loose == a ? b : a;
+    Rigidbody2D* body = loose->GetComponent<Rigidbody2D>();
+    const Rigidbody2D* under = tied->GetComponent<Rigidbody2D>();
+    Vector3 top = loose->transform().position();
+    Vector3 foot = tied->transform().position();
+    // At rest for a while, not at the still top of a swing.
+    bool standing = body && body->velocity().magnitude() <= limpRestSpeed &&
+                    (!under || under->velocity().magnitude() <= limpRestSpeed) && top.y - foot.y >= 2.0f * dencity;
+    standingFor_ = standing ? standingFor_ + Time::deltaTime() : 0;
+    if (standingFor_ < limpAfter) return;
+    standingFor_ = 0;
+    float side = top.x >= foot.x ? 1.0f : -1.0f;
+    body->setVelocity(body->velocity() + Vector2(side * limpPush, 0));
+}
+
 long Rope::CutCount() { return Engine::current().module<RopeCuts>().count; }
 
 void Rope::Cut(Ref<GameObject> chain, Vector3 /*cutPoint*/) {
@@ -161,6 +202,8 @@ void Rope::Cut(Ref<GameObject> chain, Vector3 /*cutPoint*/) {
     if (!chain || found == chainList.end()) return;
     GameObject& element = **found;
     ++Engine::current().module<RopeCuts>().count;
+    Engine::current().log().write(Log::Level::Info, "Rope cut: " + name());
+    if (StageGoal* goal = StageGoal::Current()) goal->NoteCut();
 
     GameObject& left = GameObject::Create(name() + " Cut Left");
     GameObject& leftEnd = MakeEndLink(element);
@@ -174,6 +217,7 @@ void Rope::Cut(Ref<GameObject> chain, Vector3 /*cutPoint*/) {
 }
 
 void Rope::Update() {
+    KeepLimp();
     if (ropeRenderer) ropeRenderer->DrawRope(chainList);
     survivalTimer += Time::deltaTime();
 }

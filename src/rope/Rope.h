@@ -43,6 +43,12 @@ public:
 
     // A rope is cuttable from this age on, in seconds of frame time.
     static constexpr float minimumAge = 0.3f;
+    // A cut piece standing still upright is pushed over at this speed
+    // (units a second); still means slower than limpRestSpeed.
+    static constexpr float limpPush = 0.5f;
+    static constexpr float limpRestSpeed = 0.2f;
+    static constexpr float looseMassScale = 0.2f;
+    static constexpr float limpAfter = 0.5f;  // seconds standing before the push
 
 private:
     void Fade();
@@ -53,8 +59,10 @@ private:
     void CheckIfShouldFade();
     void TriggerAnchor(GameObject* anchor);
     GameObject& MakeEndLink(const GameObject& at);
+    void KeepLimp();
 
     float survivalTimer = 0;
+    float standingFor_ = 0;
     float dencity = 1.0f;
     std::optional<std::vector<Vector3>> chainPositions;
     Ref<RopeRenderer> ropeRenderer;

@@ -1,6 +1,7 @@
 #include "rope/StageTip.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Text.h"
 #include "rope/Rope.h"
 
@@ -18,6 +19,9 @@ void StageTip::Start() {
 
 void StageTip::show() {
     if (label) label->text = text;
+    if (caption && height >= 0) {
+        if (RectTransform* rect = caption->GetComponent<RectTransform>()) rect->anchoredPosition.y = height;
+    }
     shown_ = !text.empty();
     if (caption) caption->SetActive(shown_);
 }

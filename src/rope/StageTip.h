@@ -1,6 +1,9 @@
 // A stage's one-line tip for a mechanic met for the first time: `caption`
 // (the tip's backdrop with `label` on it) shows `text` from the start of the
 // stage and goes at the first rope cut, when the player has plainly started.
+// `height` places the caption (logical pixels from the bottom of the
+// screen) where the stage leaves room for it; below 0 it stays where the
+// template puts it.
 #pragma once
 
 #include <string>
@@ -18,6 +21,7 @@ public:
     std::string text;
     Ref<Text> label;
     Ref<GameObject> caption;
+    float height = -1;
 
     void Awake() override;
     void Start() override;

@@ -1,18 +1,23 @@
 #include "shell/RegisterShell.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
+#include "platform/presentation/Image.h"
+#include "platform/presentation/Text.h"
 #include "shell/AdsValues.h"
 #include "shell/CloseOnBack.h"
 #include "shell/InternetConnectivity.h"
 #include "shell/MainPageFunctions.h"
 #include "shell/MenuScript.h"
-#include "shell/homeButton.h"
 #include "shell/SOUNDBTN.h"
 #include "shell/StageSelect.h"
+#include "shell/homeButton.h"
 
 void registerShellComponents(ComponentRegistry& registry) {
     registry.add<StageSelect>("StageSelect")
         .field("panel", &StageSelect::panel)
+        .field("totalText", &StageSelect::totalText)
+        .field("lockedSound", &StageSelect::lockedSound)
         .operation("Open", &StageSelect::Open)
         .operation("Close", &StageSelect::Close)
         .shows("isOpen", &StageSelect::isOpen);
@@ -21,6 +26,10 @@ void registerShellComponents(ComponentRegistry& registry) {
         .field("select", &StageSelectButton::select)
         .field("label", &StageSelectButton::label)
         .field("lockIcon", &StageSelectButton::lockIcon)
+        .field("stars", &StageSelectButton::stars)
+        .field("shakeSeconds", &StageSelectButton::shakeSeconds)
+        .field("shakeAmount", &StageSelectButton::shakeAmount)
+        .shows("isShaking", &StageSelectButton::isShaking)
         .operation("Choose", &StageSelectButton::Choose);
 
     registry.add<AdsValues>("AdsValues")

@@ -1,13 +1,20 @@
 #include "shell/StageSelect.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "game/GameManager.h"
+#include "game/StageGoal.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Image.h"
+#include "platform/presentation/RectTransform.h"
+#include "platform/presentation/Text.h"
 #include "platform/services/PlayerPrefs.h"
 
 void StageSelect::OnDisable() { Close(); }
@@ -67,6 +74,17 @@ void StageSelect::JoinStageFlow() {
     Tarnel::GameManager::progressed.add(&owner, RecordReached);
 }
 
+namespace {
+// An unlit star: its slot, dark and faint.
+constexpr Color unlitStar{0.25f, 0.2f, 0.15f, 0.35f};
+}  // namespace
+
+int StageSelect::TotalStars() {
+    int total = 0;
+    for (int stage = 1; stage <= StageCount(); ++stage) total += Tarnel::StageGoal::Stars(stage);
+    return total;
+}
+
 bool StageSelect::BackKeyPressed() {
     if (!isOpen()) return false;
     Close();
@@ -75,18 +93,54 @@ bool StageSelect::BackKeyPressed() {
 
 void StageSelect::Refresh() {
     if (!panel) return;
+    if (totalText)
+        totalText->text =
+            std::to_string(TotalStars()) + " / " + std::to_string(Tarnel::StageGoal::maxStars * StageCount());
     for (StageSelectButton* button : panel->GetComponentsInChildren<StageSelectButton>(true)) button->Refresh();
 }
 
 void StageSelectButton::Choose() {
-    if (select) select->Choose(stage);
+    if (!select) return;
+    if (!select->Choose(stage)) Shake();
+}
+
+void StageSelectButton::Shake() {
+    RectTransform* rect = GetComponent<RectTransform>();
+    if (!rect) return;
+    if (!isShaking()) restAt_ = rect->anchoredPosition;
+    shakingFor_ = 0;
+    if (select && select->lockedSound) select->lockedSound->Play();
+}
+
+void StageSelectButton::Update() {
+    if (!isShaking()) return;
+    RectTransform* rect = GetComponent<RectTransform>();
+    if (!rect) return;
+    shakingFor_ += Time::deltaTime();
+    if (shakingFor_ >= shakeSeconds) {
+        rect->anchoredPosition = restAt_;
+        shakingFor_ = -1;
+        return;
+    }
+    // Three swings, dying away.
+    float left = 1.0f - shakingFor_ / shakeSeconds;
+    float swing = std::sin(2.0f * Mathf::PI * 3.0f * shakingFor_ / shakeSeconds);
+    rect->anchoredPosition = {restAt_.x + shakeAmount * left * swing, restAt_.y};
 }
 
 void StageSelectButton::Refresh() {
     bool open = StageSelect::IsOpen(stage) && stage <= StageSelect::StageCount();
     if (label) label->SetActive(open);
     if (lockIcon) lockIcon->SetActive(!open);
-    if (Button* button = gameObject().GetComponent<Button>()) button->interactable = open;
+    // Locked tiles take taps too: they answer with a shake.
+    if (Button* button = gameObject().GetComponent<Button>()) button->interactable = true;
     // A locked tile is greyed under its lock.
     if (Image* image = gameObject().GetComponent<Image>()) image->color = open ? Color::white() : Color{0.55f, 0.6f, 0.62f, 1.0f};
+    int won = Tarnel::StageGoal::Stars(stage);
+    for (size_t i = 0; i < stars.size(); ++i) {
+        Image* star = stars[i].get();
+        if (!star) continue;
+        star->gameObject().SetActive(open);
+        star->color = static_cast<int>(i) < won ? Color::white() : unlitStar;
+    }
 }

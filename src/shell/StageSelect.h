@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 class GameObject;
+class AudioSource;
+class Image;
+class Text;
 
 class StageSelectButton;
 
@@ -21,6 +25,8 @@ public:
     static constexpr int firstStageIndex = 3;
 
     Ref<GameObject> panel;
+    Ref<Text> totalText;           // "12 / 90": stars won of all there are
+    Ref<AudioSource> lockedSound;  // the answer to a tap on a locked stage
 
     void OnDisable() override;
 
@@ -41,6 +47,8 @@ public:
     // Records every stage the game manager reports reached; joining again
     // replaces the earlier handler.
     static void JoinStageFlow();
+    // Stars won over every stage of the build list.
+    static int TotalStars();
 
 private:
     bool BackKeyPressed();
@@ -48,14 +56,26 @@ private:
     bool joined_ = false;
 };
 
-// One stage's tile on the panel: its number, or a lock while out of reach.
+// One stage's tile on the panel: its number and stars, or a lock while out
+// of reach; a locked tile answers a tap with a shake and a knock.
 class StageSelectButton : public Behaviour {
 public:
     int stage = 1;
     Ref<StageSelect> select;
     Ref<GameObject> label;
     Ref<GameObject> lockIcon;
+    std::vector<Ref<Image>> stars;  // shown while open, lit as won
+    float shakeSeconds = 0.35f;
+    float shakeAmount = 10.0f;  // logical pixels, side to side
 
     void Choose();
     void Refresh();
+    void Update() override;
+
+    bool isShaking() const { return shakingFor_ >= 0; }
+
+private:
+    void Shake();
+    float shakingFor_ = -1;
+    Vector2 restAt_;
 };

@@ -179,6 +179,20 @@ TEST(GameManager, RestartAfterWinReloadsTheWonStageWithItsOwnCaption) {
     EXPECT_EQ(PlayerPrefs::GetInt("LastLevel", 0), 2) << "the progress is kept";
 }
 
+TEST(GameManager, WinningAReplayedStageAgainStillLeadsToTheStageAfterIt) {
+    Flow flow;
+    ASSERT_TRUE(flow.playing(firstStageIndex));
+    flow.manager().Win();
+    flow.manager().Restart();  // the win panel's Replay
+    ASSERT_TRUE(runUntil(flow.context, [&] { return activations(flow.context, firstStageIndex) == 2; }));
+    ASSERT_TRUE(flow.playing(firstStageIndex));
+    flow.manager().Win();
+    EXPECT_EQ(PlayerPrefs::GetInt("LastLevel", 0), 2) << "the progress moves on once per stage";
+    flow.manager().NextLevel();
+    ASSERT_TRUE(flow.playing(firstStageIndex + 1));
+    EXPECT_EQ(flow.caption(), "STAGE 2");
+}
+
 TEST(GameManager, ReturningToTheMenuRemovesTheTreeSoTheNextPlayHasOneManager) {
     Flow flow;
     ASSERT_TRUE(flow.playing(firstStageIndex));

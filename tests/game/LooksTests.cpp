@@ -3,16 +3,20 @@
 // the music and clicks that live across scenes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "GameTestSupport.h"
 #include "game/CharacterLooks.h"
 #include "game/GameAudio.h"
 #include "game/IdleHint.h"
+#include "game/OutcomeWatch.h"
 #include "game/PlayerController.h"
 #include "game/WinPanel.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/ScriptedInput.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/presentation/Button.h"
+#include "platform/presentation/Image.h"
 #include "platform/presentation/Presentation.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/presentation/Text.h"
@@ -31,6 +35,8 @@ struct HeldCharacter {
         context.run(1);
         player = GameObject::FindWithTag("Player")->GetComponent<PlayerController>();
         player->setEnabled(false);
+        // Held still on purpose: nothing may end the play meanwhile.
+        if (auto* watch = player->GetComponent<Tarnel::OutcomeWatch>()) watch->setEnabled(false);
         body = player->GetComponent<Rigidbody2D>();
         body->setIsKinematic(true);
         looks = player->GetComponentInChildren<CharacterLooks>();
@@ -174,6 +180,35 @@ TEST(WinPanel, AfterStageOneItNamesItAndItsReplayAndHomeControlsWork) {
         EXPECT_GE(GameTest::plays(context, "click"), 1u) << "the control clicks";
         context.run(2);
         EXPECT_EQ(GameTest::managerCount(), c.activeAfter == 1 ? 0 : 1);
+    }
+}
+
+TEST(WinPanel, LightsTheStarsThisPlayWon) {
+    struct Case {
+        const char* script;
+        int lit;
+    };
+    const Case cases[] = {
+        {R"({"events": [{"t": 1.0, "swipe": [[-1.6, 2.2], [-0.2, 2.2]], "duration": 0.15}]})", 3},
+        {R"({"events": [{"t": 1.0, "swipe": [[-1.6, 2.2], [-0.2, 2.2]], "duration": 0.15},
+                        {"t": 1.6, "swipe": [[-1.6, 3.0], [-0.2, 3.0]], "duration": 0.15}]})",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lit);
+        TestContext context;
+        std::string path = context.engine->options().dataDir + "/play.json";
+        std::ofstream(path) << c.script;
+        ScriptedInput::load(path).attach(*context.engine, false);
+        GameTest::launchToLoader(context);
+        ASSERT_TRUE(GameTest::runUntil(
+            context,
+            [&] { return Tarnel::GameManager::Instance && Tarnel::GameManager::Instance->winScreen->activeSelf(); },
+            900));
+        const Tarnel::WinPanel& panel = *FindObjectOfType<Tarnel::WinPanel>();
+        EXPECT_EQ(panel.shownStars(), c.lit);
+        ASSERT_EQ(panel.stars.size(), 3u);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(panel.stars[i]->color == Color::white(), i < c.lit) << "star " << i;
     }
 }
 

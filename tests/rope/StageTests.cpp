@@ -53,10 +53,12 @@ float lastEventTime(const std::string& solution) {
 
 struct Played {
     int storedLevel = 0;
+    int stars = 0;     // stored for the stage played
     int furthest = 0;  // the stage select's furthest stage reached
     std::string log;
     int status = -1;
     fs::path dataDir;
+    int stage = 0;
 };
 
 // The progress the run left in its data directory, read through the store.
@@ -67,6 +69,7 @@ void readProgress(Played& run) {
         TestContext reader(options);
         run.storedLevel = PlayerPrefs::GetInt("LastLevel", 0);
         run.furthest = PlayerPrefs::GetInt("FurthestLevel", 0);
+        run.stars = PlayerPrefs::GetInt("Stars" + std::to_string(run.stage), 0);
     }
     fs::remove_all(run.dataDir);
 }
@@ -89,6 +92,7 @@ Played play(int stage, const std::string& input, int frames) {
     std::ifstream log(dir / "log.txt");
     run.log.assign(std::istreambuf_iterator<char>(log), {});
     run.dataDir = dir;
+    run.stage = stage;
     return run;
 }
 
@@ -118,6 +122,7 @@ TEST_P(Stage, IsWonWithItsSolutionAndNotWithoutInput) {
     EXPECT_EQ(solved.storedLevel, stage + 1) << scene << " was not won with " << solution;
     int last = static_cast<int>(stageScenes().size());
     EXPECT_EQ(solved.furthest, std::min(stage + 1, last)) << "a win opens the next stage in the stage select";
+    EXPECT_EQ(solved.stars, 3) << "the checked solution cuts no more ropes than the stage asks for three stars";
 
     EXPECT_EQ(idle.status, 0);
     EXPECT_EQ(idle.storedLevel, stage) << scene << " was won without input";
@@ -150,10 +155,11 @@ TEST_P(HazardStage, IsLostByWalkingIntoItsHazardAndReloads) {
 }
 
 // Spikes, falling spikes, the bomb, the cannon, the bear, the guillotine,
-// then every combined stage whose wrong play kills (24's leaves him in the pit).
+// then every combined stage whose wrong play kills; the pit and lift stages
+// (2, 3, 4, 12, 13, 24), whose wrong play leaves him stuck, are lost too.
 INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage,
-                         testing::Values(5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25, 26, 27, 28,
-                                         29, 30),
+                         testing::Values(2, 3, 4, 12, 13, 24, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                                         25, 26, 27, 28, 29, 30),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
 // The idea a stage teaches, shown by a play that ignores it and loses.
@@ -212,6 +218,71 @@ INSTANTIATE_TEST_SUITE_P(OtherWays, StageWay,
                          [](const testing::TestParamInfo<Misplay>& info) {
                              return testNameOf(std::string(info.param.script).substr(0, std::string(info.param.script).find('.')));
                          });
+
+// A cut piece tied to a crate comes down with it and folds over: it never
+// stands on the crate like a pole. Stage 3's crate rope cut near its pin.
+TEST(Stages, ACutPieceFoldsOverInsteadOfStandingOnItsCrate) {
+    fs::path dir = fs::temp_directory_path() / ("tarnel_limp_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "cut.json") << R"({"coordinates": "world", "events": [)"
+                                    << R"({"t": 1.0, "swipe": [[-0.7, 3.4], [0.7, 3.4]], "duration": 0.15}]})";
+    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + TARNEL_BINARY +
+                          "' --headless --stage 3 --frames " + std::to_string(framesBeforeStage + 6 * 60) +
+                          " --data-dir '" + dir.string() + "' --input '" + (dir / "cut.json").string() + "' --dump '" +
+                          (dir / "dump.json").string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(dir / "dump.json");
+    nlohmann::json dump = nlohmann::json::parse(in);
+    fs::remove_all(dir);
+    float crateTop = 0, highest = -1e9f;
+    int links = 0;
+    for (const auto& object : dump.at("objects")) {
+        std::string path = object.at("path");
+        float y = object.at("position")[1];
+        if (path == "Crate") crateTop = y + 0.55f;
+        if (path.find("Cut Right/") != std::string::npos && object.at("tag") == "Chain") {
+            highest = std::max(highest, y);
+            ++links;
+        }
+    }
+    ASSERT_GT(links, 4) << "the piece on the crate is still there";
+    EXPECT_LT(crateTop, -2.5f) << "the crate has come down into the pit";
+    EXPECT_LT(highest, crateTop + 0.5f) << "the piece stands upright on the crate";
+}
+
+// Stage 1 won with more cuts than its one: fewer stars, kept per stage in
+// the store across runs of the game, the best of them only.
+TEST(Stages, StarsFollowTheCutsAndTheBestIsKeptAcrossRuns) {
+    struct Case {
+        int extraCuts;  // of the hanging piece after the one cut that frees him
+        int stored;
+    };
+    const Case cases[] = {{2, 1}, {1, 2}, {0, 3}, {2, 3}};
+    fs::path dir = fs::temp_directory_path() / ("tarnel_stars_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.extraCuts) + " extra cuts");
+        std::ofstream script(dir / "play.json");
+        script
+            << R"({"coordinates": "world", "events": [{"t": 1.0, "swipe": [[-1.6, 2.2], [-0.2, 2.2]], "duration": 0.15})";
+        for (int i = 0; i < c.extraCuts; ++i)
+            script << R"(, {"t": )" << 1.6 + 0.6 * i << R"(, "swipe": [[-1.6, )" << 3.0 + 0.3 * i << R"(], [-0.2, )"
+                   << 3.0 + 0.3 * i << R"(]], "duration": 0.15})";
+        script << "]}";
+        script.close();
+        std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + TARNEL_BINARY +
+                              "' --headless --stage 1 --frames 400 --data-dir '" + dir.string() + "' --input '" +
+                              (dir / "play.json").string() + "' > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EngineOptions options = TestContext::headlessOptions();
+        options.dataDir = dir.string();
+        TestContext reader(options);
+        EXPECT_EQ(PlayerPrefs::GetInt("LastLevel", 0), 2) << "every one of these plays wins";
+        EXPECT_EQ(PlayerPrefs::GetInt("Stars1", 0), c.stored);
+    }
+    fs::remove_all(dir);
+}
 
 // The stage count the flow wraps at is the build list's.
 TEST(Stages, TheStageCountFollowsTheBuildList) {

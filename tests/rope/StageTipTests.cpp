@@ -4,6 +4,7 @@
 
 #include "RopeTestSupport.h"
 #include "platform/core/GameObject.h"
+#include "platform/presentation/RectTransform.h"
 #include "rope/Rope.h"
 #include "rope/StageTip.h"
 
@@ -44,4 +45,23 @@ TEST(StageTip, WithoutTextShowsNothing) {
     lab.context.run(1);
     EXPECT_FALSE(tip.isShown());
     EXPECT_FALSE(caption.activeSelf());
+}
+
+TEST(StageTip, ItsCaptionSitsWhereTheStageLeavesRoom) {
+    struct Case {
+        float height;
+        float y;  // of the caption once shown
+    };
+    for (Case c : {Case{590, 590}, Case{-1, 180}}) {
+        SCOPED_TRACE(c.height);
+        RopeLab lab;
+        GameObject& caption = GameObject::Create("Tip Caption");
+        caption.AddComponent<RectTransform>().anchoredPosition = {0, 180};
+        StageTip& tip = GameObject::Create("Tip").AddComponent<StageTip>();
+        tip.text = "Drop the crate first to fill the pit.";
+        tip.caption = &caption;
+        tip.height = c.height;
+        lab.context.run(1);
+        EXPECT_FLOAT_EQ(caption.GetComponent<RectTransform>()->anchoredPosition.y, c.y);
+    }
 }

@@ -5,8 +5,13 @@
 #include <string>
 
 #include "ShellTestSupport.h"
+#include "game/StageGoal.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
 #include "platform/presentation/Button.h"
+#include "platform/presentation/Image.h"
+#include "platform/presentation/RectTransform.h"
+#include "platform/presentation/Text.h"
 #include "platform/services/PlayerPrefs.h"
 #include "shell/StageSelect.h"
 
@@ -78,8 +83,15 @@ TEST(StageSelect, AChosenStageLoadsAndOneBeyondTheFurthestCannotBeChosen) {
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->lockIcon->activeSelf(), !c.loads) << "a lock on every locked tile";
         EXPECT_EQ(button->label->activeSelf(), c.loads);
+        Vector2 restAt = tile->GetComponent<RectTransform>()->anchoredPosition;
         click("Stage " + std::to_string(c.chosen));
+        EXPECT_EQ(button->isShaking(), !c.loads) << "a locked tile answers the tap with a shake";
+        EXPECT_EQ(context.engine->module<AudioSystem>().playCount("locked"), c.loads ? 0u : 1u) << "and a knock";
         if (!c.loads) {
+            context.runSeconds(0.1f);
+            EXPECT_NE(tile->GetComponent<RectTransform>()->anchoredPosition.x, restAt.x);
+            context.runSeconds(button->shakeSeconds);
+            EXPECT_EQ(tile->GetComponent<RectTransform>()->anchoredPosition, restAt) << "back in its place";
             EXPECT_FALSE(FindObjectOfType<StageSelect>()->Choose(c.chosen)) << "not even past the tile";
         }
         if (c.loads) {
@@ -110,6 +122,33 @@ TEST(StageSelect, AWinRaisesTheFurthestStageButNeverLowersItPastTheLast) {
         StageSelect::RecordReached(c.reached);
         EXPECT_EQ(StageSelect::Furthest(), c.furthest);
     }
+}
+
+TEST(StageSelect, OpenTilesShowTheirBestStarsAndThePanelTheTotal) {
+    ShellContext context;
+    launchToMenu(context);
+    if (shown("Consent Notice")) tap(*context.engine, "Got It Button");
+    PlayerPrefs::SetInt(StageSelect::furthestKey, 3);
+    Tarnel::StageGoal::RecordStars(1, 3);
+    Tarnel::StageGoal::RecordStars(2, 1);
+    Tarnel::StageGoal::RecordStars(2, 0);  // a worse result never lowers the best
+    PlayerPrefs::SetInt("Stars9", 2);      // out of reach, yet won once: it counts
+    click("Stages Button");
+    ASSERT_TRUE(shown("Stage Select Panel"));
+    struct Case {
+        int stage;
+        int lit;  // -1: no stars shown (locked)
+    };
+    for (Case c : {Case{1, 3}, Case{2, 1}, Case{3, 0}, Case{4, -1}}) {
+        SCOPED_TRACE(c.stage);
+        StageSelectButton& tile = *object("Stage " + std::to_string(c.stage))->GetComponent<StageSelectButton>();
+        ASSERT_EQ(tile.stars.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(tile.stars[i]->gameObject().activeSelf(), c.lit >= 0);
+            if (c.lit >= 0) EXPECT_EQ(tile.stars[i]->color == Color::white(), i < c.lit) << "star " << i;
+        }
+    }
+    EXPECT_EQ(FindObjectOfType<StageSelect>()->totalText->text, "6 / 90");
 }
 
 TEST(StageSelect, TheBackKeyClosesThePanelBeforeTheMenuAsksToQuit) {

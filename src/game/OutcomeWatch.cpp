@@ -1,0 +1,122 @@
+#include "game/OutcomeWatch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "game/GameManager.h"
+#include "game/PlayerController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/HingeJoint2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/presentation/Camera.h"
+
+namespace Tarnel {
+
+void OutcomeWatch::Awake() { player_ = GetComponent<PlayerController>(); }
+
+void OutcomeWatch::Update() {
+    PlayerController* player = player_.get();
+    if (!player) return;
+    if (ending_ != Ending::None) {
+        reactingFor_ += Time::deltaTime();
+        if (!lost_ && reactingFor_ >= reactionSeconds) {
+            lost_ = true;
+            player->GiveUp();
+        }
+        return;
+    }
+    if (player->playerState == PlayerState::Finished || player->playerState == PlayerState::Dead) return;
+    if (GameManager::Instance && GameManager::Instance->isGameOver()) return;
+    watch(*player);
+}
+
+void OutcomeWatch::watch(PlayerController& player) {
+    if (offScreen()) {
+        end(Ending::OffScreen);
+        return;
+    }
+    float dt = Time::deltaTime();
+    if (player.playerState == PlayerState::Running) {
+        float distance = doorDistance();
+        if (!landed_) {
+            landed_ = true;
+            best_ = distance;
+            stalledFor_ = 0;
+        } else if (distance < best_ - progressStep) {
+            best_ = distance;
+            stalledFor_ = 0;
+        } else {
+            stalledFor_ += dt;
+        }
+        if (stalledFor_ >= stuckSeconds) end(Ending::Stuck);
+        return;
+    }
+    // Still tied: only a character that nothing holds can be lost.
+    if (heldByRope()) stalledFor_ = 0;
+    else stalledFor_ += dt;
+    if (stalledFor_ >= looseSeconds) end(Ending::Loose);
+}
+
+void OutcomeWatch::end(Ending why) {
+    ending_ = why;
+    reactingFor_ = 0;
+    // Play-testing tools tell the endings apart by this line.
+    const char* what = why == Ending::Stuck ? "stuck" : why == Ending::Loose ? "hanging from nothing" : "off screen";
+    Vector2 at = transform().position().xy();
+    char where[64];
+    std::snprintf(where, sizeof where, " at (%.2f, %.2f)", at.x, at.y);
+    Engine::current().log().write(Log::Level::Info, std::string("Character lost: ") + what + where);
+}
+
+float OutcomeWatch::doorDistance() const {
+    GameObject* door = GameObject::FindWithTag("Door");
+    if (!door) return 0;
+    Vector2 arrival = door->transform().position().xy() + Vector2(0, PlayerController::arrivalHeight);
+    return Vector2::Distance(transform().position().xy(), arrival);
+}
+
+bool OutcomeWatch::offScreen() const {
+    Camera* camera = Camera::main();
+    if (!camera) return false;
+    Rect view = camera->viewRect();
+    Vector2 at = transform().position().xy();
+    return at.x < view.xMin() - offScreenMargin || at.x > view.xMax() + offScreenMargin ||
+           at.y < view.yMin() - offScreenMargin || at.y > view.yMax() + offScreenMargin;
+}
+
+bool OutcomeWatch::heldByRope() const {
+    const Rigidbody2D* own = GetComponent<Rigidbody2D>();
+    if (!own) return true;
+    // The acting joints as edges between bodies; no body on one side is
+    // the world itself.
+    struct Edge {
+        const Rigidbody2D* a;
+        const Rigidbody2D* b;
+    };
+    std::vector<Edge> edges;
+    for (HingeJoint2D* joint : FindObjectsOfType<HingeJoint2D>()) {
+        if (!joint->isActing()) continue;
+        edges.push_back({joint->attachedRigidbody(), joint->connectedBody()});
+    }
+    auto fixed = [](const Rigidbody2D* body) { return !body || body->bodyType() != RigidbodyType2D::Dynamic; };
+    std::unordered_set<const Rigidbody2D*> reached{own};
+    std::vector<const Rigidbody2D*> open{own};
+    while (!open.empty()) {
+        const Rigidbody2D* at = open.back();
+        open.pop_back();
+        for (const Edge& edge : edges) {
+            const Rigidbody2D* other = edge.a == at ? edge.b : edge.b == at ? edge.a : nullptr;
+            if (edge.a != at && edge.b != at) continue;
+            if (fixed(other)) return true;
+            if (reached.insert(other).second) open.push_back(other);
+        }
+    }
+    return false;
+}
+
+}  // namespace Tarnel

@@ -1,0 +1,359 @@
+#!/usr/bin/env python3
+"""Play-tests every stage headless and tells how each play ends.
+
+    tools/playtest.py [--build DIR] [--plays N] [--seed S] [--jobs J]
+                      [--stages 1,4-9] [--write docs/stages.md] [--check]
+
+Per stage: its checked solution, an idle play (no input), and N rope-aware
+random plays. A random play cuts every rope that holds the character and
+each other rope with even odds, in a random order at random times, each cut
+a short swipe across a random link near the rope's fixed end. Where the
+ropes hang comes from a --dump of the play so far at the moment of each
+cut, so that a swinging rope is hit where it is.
+
+A play is won (the win sound), lost (the lose sound) or has no outcome
+(neither, long after the last cut). --write puts the table in the file
+between its markers; --check fails (exit 1) when any play has no outcome,
+a solution does not win, or an idle play wins.
+"""
+import argparse
+import json
+import math
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+BEGIN = "<!-- stage table: begin (tools/playtest.py rewrites it) -->"
+END = "<!-- stage table: end -->"
+FPS = 60
+# Frames from the start of the run to the stage's first frame (splash, loader, fade).
+LEAD_FRAMES = 60
+# Time after the last cut for landing, running and the stuck rule to end the play.
+SETTLE_SECONDS = 9.0
+SWIPE_LENGTH = 1.0
+SWIPE_SECONDS = 0.12
+MIN_GAP_SECONDS = 0.35
+
+
+def stage_scenes():
+    scenes = json.loads((ROOT / "assets" / "build.json").read_text())["scenes"]
+    return scenes[3:]
+
+
+def run(binary, stage, frames, workdir, script=None, dump=False):
+    """One headless play; returns the log text (and the dump when asked)."""
+    workdir.mkdir(parents=True, exist_ok=True)
+    log = workdir / "log.txt"
+    command = [str(binary), "--headless", "--stage", str(stage), "--frames", str(frames),
+               "--data-dir", str(workdir / "data"), "--log", str(log)]
+    if script is not None:
+        path = workdir / "input.json"
+        path.write_text(json.dumps(script))
+        command += ["--input", str(path)]
+    if dump:
+        command += ["--dump", str(workdir / "dump.json")]
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env, timeout=300)
+    if done.returncode != 0:
+        raise RuntimeError(f"stage {stage}: tarnel exited {done.returncode}: {done.stderr.decode()[-400:]}")
+    text = log.read_text()
+    if dump:
+        return text, json.loads((workdir / "dump.json").read_text())
+    return text
+
+
+def outcome(log):
+    """'won', 'lost' or 'none' from a play's log, with the number of ropes cut."""
+    cuts = len(re.findall(r"\tI\tRope cut: ", log))
+    win = log.find("Sound: win on")
+    lose = log.find("Sound: lose on")
+    if win >= 0 and (lose < 0 or win < lose):
+        return "won", cuts
+    if lose >= 0:
+        return "lost", cuts
+    return "none", cuts
+
+
+def player_of(dump):
+    player = next((o for o in dump["objects"] if o["tag"] == "Player"), None)
+    return (player["position"][0], player["position"][1]) if player else (0.0, 0.0)
+
+
+def ropes_of(dump):
+    """The ropes on screen as lists of link positions, fixed end first, and
+    whether each holds the character."""
+    px, py = player_of(dump)
+    groups = {}
+    for o in dump["objects"]:
+        if o["tag"] != "Chain" or "/" not in o["path"] or not o.get("active", True):
+            continue
+        rope = o["path"].rsplit("/", 1)[0]
+        groups.setdefault(rope, []).append(o["position"][:2])
+    ropes = []
+    for name, links in groups.items():
+        if len(links) < 3:
+            continue
+        near = lambda p: math.hypot(p[0] - px, p[1] - py)
+        holds = min(near(links[0]), near(links[-1])) < 0.6
+        # The fixed end: away from the character, or else the higher one.
+        if holds:
+            if near(links[0]) < near(links[-1]):
+                links = links[::-1]
+        elif links[-1][1] > links[0][1]:
+            links = links[::-1]
+        ropes.append({"name": name, "links": links, "holds": holds})
+    return ropes
+
+
+def swipe_across(links, rng):
+    """A short swipe across a random link in the part of the rope near its fixed end."""
+    last = max(1, len(links) * 2 // 5)
+    i = rng.randint(1, last)
+    (x0, y0), (x1, y1) = links[i - 1], links[min(i + 1, len(links) - 1)]
+    dx, dy = x1 - x0, y1 - y0
+    length = math.hypot(dx, dy) or 1.0
+    nx, ny = -dy / length, dx / length
+    cx, cy = links[i]
+    h = SWIPE_LENGTH / 2
+    return [[round(cx - nx * h, 3), round(cy - ny * h, 3)], [round(cx + nx * h, 3), round(cy + ny * h, 3)]]
+
+
+def activation_frame(log, stage):
+    found = re.search(r"^(\d+)\tI\tScene activated: %d " % (stage + 2), log, re.M)
+    return int(found.group(1)) if found else LEAD_FRAMES
+
+
+def random_play(binary, stage, ropes, rng, start, workdir):
+    """Plans the cuts at random, then aims each at where its rope hangs at
+    that moment (a dump of the play so far), so that swinging ropes are hit."""
+    chosen = [r for r in ropes if r["holds"] or rng.random() < 0.5]
+    rng.shuffle(chosen)
+    times = sorted(round(rng.uniform(0.5, 6.0), 2) for _ in chosen)
+    # One finger: a swipe begins a moment after the last one ended.
+    for i in range(1, len(times)):
+        times[i] = max(times[i], round(times[i - 1] + MIN_GAP_SECONDS, 2))
+    events = []
+    for t, rope in zip(times, chosen):
+        script = {"coordinates": "world", "events": list(events)}
+        _, dump = run(binary, stage, start + int(t * FPS), workdir, script, dump=True)
+        pieces = [r for r in ropes_of(dump) if r["name"].startswith(rope["name"])]
+        if rope["holds"]:
+            pieces = [r for r in pieces if r["holds"]]
+        if not pieces:
+            continue  # already gone with an earlier cut
+        target = max(pieces, key=lambda r: len(r["links"]))
+        events.append({"t": t, "swipe": swipe_across(target["links"], rng), "duration": SWIPE_SECONDS})
+    script = {"coordinates": "world", "events": events}
+    return script, run(binary, stage, frames_for(script), workdir, script)
+
+
+def frames_for(script):
+    last = max((e["t"] + e.get("duration", 0) for e in script["events"]), default=0.0)
+    return LEAD_FRAMES + int((last + SETTLE_SECONDS) * FPS)
+
+
+def spearman(xs, ys):
+    def ranks(values):
+        order = sorted(range(len(values)), key=lambda i: values[i])
+        result = [0.0] * len(values)
+        i = 0
+        while i < len(order):
+            j = i
+            while j + 1 < len(order) and values[order[j + 1]] == values[order[i]]:
+                j += 1
+            for k in range(i, j + 1):
+                result[order[k]] = (i + j) / 2 + 1
+            i = j + 1
+        return result
+    rx, ry = ranks(xs), ranks(ys)
+    n = len(xs)
+    mx, my = sum(rx) / n, sum(ry) / n
+    cov = sum((a - mx) * (b - my) for a, b in zip(rx, ry))
+    sx = math.sqrt(sum((a - mx) ** 2 for a in rx))
+    sy = math.sqrt(sum((b - my) ** 2 for b in ry))
+    return cov / (sx * sy) if sx and sy else 0.0
+
+
+def parse_stages(text, count):
+    if not text:
+        return list(range(1, count + 1))
+    chosen = []
+    for part in text.split(","):
+        if "-" in part:
+            a, b = part.split("-")
+            chosen += range(int(a), int(b) + 1)
+        else:
+            chosen.append(int(part))
+    return [s for s in chosen if 1 <= s <= count]
+
+
+def test_stage(binary, stage, scene, plays, seed, work, pool):
+    base = Path(work) / f"stage{stage}"
+    solution_path = ROOT / "assets" / (scene[: -len(".json")] + ".solution.json")
+    solution = json.loads(solution_path.read_text())
+    log, dump = run(binary, stage, LEAD_FRAMES + 30, base / "dump", dump=True)
+    ropes = ropes_of(dump)
+    start = activation_frame(log, stage)
+    rng = random.Random(seed * 1000 + stage)
+    seeds = [rng.randrange(1 << 30) for _ in range(plays)]
+    solution_job = pool.submit(run, binary, stage, frames_for(solution), base / "solution", solution)
+    idle_job = pool.submit(run, binary, stage, LEAD_FRAMES + int(12 * FPS), base / "idle")
+    play_jobs = [pool.submit(random_play, binary, stage, ropes, random.Random(s), start, base / f"play{i}")
+                 for i, s in enumerate(seeds)]
+    solved, solution_cuts = outcome(solution_job.result())
+    idle, _ = outcome(idle_job.result())
+    played = [j.result() for j in play_jobs]
+    scripts = [p[0] for p in played]
+    results = [outcome(p[1])[0] for p in played]
+    stuck_scripts = [s for s, r in zip(scripts, results) if r == "none"]
+    goal = next((c for o in json.loads((ROOT / "assets" / scene).read_text())["objects"]
+                 for c in o.get("components", []) if c.get("type") == "StageGoal"), {})
+    return {
+        "stage": stage, "solution": solved, "declared_cuts": goal.get("solutionCuts"), "solution_cuts": solution_cuts,
+        "solution_swipes": len(solution["events"]), "idle": idle,
+        "won": results.count("won"), "lost": results.count("lost"), "none": results.count("none"),
+        "plays": plays, "ropes": len(ropes), "no_outcome_scripts": stuck_scripts,
+    }
+
+
+def timing_windows(binary, stage, solution, work, pool, step=0.05, reach=0.4):
+    """For each cut of the solution, how far (seconds) it may come earlier
+    and later, the other cuts kept, and the play still win: (early, late)."""
+    margins = []
+    offsets = [round(step * k, 3) for k in range(1, int(reach / step) + 1)]
+    for index in range(len(solution["events"])):
+        def shifted(delta):
+            script = json.loads(json.dumps(solution))
+            script["events"][index]["t"] = round(script["events"][index]["t"] + delta, 3)
+            if script["events"][index]["t"] < 0.35:
+                return None
+            return script
+        jobs = {}
+        for sign in (-1, 1):
+            for d in offsets:
+                script = shifted(sign * d)
+                if script is None:
+                    continue
+                jobs[(sign, d)] = pool.submit(run, binary, stage, frames_for(script),
+                                              Path(work) / f"stage{stage}" / f"window{index}_{sign}_{d}", script)
+        result = []
+        for sign in (-1, 1):
+            reached = 0.0
+            for d in offsets:
+                job = jobs.get((sign, d))
+                if job is None or outcome(job.result())[0] != "won":
+                    break
+                reached = d
+            result.append(reached)
+        margins.append(tuple(result))
+    return margins
+
+
+def table(rows, seed):
+    lines = [
+        f"Rope-aware random plays per stage: {rows[0]['plays'] if rows else 0} (seed {seed}).",
+        "",
+        "| stage | ropes | solution | cuts | idle | won | lost | no outcome | random win rate | timing margin |",
+        "|---|---|---|---|---|---|---|---|---|---|",
+    ]
+    for r in rows:
+        rate = r["won"] / r["plays"] if r["plays"] else 0.0
+        # The tightest cut of the solution: how far it may come early or late and still win.
+        windows = r.get("windows")
+        margin = f"{min(min(w) for w in windows):.2f} s" if windows else "-"
+        if windows and min(min(w) for w in windows) >= 0.4:
+            margin = ">= 0.40 s"
+        lines.append(f"| {r['stage']} | {r['ropes']} | {r['solution']} | {r['solution_cuts']} | {r['idle']} | "
+                     f"{r['won']} | {r['lost']} | {r['none']} | {rate:.0%} | {margin} |")
+    total = sum(r["plays"] for r in rows)
+    none = sum(r["none"] for r in rows)
+    rates = [r["won"] / r["plays"] for r in rows if r["plays"]]
+    rho = spearman([r["stage"] for r in rows if r["plays"]], rates) if len(rates) > 2 else 0.0
+    lines += [
+        "",
+        f"Plays without an outcome: {none} of {total}. Solutions won: "
+        f"{sum(r['solution'] == 'won' for r in rows)} of {len(rows)}. Idle plays won: "
+        f"{sum(r['idle'] == 'won' for r in rows)}. Rank correlation of stage number and random win rate: {rho:.2f} "
+        "(negative: later stages are won less often).",
+    ]
+    return "\n".join(lines)
+
+
+def write(path, text):
+    target = Path(path)
+    old = target.read_text() if target.exists() else ""
+    block = f"{BEGIN}\n{text}\n{END}"
+    if BEGIN in old and END in old:
+        new = old[: old.index(BEGIN)] + block + old[old.index(END) + len(END):]
+    else:
+        new = (old + "\n" if old else "# Stages, play-tested\n\n") + block + "\n"
+    target.write_text(new)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=str(ROOT / "build"))
+    parser.add_argument("--plays", type=int, default=20)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2))
+    parser.add_argument("--stages", default="")
+    parser.add_argument("--write", default="")
+    parser.add_argument("--check", action="store_true")
+    parser.add_argument("--windows", action="store_true",
+                        help="also measure how early and late each cut of each solution may come")
+    parser.add_argument("--keep", default="", help="folder to keep the scripts of plays without an outcome in")
+    args = parser.parse_args()
+
+    binary = Path(args.build) / "tarnel"
+    if not binary.exists():
+        sys.exit(f"no game at {binary}: build first")
+    scenes = stage_scenes()
+    stages = parse_stages(args.stages, len(scenes))
+    rows = []
+    with tempfile.TemporaryDirectory(prefix="tarnel_playtest_") as work, ThreadPoolExecutor(args.jobs) as pool:
+        # Stages one after another, the plays of each side by side.
+        for stage in stages:
+            rows.append(test_stage(binary, stage, scenes[stage - 1], args.plays, args.seed, work, pool))
+            r = rows[-1]
+            if args.windows:
+                solution = json.loads((ROOT / "assets" / (scenes[stage - 1][: -len(".json")] + ".solution.json")).read_text())
+                r["windows"] = timing_windows(binary, stage, solution, work, pool)
+                print(f"stage {stage}: cut timing margins (early, late) " + ", ".join(f"({a:.2f}, {b:.2f})" for a, b in r["windows"]))
+            print(f"stage {stage}: solution {r['solution']} ({r['solution_cuts']} cuts), idle {r['idle']}, "
+                  f"random won {r['won']} lost {r['lost']} none {r['none']}", flush=True)
+    text = table(rows, args.seed)
+    print(text)
+    if args.keep:
+        keep = Path(args.keep)
+        keep.mkdir(parents=True, exist_ok=True)
+        for r in rows:
+            for i, s in enumerate(r["no_outcome_scripts"]):
+                (keep / f"stage{r['stage']}_{i}.input.json").write_text(json.dumps(s, indent=1))
+    if args.write:
+        write(args.write, text)
+    if args.check:
+        faults = []
+        for r in rows:
+            if r["none"]:
+                faults.append(f"stage {r['stage']}: {r['none']} plays without an outcome")
+            if r["solution"] != "won":
+                faults.append(f"stage {r['stage']}: the solution did not win ({r['solution']})")
+            if r["declared_cuts"] != r["solution_cuts"]:
+                faults.append(f"stage {r['stage']}: the solution cuts {r['solution_cuts']} ropes, "
+                              f"its StageGoal says {r['declared_cuts']}")
+            if r["idle"] == "won":
+                faults.append(f"stage {r['stage']}: won without input")
+        for fault in faults:
+            print("FAULT: " + fault, file=sys.stderr)
+        return 1 if faults else 0
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
