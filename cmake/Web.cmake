@@ -24,8 +24,27 @@ target_compile_definitions(tarnel PRIVATE TARNEL_DEFAULT_ASSETS="/assets" TARNEL
 target_compile_options(tarnel PRIVATE -fexceptions)
 target_precompile_headers(tarnel PRIVATE <algorithm> <functional> <map> <memory> <string> <unordered_map> <vector>)
 
-set(font_files /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf
-               /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+# The system fonts the data names (full paths, or DejaVu file names), plus
+# the default one, are packed at the same paths; make web configures anew
+# each time, so a font a scene starts to use comes along.
+set(font_files /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+file(GLOB_RECURSE data_files "${CMAKE_SOURCE_DIR}/assets/*.json")
+foreach(data_file ${data_files})
+  file(STRINGS "${data_file}" font_lines REGEX "\\.ttf\"")
+  foreach(line ${font_lines})
+    string(REGEX MATCHALL "\"[^\"]+\\.ttf\"" names "${line}")
+    foreach(name ${names})
+      string(REPLACE "\"" "" name "${name}")
+      if(NOT name MATCHES "/")
+        set(name "/usr/share/fonts/truetype/dejavu/${name}")
+      endif()
+      if(name MATCHES "^/usr/share/fonts/" AND EXISTS "${name}")
+        list(APPEND font_files "${name}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES font_files)
 # SHELL: keeps CMake from folding the repeated option into one.
 set(preload "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
 foreach(font ${font_files})
