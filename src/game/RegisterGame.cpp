@@ -16,6 +16,7 @@
 #include "platform/core/Registry.h"
 #include "platform/presentation/Image.h"
 #include "platform/presentation/ParticleSystem.h"
+#include "platform/presentation/SpriteRenderer.h"
 #include "platform/presentation/Text.h"
 
 using namespace Tarnel;
@@ -50,7 +51,7 @@ void registerGameComponents(ComponentRegistry& registry) {
         .shows("playerState", &PlayerController::playerState)
         .operation("Kill", &PlayerController::Kill);
     registry.add<FacingFlip>("FacingFlip");
-    registry.add<Door>("Door");
+    registry.add<Door>("Door").field("sign", &Door::sign);
 
     registry.add<SoundManager>("SoundManager")
         .field("sfxSource", &SoundManager::sfxSource)

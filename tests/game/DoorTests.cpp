@@ -5,6 +5,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Assets.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/presentation/SpriteRenderer.h"
 
 using Tarnel::Door;
 
@@ -30,4 +31,19 @@ TEST(Door, OpensOnEveryEntryOfThePlayerOnly) {
     anim.ResetTrigger("Open");
     door.OnTriggerEnter2D(playerCollider);
     EXPECT_TRUE(anim.GetBool("Open")) << "each entry sets the trigger again";
+}
+
+TEST(Door, SignPointsTowardTheDoorsSide) {
+    struct Case {
+        float x;
+        bool flipped;
+    };
+    for (const Case& c : {Case{2.0f, false}, Case{-2.0f, true}}) {
+        TestContext context;
+        Prefab prefab{context.engine->assets().loadTemplate("prefabs/door.json")};
+        GameObject& object = Instantiate(prefab, {c.x, -3, 0}, {0, 0, 0});
+        Door& door = *object.GetComponent<Door>();
+        ASSERT_NE(door.sign.get(), nullptr) << "the prefab names its sign";
+        EXPECT_EQ(door.sign->flipX, c.flipped) << "door at x = " << c.x;
+    }
 }
