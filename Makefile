@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean test-sanitize fuzz format-check tidy playtest
+.PHONY: deps configure build run test bench clean test-sanitize fuzz format-check tidy playtest web serve-web test-web bench-web package
 
 deps:
 	@tools/install-deps.sh deps/debian-packages.txt
@@ -77,3 +77,32 @@ tidy: deps
 	@command -v run-clang-tidy > /dev/null || { echo "make tidy needs clang-tidy: apt-get install clang-tidy"; exit 1; }
 	@cmake -S . -B $(TIDY_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON > /dev/null
 	@run-clang-tidy -quiet -p $(TIDY_DIR) -j $(JOBS) "$(CURDIR)/(src|tests|bench)/"
+
+# The browser build: emscripten and the libraries from Debian's sources
+# (built once into build-web/, then cached), the game and our own page.
+WEB_DIR ?= build-web
+WEB_PORT ?= 8080
+WEB_HOST ?= 127.0.0.1
+web:
+	@tools/web/install-toolchain.sh
+	@JOBS=$(JOBS) tools/web/build-libs.sh $(CURDIR)/$(WEB_DIR)
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_DIR)/game -DCMAKE_BUILD_TYPE=Release \
+		-DTARNEL_WEB_PREFIX=$(CURDIR)/$(WEB_DIR)/prefix -DTARNEL_WEB_OUT=$(CURDIR)/$(WEB_DIR) > /dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_DIR)/game -j $(JOBS)
+	@python3 tools/web/page.py $(WEB_DIR)
+
+# Serves the page on 127.0.0.1 (WEB_HOST=0.0.0.0 lets a phone on the same network in).
+serve-web: web
+	python3 tools/web/serve.py --host $(WEB_HOST) --port $(WEB_PORT) --dir $(WEB_DIR)
+
+# Headless Chromium plays the page as a phone.
+test-web: web
+	python3 tools/web/test_web.py --dir $(WEB_DIR)
+
+# Size, start-up and frame rate of the page; prints bench/README.md's web section.
+bench-web: web
+	python3 tools/web/bench_web.py --dir $(WEB_DIR)
+
+# The desktop package: build/tarnel_<version>_<arch>.deb (installs to /usr).
+package: build
+	cd $(BUILD_DIR) && cpack

@@ -1,6 +1,5 @@
 #include "ads/Admob_Initialization.h"
 
-#include <charconv>
 #include <exception>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "shell/AdsValues.h"
 #include "shell/SOUNDBTN.h"
 
@@ -218,9 +218,4 @@ void Admob_Initialization::HandleRewardBasedVideoLeftApplication(const void*, co
     Debug::Log("HandleRewardBasedVideoLeftApplication event received");
 }
 
-std::string Admob_Initialization::amountText(double amount) {
-    char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), amount);
-    if (error != std::errc()) return std::to_string(amount);
-    return std::string(buffer, end);
-}
+std::string Admob_Initialization::amountText(double amount) { return numbertext::shortest(amount); }

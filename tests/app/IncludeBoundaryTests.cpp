@@ -99,6 +99,8 @@ const std::map<std::string, std::set<std::string>> allowedIncludes = {
     {"platform/services",
      {"platform/core", "platform/physics", "platform/presentation", "platform/animation", "platform/audio"}},
     {"platform", layers},
+    // The browser's back ends of the services (built for the web alone).
+    {"platform/web", layers},
     {"game", runTime},
     {"rope", with(runTime, {"game"})},
     {"hazards", with(runTime, {"game"})},

@@ -28,6 +28,7 @@ namespace {
 struct Outcome {
     int status = -1;
     std::string errors;  // standard error
+    std::string output;  // standard output
 };
 
 class ProgramRun : public ::testing::Test {
@@ -48,11 +49,12 @@ protected:
         std::string command =
             environment + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(TARNEL_BINARY) + "'";
         for (const auto& argument : arguments) command += " '" + argument + "'";
-        command += " > /dev/null 2> '" + file("stderr.txt") + "'";
+        command += " > '" + file("stdout.txt") + "' 2> '" + file("stderr.txt") + "'";
         int raw = std::system(command.c_str());
         Outcome outcome;
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         outcome.errors = Files::read(file("stderr.txt")).value_or("");
+        outcome.output = Files::read(file("stdout.txt")).value_or("");
         return outcome;
     }
 
@@ -154,6 +156,11 @@ TEST_F(ProgramRun, BadCommandLinesExitWithTheReason) {
     }
     Outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
+    // The package's version, and nothing is started for it.
+    Outcome version = run({"--version", "--scene", "nowhere.json"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, std::string("tarnel ") + TARNEL_VERSION + "\n");
+    EXPECT_EQ(version.errors, "");
 }
 
 TEST_F(ProgramRun, ABadSceneFileExitsNamingFileObjectAndField) {

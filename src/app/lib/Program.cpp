@@ -20,14 +20,15 @@
 #include "game/LevelsDATA.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/MainLoop.h"
 #include "platform/core/ProjectConstants.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScriptedInput.h"
 #include "platform/core/StateDump.h"
 #include "platform/presentation/Presentation.h"
-#include "platform/services/PlayerPrefs.h"
 #include "platform/services/AdOverlayLayer.h"
 #include "platform/services/DesktopAds.h"
+#include "platform/services/PlayerPrefs.h"
 #include "platform/services/RegisterServices.h"
 
 namespace {
@@ -148,7 +149,7 @@ int startFailure(Engine* engine, const std::string& message) {
 std::string usage() {
     return "usage: tarnel [--headless] [--scene FILE | --stage N] [--frames N] [--input FILE]\n"
            "              [--screenshot FILE] [--log FILE] [--dump FILE] [--data-dir DIR] [--assets DIR]\n"
-           "              [--ad-fill] [--frame-times FILE]\n"
+           "              [--ad-fill] [--frame-times FILE] [--version]\n"
            "Headless runs get no ads (every request fails to load) unless --ad-fill is given.\n"
            "--frame-times writes a line a frame: number, microseconds, active build index, CPU microseconds\n"
            "a headless run then draws every frame.\n";
@@ -177,6 +178,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
         else if (option == "--ad-fill") options.adFill = true;
         else if (option == "--frame-times") options.frameTimes = value();
         else if (option == "--help" || option == "-h") options.help = true;
+        else if (option == "--version") options.version = true;
         else throw std::invalid_argument("unknown option '" + option + "'");
     }
     if (!options.scene.empty() && options.stage)
@@ -209,8 +211,9 @@ void prepareServices(Engine& engine, const ProgramOptions& options) {
     startServices(engine);
     installBackKeyFallback(engine);
     // A full-screen ad takes the pointer, so a replay would swipe at it:
-    // headless, the ad stand-ins fill nothing unless asked to.
-    if (options.headless && !options.adFill) {
+    // headless or replaying (in a window, or the page's replays), the ad
+    // stand-ins fill nothing unless asked to.
+    if ((options.headless || !options.input.empty()) && !options.adFill) {
         AdServices::of(engine).primaryStandIn().settings().fillRate = 0;
         AdServices::of(engine).secondStandIn().settings().fillRate = 0;
     }
@@ -265,10 +268,14 @@ std::vector<FrameTime> runFrames(Engine& engine, const ProgramOptions& options) 
     auto last = Clock::now();
     std::vector<FrameTime> frameTimes;
     if (!options.frameTimes.empty()) frameTimes.reserve(options.frames > 0 ? static_cast<size_t>(options.frames) : 4096);
-    while (!engine.quitRequested() && (options.frames == 0 || static_cast<long>(engine.frame()) < options.frames)) {
+    // The frame keeps copies of what it reads from the stack: in the browser
+    // the stack is reused once the page drives the frames.
+    runMainLoop([&, &engine = engine, &presentation = presentation, options, paintOnlyLastFrame, last]() mutable {
+        if (engine.quitRequested() || (options.frames > 0 && static_cast<long>(engine.frame()) >= options.frames))
+            return false;
         if (interrupted) {
             engine.log().write(Log::Level::Info, "Interrupted; the run ends");
-            break;
+            return false;
         }
         if (paintOnlyLastFrame && !options.screenshot.empty() &&
             static_cast<long>(engine.frame()) + 2 >= options.frames)
@@ -276,14 +283,14 @@ std::vector<FrameTime> runFrames(Engine& engine, const ProgramOptions& options) 
         float dt = Engine::headlessFrameTime;
         if (!options.headless) {
             // Without vsync (a software window) the loop would spin; hold it near 60 frames a second.
-            std::this_thread::sleep_until(last + std::chrono::microseconds(16000));
+            if (!hostPacesFrames) std::this_thread::sleep_until(last + std::chrono::microseconds(16000));
             auto now = Clock::now();
             dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
         }
         if (options.frameTimes.empty()) {
             engine.tick(dt);
-            continue;
+            return true;
         }
         auto start = Clock::now();
         long long cpuStart = threadCpuMicroseconds();
@@ -292,7 +299,8 @@ std::vector<FrameTime> runFrames(Engine& engine, const ProgramOptions& options) 
         long long cpu = threadCpuMicroseconds() - cpuStart;
         Scene* active = engine.scenes().activeScene();
         frameTimes.push_back({engine.frame(), spent, active ? active->buildIndex() : -1, cpu});
-    }
+        return true;
+    });
     return frameTimes;
 }
 
@@ -337,7 +345,8 @@ int runProgram(const ProgramOptions& options) {
         return startFailure(nullptr, error.what());
     }
     prepareServices(*engine, options);
-    AdOverlayLayer adOverlays(*engine);  // ends before the engine
+    // Ends before the engine; on the heap, as the browser's frames draw it after this stack is reused.
+    auto adOverlays = std::make_unique<AdOverlayLayer>(*engine);
     try {
         attachInput(*engine, options);
         loadStartScene(*engine, options);
@@ -357,6 +366,10 @@ int runTarnel(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << usage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "tarnel " << TARNEL_VERSION << "\n";
         return 0;
     }
     return runProgram(options);

@@ -21,6 +21,7 @@ struct ProgramOptions {
     std::string frameTimes;  // per-frame tick times; every frame is then drawn
     bool adFill = false;  // headless: let the ad stand-ins fill their requests
     bool help = false;
+    bool version = false;
 };
 
 // Throws std::invalid_argument with a message naming the bad option.

@@ -45,6 +45,16 @@ const Mixer* loadMixer(std::string& error) {
     static bool tried = false, loaded = false;
     if (tried) return loaded ? &mixer : nullptr;
     tried = true;
+#if defined(__EMSCRIPTEN__)
+    // The browser build links the mixer in: a page loads no shared objects.
+    (void)error;
+    mixer = {Mix_OpenAudio,   Mix_CloseAudio, Mix_AllocateChannels,
+             Mix_LoadWAV_RW,  Mix_FreeChunk,  Mix_PlayChannelTimed,
+             Mix_HaltChannel, Mix_Playing,    Mix_Pause,
+             Mix_Resume,      Mix_Volume};
+    loaded = true;
+    return &mixer;
+#else
     void* library = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
     if (!library) {
         error = SDL_GetError();
@@ -72,6 +82,7 @@ const Mixer* loadMixer(std::string& error) {
     }
     loaded = true;
     return &mixer;
+#endif
 }
 
 // The largest sample of a decoded file, 0..1 of full scale; 1 when the

@@ -14,6 +14,13 @@ Engine* currentEngine = nullptr;
 
 std::string defaultAssetsDir() {
     if (const char* fromEnvironment = std::getenv("TARNEL_ASSETS")) return fromEnvironment;
+    // An installed game keeps its data in <prefix>/share/tarnel beside <prefix>/bin/tarnel.
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        std::filesystem::path installed = program.parent_path().parent_path() / "share" / "tarnel" / "assets";
+        if (std::filesystem::is_regular_file(installed / "build.json", error)) return installed.string();
+    }
 #ifdef TARNEL_DEFAULT_ASSETS
     return TARNEL_DEFAULT_ASSETS;
 #else

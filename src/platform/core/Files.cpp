@@ -1,8 +1,11 @@
 #include "platform/core/Files.h"
 
+#include "platform/core/DataSync.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -73,6 +76,7 @@ bool writeAtomically(const std::string& path, const void* data, size_t size, std
         ::fsync(directory);
         ::close(directory);
     }
+    syncDataDirectory();
     return true;
 }
 

@@ -14,13 +14,13 @@
 #pragma once
 
 #include <any>
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
+#include "platform/core/Coroutine.h"
 #include "platform/core/Ref.h"
 
 struct WaitForSeconds {
@@ -56,42 +56,42 @@ public:
         YieldInstruction current;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
-        std::suspend_always yield_value(std::nullptr_t) { return set({}); }
-        std::suspend_always yield_value(WaitForSeconds wait) {
+        coro::suspend_always yield_value(std::nullptr_t) { return set({}); }
+        coro::suspend_always yield_value(WaitForSeconds wait) {
             YieldInstruction y;
             y.kind = YieldInstruction::Kind::Seconds;
             y.seconds = wait.seconds;
             return set(std::move(y));
         }
-        std::suspend_always yield_value(WaitUntil wait) {
+        coro::suspend_always yield_value(WaitUntil wait) {
             YieldInstruction y;
             y.kind = YieldInstruction::Kind::Until;
             y.until = std::move(wait.condition);
             return set(std::move(y));
         }
-        std::suspend_always yield_value(RoutineHandle handle) {
+        coro::suspend_always yield_value(RoutineHandle handle) {
             YieldInstruction y;
             y.kind = YieldInstruction::Kind::Handle;
             y.handle = std::move(handle);
             return set(std::move(y));
         }
-        std::suspend_always yield_value(Routine&& nested);
-        std::suspend_always yield_value(YieldInstruction instruction) { return set(std::move(instruction)); }
+        coro::suspend_always yield_value(Routine&& nested);
+        coro::suspend_always yield_value(YieldInstruction instruction) { return set(std::move(instruction)); }
         template <ReportsDone T>
-        std::suspend_always yield_value(std::shared_ptr<T> work) {
+        coro::suspend_always yield_value(std::shared_ptr<T> work) {
             YieldInstruction y;
             y.kind = YieldInstruction::Kind::Until;
             y.until = [work] { return work->isDone(); };
             return set(std::move(y));
         }
         template <class T>
-        std::suspend_always yield_value(T value) {
+        coro::suspend_always yield_value(T value) {
             YieldInstruction y;
             y.kind = YieldInstruction::Kind::Value;
             y.value = std::move(value);
@@ -99,7 +99,7 @@ public:
         }
 
     private:
-        std::suspend_always set(YieldInstruction y) {
+        coro::suspend_always set(YieldInstruction y) {
             current = std::move(y);
             return {};
         }
@@ -126,15 +126,15 @@ public:
     bool done() const { return !handle_ || handle_.done(); }
 
 private:
-    explicit Routine(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
+    explicit Routine(coro::coroutine_handle<promise_type> handle) : handle_(handle) {}
     void destroy() {
         if (handle_) handle_.destroy();
         handle_ = {};
     }
-    std::coroutine_handle<promise_type> handle_;
+    coro::coroutine_handle<promise_type> handle_;
 };
 
-inline std::suspend_always Routine::promise_type::yield_value(Routine&& nested) {
+inline coro::suspend_always Routine::promise_type::yield_value(Routine&& nested) {
     YieldInstruction y;
     y.kind = YieldInstruction::Kind::Nested;
     y.nested = std::make_shared<Routine>(std::move(nested));

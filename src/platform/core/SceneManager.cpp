@@ -20,26 +20,38 @@ float AsyncOperation::progress() const {
     return 0.0f;
 }
 
+namespace {
+// Without threads (the browser build) a parse is deferred: it runs on the
+// main thread the first time its load is polled, a frame after the request,
+// so the frame that asked for it is not held up.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch parseLaunch = std::launch::deferred;
+#else
+constexpr std::launch parseLaunch = std::launch::async;
+#endif
+
+// A deferred parse that never ran is not worth running just to be waited for.
+void waitIfStarted(std::future<std::shared_ptr<const SceneAsset>>& result) {
+    if (result.valid() && result.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) result.wait();
+}
+
+std::shared_ptr<BackgroundParse> startParse(AssetCache& cache, const std::string& file, uint64_t frame) {
+    auto parse = std::make_shared<BackgroundParse>();
+    parse->startedFrame = frame;
+    parse->result = std::async(parseLaunch, [&cache, file] { return cache.loadScene(file); });
+    return parse;
+}
+}  // namespace
+
 SceneManager::SceneManager(Engine& engine)
     : engine_(engine), kept_(std::make_unique<Scene>("DontDestroyOnLoad", -1, "")) {}
 
 SceneManager::~SceneManager() {
     for (auto& operation : async_) {
-        if (operation->parse_ && operation->parse_->result.valid()) operation->parse_->result.wait();
+        if (operation->parse_) waitIfStarted(operation->parse_->result);
     }
-    for (auto& [file, parse] : prepared_) {
-        if (parse->result.valid()) parse->result.wait();
-    }
+    for (auto& [file, parse] : prepared_) waitIfStarted(parse->result);
 }
-
-namespace {
-std::shared_ptr<BackgroundParse> startParse(AssetCache& cache, const std::string& file, uint64_t frame) {
-    auto parse = std::make_shared<BackgroundParse>();
-    parse->startedFrame = frame;
-    parse->result = std::async(std::launch::async, [&cache, file] { return cache.loadScene(file); });
-    return parse;
-}
-}  // namespace
 
 void SceneManager::PrepareScene(int buildIndex) {
     std::string path = pathOf(buildIndex);
@@ -173,7 +185,7 @@ void SceneManager::applyPendingChanges() {
         if (operation->parsed_ || operation->done_ || !operation->parse_ || !operation->parse_->result.valid()) continue;
         bool ready = waitForBackgroundParse
                          ? engine_.frame() >= operation->requestedFrame + static_cast<uint64_t>(backgroundParseFrames)
-                         : operation->parse_->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                         : operation->parse_->result.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
         if (!ready) continue;
         try {
             operation->parsed_ = operation->parse_->result.get();

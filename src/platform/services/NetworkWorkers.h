@@ -1,6 +1,7 @@
 // The worker threads behind web requests and pings, one per transfer, owned
 // by the engine: when the engine ends it stops and joins every transfer
-// still running, so no thread outlives the run time it reports to.
+// still running, so no thread outlives the run time it reports to. In the
+// browser the browser runs the transfers (fetch) and no thread is started.
 #pragma once
 
 #include <atomic>
@@ -36,4 +37,6 @@ private:
 
     std::atomic<bool> stopping_{false};
     std::vector<Worker> workers_;
+    struct BrowserTransfer;
+    std::vector<std::shared_ptr<BrowserTransfer>> browserTransfers_;
 };

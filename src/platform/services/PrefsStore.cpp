@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/core/DataSync.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/services/Application.h"
@@ -18,7 +19,16 @@
 // The store lives as long as its engine, so every engine (and every test's
 // temporary data directory) gets its own file. WAL with synchronous FULL
 // makes each committed write durable and a crash never leaves a torn store.
+// The browser's file system has no shared memory for the WAL index and is
+// copied to the browser's storage file by file: there a rollback journal,
+// truncated after each commit, is what survives a reload.
 namespace {
+#if defined(__EMSCRIPTEN__)
+constexpr const char* journalMode = "PRAGMA journal_mode=TRUNCATE";
+#else
+constexpr const char* journalMode = "PRAGMA journal_mode=WAL";
+#endif
+
 class Statement {
 public:
     Statement() = default;
@@ -130,6 +140,7 @@ private:
         }
         // A store that opened but refuses writes (read-only, no room).
         if (writes && !inMemory_ && cannotWrite(code) && useMemory(sqlite3_errmsg(db_))) code = body();
+        if (writes && code == SQLITE_OK) syncDataDirectory();
         if (code != SQLITE_OK)
             engine_.log().write(Log::Level::Error, "The key-value store could not " + what + ": " +
                                                        (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code)));
@@ -234,7 +245,7 @@ private:
                                    nullptr);
         if (code == SQLITE_OK) {
             sqlite3_busy_timeout(db_, 2000);
-            code = exec("PRAGMA journal_mode=WAL");
+            code = exec(journalMode);
         }
         if (code == SQLITE_OK) code = exec("PRAGMA synchronous=FULL");
         if (code == SQLITE_OK) code = check();

@@ -1,0 +1,5 @@
+#include "platform/core/MainLoop.h"
+
+void runMainLoop(std::function<bool()> frame) {
+    while (frame()) {}
+}
