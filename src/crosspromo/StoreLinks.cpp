@@ -1,6 +1,6 @@
 #include "crosspromo/StoreLinks.h"
 
-#include <cctype>
+#include "platform/core/PercentEncoding.h"
 
 namespace StoreLinks {
 namespace {
@@ -29,21 +29,7 @@ bool isPackageIdentifier(const std::string& id) {
     return !atSegmentStart && segments >= 2;
 }
 
-std::string encodeQueryValue(const std::string& value) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : value) {
-        if (isAsciiLetter(static_cast<char>(c)) || isAsciiDigit(static_cast<char>(c)) || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += hex[c >> 4];
-            encoded += hex[c & 15];
-        }
-    }
-    return encoded;
-}
+std::string encodeQueryValue(const std::string& value) { return percentEncoded(value); }
 
 std::optional<std::string> storeAppLink(const std::string& id) {
     if (!isPackageIdentifier(id)) return std::nullopt;

@@ -4,7 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "platform/core/DataSync.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
+#include "platform/core/PercentEncoding.h"
 #include "platform/services/Application.h"
 
 // The store lives as long as its engine, so every engine (and every test's
@@ -224,20 +224,7 @@ private:
     }
 
     // A path as the path part of a "file:" address.
-    static std::string uriPath(const std::string& path) {
-        static const char* const hex = "0123456789ABCDEF";
-        std::string out;
-        for (unsigned char c : path) {
-            if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-                out += static_cast<char>(c);
-            } else {
-                out += '%';
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            }
-        }
-        return out;
-    }
+    static std::string uriPath(const std::string& path) { return percentEncoded(path, "/"); }
 
     int open(const std::string& path, std::string& problem) {
         close();
