@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -92,26 +93,22 @@ bool OutcomeWatch::offScreen() const {
 bool OutcomeWatch::heldByRope() const {
     const Rigidbody2D* own = GetComponent<Rigidbody2D>();
     if (!own) return true;
-    // The acting joints as edges between bodies; no body on one side is
-    // the world itself.
-    struct Edge {
-        const Rigidbody2D* a;
-        const Rigidbody2D* b;
-    };
-    std::vector<Edge> edges;
+    // The acting joints as links between bodies, both ways; no body on one
+    // side is the world itself.
+    std::unordered_multimap<const Rigidbody2D*, const Rigidbody2D*> linked;
     for (HingeJoint2D* joint : FindObjectsOfType<HingeJoint2D>()) {
         if (!joint->isActing()) continue;
-        edges.push_back({joint->attachedRigidbody(), joint->connectedBody()});
+        linked.emplace(joint->attachedRigidbody(), joint->connectedBody());
+        linked.emplace(joint->connectedBody(), joint->attachedRigidbody());
     }
     auto fixed = [](const Rigidbody2D* body) { return !body || body->bodyType() != RigidbodyType2D::Dynamic; };
     std::unordered_set<const Rigidbody2D*> reached{own};
     std::vector<const Rigidbody2D*> open{own};
     while (!open.empty()) {
-        const Rigidbody2D* at = open.back();
+        auto [first, last] = linked.equal_range(open.back());
         open.pop_back();
-        for (const Edge& edge : edges) {
-            const Rigidbody2D* other = edge.a == at ? edge.b : edge.b == at ? edge.a : nullptr;
-            if (edge.a != at && edge.b != at) continue;
+        for (auto link = first; link != last; ++link) {
+            const Rigidbody2D* other = link->second;
             if (fixed(other)) return true;
             if (reached.insert(other).second) open.push_back(other);
         }
