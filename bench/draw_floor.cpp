@@ -95,6 +95,13 @@ struct Recording {
         frames.back().ops.push_back({kind});
         return frames.back().ops.back();
     }
+    // The op for a call on a texture the recording knows, or null.
+    Op* addForTexture(Kind kind, SDL_Texture* texture) {
+        if (!on || id(texture) < 0) return nullptr;
+        Op& op = add(kind);
+        op.texture = id(texture);
+        return &op;
+    }
     size_t keepPixels(const void* data, int rowBytes, int rows, int pitch) {
         size_t at = pixels.size();
         const auto* from = static_cast<const uint8_t*>(data);
@@ -170,63 +177,47 @@ SDL_Texture* SDL_CreateTextureFromSurface(SDL_Renderer* renderer, SDL_Surface* s
 
 void SDL_DestroyTexture(SDL_Texture* texture) {
     REAL(SDL_DestroyTexture);
-    if (recording.on && recording.id(texture) >= 0) recording.add(Kind::Destroy).texture = recording.id(texture);
+    recording.addForTexture(Kind::Destroy, texture);
     recording.ids.erase(texture);
     real_SDL_DestroyTexture(texture);
 }
 
 int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch) {
     REAL(SDL_UpdateTexture);
-    if (recording.on && recording.id(texture) >= 0 && !rect) {
+    // Only whole-texture updates are recorded: the game makes no others.
+    if (Op* op = rect ? nullptr : recording.addForTexture(Kind::Update, texture)) {
         int w = 0, h = 0;
         Uint32 format = 0;
         SDL_QueryTexture(texture, &format, nullptr, &w, &h);
-        Op& op = recording.add(Kind::Update);
-        op.texture = recording.id(texture);
-        op.first = recording.keepPixels(pixels, w * SDL_BYTESPERPIXEL(format), h, pitch);
-        op.count = static_cast<size_t>(w) * SDL_BYTESPERPIXEL(format) * h;
-        op.values[0] = w * SDL_BYTESPERPIXEL(format);
+        op->first = recording.keepPixels(pixels, w * SDL_BYTESPERPIXEL(format), h, pitch);
+        op->count = static_cast<size_t>(w) * SDL_BYTESPERPIXEL(format) * h;
+        op->values[0] = w * SDL_BYTESPERPIXEL(format);
     }
     return real_SDL_UpdateTexture(texture, rect, pixels, pitch);
 }
 
 int SDL_SetTextureBlendMode(SDL_Texture* texture, SDL_BlendMode mode) {
     REAL(SDL_SetTextureBlendMode);
-    if (recording.on && recording.id(texture) >= 0) {
-        Op& op = recording.add(Kind::TextureBlend);
-        op.texture = recording.id(texture);
-        op.values[0] = mode;
-    }
+    if (Op* op = recording.addForTexture(Kind::TextureBlend, texture)) op->values[0] = mode;
     return real_SDL_SetTextureBlendMode(texture, mode);
 }
 
 int SDL_SetTextureScaleMode(SDL_Texture* texture, SDL_ScaleMode mode) {
     REAL(SDL_SetTextureScaleMode);
-    if (recording.on && recording.id(texture) >= 0) {
-        Op& op = recording.add(Kind::TextureScale);
-        op.texture = recording.id(texture);
-        op.values[0] = mode;
-    }
+    if (Op* op = recording.addForTexture(Kind::TextureScale, texture)) op->values[0] = mode;
     return real_SDL_SetTextureScaleMode(texture, mode);
 }
 
 int SDL_SetTextureColorMod(SDL_Texture* texture, Uint8 r, Uint8 g, Uint8 b) {
     REAL(SDL_SetTextureColorMod);
-    if (recording.on && recording.id(texture) >= 0) {
-        Op& op = recording.add(Kind::ColorMod);
-        op.texture = recording.id(texture);
-        op.values[0] = r, op.values[1] = g, op.values[2] = b;
-    }
+    if (Op* op = recording.addForTexture(Kind::ColorMod, texture))
+        op->values[0] = r, op->values[1] = g, op->values[2] = b;
     return real_SDL_SetTextureColorMod(texture, r, g, b);
 }
 
 int SDL_SetTextureAlphaMod(SDL_Texture* texture, Uint8 a) {
     REAL(SDL_SetTextureAlphaMod);
-    if (recording.on && recording.id(texture) >= 0) {
-        Op& op = recording.add(Kind::AlphaMod);
-        op.texture = recording.id(texture);
-        op.values[0] = a;
-    }
+    if (Op* op = recording.addForTexture(Kind::AlphaMod, texture)) op->values[0] = a;
     return real_SDL_SetTextureAlphaMod(texture, a);
 }
 
