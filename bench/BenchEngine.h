@@ -26,8 +26,8 @@ inline std::unique_ptr<Engine> headlessEngine() {
 // The file carries the process id, so benchmarks run side by side do not
 // write one file at once.
 inline void loadEmptyScene(Engine& engine) {
-    auto file = std::filesystem::temp_directory_path() /
-                ("tarnel_bench_empty_scene_" + std::to_string(::getpid()) + ".json");
+    auto file =
+        std::filesystem::temp_directory_path() / ("tarnel_bench_empty_scene_" + std::to_string(::getpid()) + ".json");
     std::ofstream(file) << R"({"scene": "Bench", "objects": []})";
     engine.scenes().loadFileNow(file.string());
 }

@@ -20,7 +20,8 @@ static void SmoothThirtyLinkRope(benchmark::State& state) {
         float sum = 0;
         for (int axis = 0; axis < 3; ++axis) {
             Curve curve;
-            for (size_t i = 0; i < values.size(); ++i) curve.AddKey(static_cast<float>(i), values[i] + static_cast<float>(axis));
+            for (size_t i = 0; i < values.size(); ++i)
+                curve.AddKey(static_cast<float>(i), values[i] + static_cast<float>(axis));
             for (int i = 0; i < curve.length(); ++i) curve.SmoothTangents(i, 0);
             for (int i = 0; i + 1 < curve.length(); ++i) {
                 for (int s = 1; s < 6; ++s) sum += curve.Evaluate(static_cast<float>(i) + static_cast<float>(s) / 6.0f);

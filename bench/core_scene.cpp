@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/DataFile.h"
 #include "app/lib/Registration.h"
 #include "platform/core/Assets.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -40,7 +40,8 @@ constexpr int ropes = 100;
 // One name per process: benchmarks running side by side must not read a
 // file another one is writing.
 std::string scratchFile(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("tarnel-bench-" + std::to_string(::getpid()) + "-" + name)).string();
+    return (std::filesystem::temp_directory_path() / ("tarnel-bench-" + std::to_string(::getpid()) + "-" + name))
+        .string();
 }
 constexpr int linksPerRope = 49;  // plus the rope's own object: 5,000 in all
 
@@ -51,7 +52,10 @@ std::string writeScene() {
         .field("index", &BenchLink::index)
         .field("anchor", &BenchLink::anchor)
         .field("previous", &BenchLink::previous);
-    ComponentRegistry::instance().add<BenchRope>("BenchRope").field("dencity", &BenchRope::dencity).field("tint", &BenchRope::tint);
+    ComponentRegistry::instance()
+        .add<BenchRope>("BenchRope")
+        .field("dencity", &BenchRope::dencity)
+        .field("tint", &BenchRope::tint);
 
     nlohmann::json objects = nlohmann::json::array();
     for (int r = 0; r < ropes; ++r) {
@@ -143,7 +147,8 @@ void ReadAndBuildScene(benchmark::State& state) {
         state.ResumeTiming();
         s.engine->scenes().loadFileNow(s.file);
     }
-    state.counters["objects"] = static_cast<double>(s.engine->scenes().activeScene()->roots().size() * (linksPerRope + 1));
+    state.counters["objects"] =
+        static_cast<double>(s.engine->scenes().activeScene()->roots().size() * (linksPerRope + 1));
 }
 BENCHMARK(ReadAndBuildScene)->Unit(benchmark::kMillisecond);
 

@@ -23,7 +23,8 @@ struct Stage {
         engine->log().setEcho(false);
         // As a headless run: only a frame that a screenshot needs is painted.
         engine->module<PresentationModule>().setPainting(false);
-        engine->scenes().loadFileNow(std::string(TARNEL_DEFAULT_ASSETS) + "/scenes/stage" + std::to_string(number) + ".json");
+        engine->scenes().loadFileNow(std::string(TARNEL_DEFAULT_ASSETS) + "/scenes/stage" + std::to_string(number) +
+                                     ".json");
         for (int i = 0; i < 60; ++i) engine->tick(Engine::headlessFrameTime);
     }
     std::unique_ptr<Engine> engine;

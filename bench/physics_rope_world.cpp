@@ -106,17 +106,13 @@ public:
                     load->GetComponent<BoxCollider2D>()->setFriction(0.1f);
                     break;
                 }
-                case 1:
-                    load = &box("Crate", "Props", end, {0.6f, 0.6f}, RigidbodyType2D::Dynamic, 2);
-                    break;
+                case 1: load = &box("Crate", "Props", end, {0.6f, 0.6f}, RigidbodyType2D::Dynamic, 2); break;
                 case 2: {  // a rope between two pins, sagging across its neighbours
                     load = &GameObject::Create("Far Pin");
                     load->transform().setPosition(Vector2{pin.x + 6, pin.y - 8});
                     break;
                 }
-                case 3:
-                    load = &box("Block", "Props", end, {1.0f, 1.0f}, RigidbodyType2D::Dynamic, 20);
-                    break;
+                case 3: load = &box("Block", "Props", end, {1.0f, 1.0f}, RigidbodyType2D::Dynamic, 20); break;
             }
             load->setTag(r % 4 == 2 ? "Node" : "Solid");
             GameObject::Create("Rope").AddComponent<Tarnel::Rope>().Generate(top, *load);
@@ -402,16 +398,22 @@ int main(int argc, char** argv) {
         for (const char* name : {"BM_RopeWorld_LayerStep", "BM_RopeWorld_EngineFrame"}) {
             auto ours = reporter.times.find(name);
             if (ours == reporter.times.end()) continue;
-            std::printf("rope world ratio %s / plain Box2D: %.3f (%.3f ms a step against %.3f; goal for the step at most 1.05)\n",
-                        name + 3, ours->second / plain->second, ours->second / stepsPerRun, plain->second / stepsPerRun);
+            std::printf(
+                "rope world ratio %s / plain Box2D: %.3f (%.3f ms a step against %.3f; goal for the step at most "
+                "1.05)\n",
+                name + 3, ours->second / plain->second, ours->second / stepsPerRun, plain->second / stepsPerRun);
         }
     }
     if (!pairedRatios.empty()) {
         std::vector<double> sorted = pairedRatios;
         std::sort(sorted.begin(), sorted.end());
-        auto at = [&](double q) { return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5)]; };
-        std::printf("rope world paired ratio RopeWorld_LayerStep / plain Box2D: %.3f median of %zu turns (quartiles %.3f to %.3f)\n",
-                    at(0.5), sorted.size(), at(0.25), at(0.75));
+        auto at = [&](double q) {
+            return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5)];
+        };
+        std::printf(
+            "rope world paired ratio RopeWorld_LayerStep / plain Box2D: %.3f median of %zu turns (quartiles %.3f to "
+            "%.3f)\n",
+            at(0.5), sorted.size(), at(0.25), at(0.75));
     }
     benchmark::Shutdown();
     return 0;

@@ -52,7 +52,8 @@ static void DrawHundredFortyLinkRopes(benchmark::State& state) {
     auto& manager = GameObject::Create("Ropes").AddComponent<Tarnel::RopeManager>();
     manager.dencity = 0.25f;
     manager.ropeChainPrefab = Prefab{engine.assets().loadTemplate(engine.assets().resolve("prefabs/chain_link.json"))};
-    manager.ropeRendererPrefab = Prefab{engine.assets().loadTemplate(engine.assets().resolve("prefabs/rope_renderer.json"))};
+    manager.ropeRendererPrefab =
+        Prefab{engine.assets().loadTemplate(engine.assets().resolve("prefabs/rope_renderer.json"))};
 
     std::vector<Tarnel::Rope*> ropes;
     for (int i = 0; i < 100; ++i) {
@@ -109,7 +110,8 @@ static void TwoHundredRopesDrawn(benchmark::State& state) {
     auto& manager = GameObject::Create("Ropes").AddComponent<Tarnel::RopeManager>();
     manager.dencity = 0.25f;
     manager.ropeChainPrefab = Prefab{engine.assets().loadTemplate(engine.assets().resolve("prefabs/chain_link.json"))};
-    manager.ropeRendererPrefab = Prefab{engine.assets().loadTemplate(engine.assets().resolve("prefabs/rope_renderer.json"))};
+    manager.ropeRendererPrefab =
+        Prefab{engine.assets().loadTemplate(engine.assets().resolve("prefabs/rope_renderer.json"))};
     // Pins along the top of the screen, each rope slanted so it swings
     // across the picture; every other rope ends at a second pin lower down.
     for (int i = 0; i < 200; ++i) {

@@ -63,7 +63,9 @@ void HangingLoad(benchmark::State& state) {
     auto stretch = [&] {
         float worst = 0;
         for (size_t i = 2; i + 1 < list.size(); ++i)
-            worst = std::max(worst, Vector3::Distance(list[i - 1]->transform().position(), list[i]->transform().position()) / spacing);
+            worst = std::max(
+                worst,
+                Vector3::Distance(list[i - 1]->transform().position(), list[i]->transform().position()) / spacing);
         return worst;
     };
     float worstStretch = stretch();

@@ -26,7 +26,7 @@ inline std::string scratchFolder() {
     static const std::string folder = [] {
         // Memory-backed when there is one: some readers write files (with fsync).
         std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                                : std::filesystem::temp_directory_path();
+                                                                               : std::filesystem::temp_directory_path();
         std::string pattern = (base / "tarnel-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         return pattern;
@@ -58,14 +58,15 @@ inline std::string writeScratch(const uint8_t* data, size_t size, const std::str
     return path;
 }
 
-inline std::string text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+inline std::string text(const uint8_t* data, size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 // Runs a reader on one input; rejections are fine.
 template <class F>
 void tolerate(F&& body) {
     try {
         body();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 }  // namespace Fuzz

@@ -1,6 +1,6 @@
 // Sprite descriptions: vector shapes rasterised, or an image with a rectangle.
-#include "FuzzSupport.h"
 #include "platform/presentation/Sprite.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine& engine = Fuzz::engine();

@@ -148,9 +148,13 @@ void Admob_Initialization::HandleAdFailedToLoad(const void*, const AdFailedToLoa
     Debug::Log("HandleFailedToReceiveAd event received with message: " + args.Message);
 }
 
-void Admob_Initialization::HandleAdOpened(const void*, const EventArgs&) { Debug::Log("HandleAdOpened event received"); }
+void Admob_Initialization::HandleAdOpened(const void*, const EventArgs&) {
+    Debug::Log("HandleAdOpened event received");
+}
 
-void Admob_Initialization::HandleAdClosed(const void*, const EventArgs&) { Debug::Log("HandleAdClosed event received"); }
+void Admob_Initialization::HandleAdClosed(const void*, const EventArgs&) {
+    Debug::Log("HandleAdClosed event received");
+}
 
 void Admob_Initialization::HandleAdLeftApplication(const void*, const EventArgs&) {
     Debug::Log("HandleAdLeavingApplication event received");

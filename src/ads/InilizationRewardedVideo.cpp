@@ -75,8 +75,7 @@ void InilizationRewardedVideo::AdCallbackhanler(ShowResult result) {
                 Debug::Log("Ad Finished. Rewarding player...");
                 callBackObject->SendMessage("VideoWatches");
                 break;
-            case ShowResult::Failed:
-                break;
+            case ShowResult::Failed: break;
         }
     } catch (const std::exception& error) {
         Debug::Log(error.what());

@@ -15,12 +15,9 @@ Ref<InterstialAdCaller> InterstialAdCaller::instance;
 void InterstialAdCaller::Start() {
     instance = this;
     Debug::Log(std::string("Block_ad= ") + (RemoteSettings::GetBool("block_ad") ? "True" : "False"));
-    if (preference == Adspref::ShowAds &&
-        Application::internetReachability() != NetworkReachability::NotReachable) {
-        if (consentPending())
-            waitingForConsent = true;
-        else
-            AdmobAd();
+    if (preference == Adspref::ShowAds && Application::internetReachability() != NetworkReachability::NotReachable) {
+        if (consentPending()) waitingForConsent = true;
+        else AdmobAd();
     }
 }
 

@@ -13,9 +13,9 @@ namespace Orvane::MoreAppsPage {
 
 class MoreAppsScrollController : public Behaviour {
 public:
-    Prefab _itemPrefab;         // an image widget whose object carries an ItemView
-    Ref<StackLayout> _fitter;   // the content area of the scrolling view
-    int _itemCount = 0;         // entries added since the last clear
+    Prefab _itemPrefab;        // an image widget whose object carries an ItemView
+    Ref<StackLayout> _fitter;  // the content area of the scrolling view
+    int _itemCount = 0;        // entries added since the last clear
 
     void AddItem(PromoItemContainer itemData);
     void ClearList();

@@ -33,7 +33,9 @@ public:
     static std::shared_ptr<Texture2D> LoadPNG(const std::string& filePath) {
         return PromoFileSupport::loadImageFile(filePath);
     }
-    static std::shared_ptr<Sprite> SpriteFromTex2d(const Texture2D& tex) { return PromoFileSupport::spriteFromTexture(tex); }
+    static std::shared_ptr<Sprite> SpriteFromTex2d(const Texture2D& tex) {
+        return PromoFileSupport::spriteFromTexture(tex);
+    }
     // Decoded once per icon file and kept (scaled and rounded), not read
     // from disk again at every pick.
     static std::shared_ptr<Sprite> GetSprite(int index) { return PromoFileSupport::iconSprite(GetImagePath(index)); }

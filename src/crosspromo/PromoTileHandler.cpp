@@ -71,8 +71,7 @@ Routine PromoTileHandler::updateUI(bool forceReplace) {
 void PromoTileHandler::GoToLink() {
     auto address = StoreLinks::storeAppLink(link);
     if (!address) {
-        logError(std::string(profile_.prefix) + "Refused the store link for '" + link +
-                 "': not a package identifier");
+        logError(std::string(profile_.prefix) + "Refused the store link for '" + link + "': not a package identifier");
         return;
     }
     Application::OpenURL(*address);

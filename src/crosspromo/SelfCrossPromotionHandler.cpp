@@ -13,6 +13,9 @@ const PromoProfile SelfCrossPromotionHandler::profile{"SelfCrossPromo: ",
                                                       true,
                                                       SelfCrossPromoUtils::ICON_PREFIX};
 
-SelfCrossPromotionHandler::SelfCrossPromotionHandler() : PromoTileHandler(profile, gateKey, &SelfCrossPromoUtils::GetSprite) {}
+SelfCrossPromotionHandler::SelfCrossPromotionHandler()
+    : PromoTileHandler(profile, gateKey, &SelfCrossPromoUtils::GetSprite) {}
 
-bool& SelfCrossPromotionHandler::_updatesChecked() { return Engine::current().module<PromoRunState>().selfCrossPromoChecked; }
+bool& SelfCrossPromotionHandler::_updatesChecked() {
+    return Engine::current().module<PromoRunState>().selfCrossPromoChecked;
+}

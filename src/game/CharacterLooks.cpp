@@ -36,12 +36,9 @@ CharacterLooks::Look CharacterLooks::choose() const {
         }
     }
     switch (who.playerState) {
-        case PlayerState::Dead:
-            return Look::Dying;
-        case PlayerState::Finished:
-            return Look::Winning;
-        default:
-            break;
+        case PlayerState::Dead: return Look::Dying;
+        case PlayerState::Finished: return Look::Winning;
+        default: break;
     }
     const Rigidbody2D* body = who.GetComponent<Rigidbody2D>();
     bool falling = body && body->velocity().y < -fallSpeed;

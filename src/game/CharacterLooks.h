@@ -31,11 +31,11 @@ public:
     Ref<GameObject> runningArms;
     Ref<GameObject> cheeringArms;
     Ref<GameObject> limpArms;
-    float fallSpeed = 2.5f;         // downward speed, units a second, that reads as falling
-    float enterDoorDelay = 0.8f;    // seconds after arrival before it steps in
-    float enterDoorDuration = 0.5f; // seconds to vanish into the doorway
-    float shakeAmount = 0.06f;      // units, side to side, while stuck
-    float shakePeriod = 0.25f;      // seconds a shake
+    float fallSpeed = 2.5f;          // downward speed, units a second, that reads as falling
+    float enterDoorDelay = 0.8f;     // seconds after arrival before it steps in
+    float enterDoorDuration = 0.5f;  // seconds to vanish into the doorway
+    float shakeAmount = 0.06f;       // units, side to side, while stuck
+    float shakePeriod = 0.25f;       // seconds a shake
 
     void Awake() override;
     void Update() override;

@@ -31,7 +31,8 @@ void GameAudio::Start() {
 
 void GameAudio::OnDestroy() {
     if (!listening_ || !Engine::exists()) return;
-    if (auto* presentation = Engine::current().findModule<PresentationModule>()) presentation->buttonClicked.remove(this);
+    if (auto* presentation = Engine::current().findModule<PresentationModule>())
+        presentation->buttonClicked.remove(this);
 }
 
 void GameAudio::Clicked(Button& /*button*/) { clickSource->PlayOneShot(clickSound); }

@@ -83,7 +83,8 @@ void GameManager::LevelLoaded() {
     fadeAnim->SetTrigger("FadeIn");
     gameOver = false;
     if (winScreen) winScreen->SetActive(false);
-    if (stageText) stageText->text = "STAGE " + std::to_string(loadingStage_ > 0 ? loadingStage_ : levels().LastLevel());
+    if (stageText)
+        stageText->text = "STAGE " + std::to_string(loadingStage_ > 0 ? loadingStage_ : levels().LastLevel());
 }
 
 void GameManager::Win() {

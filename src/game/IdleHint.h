@@ -17,10 +17,10 @@ class IdleHint : public Behaviour {
 public:
     Ref<Transform> pulse;
     float idleSeconds = 3.0f;
-    float stillSpeed = 0.2f;     // units a second
-    float doorDistance = 1.2f;   // closer than this to the door is not stuck
-    float pulseAmount = 0.2f;    // extra scale at the top of a beat
-    float pulsePeriod = 0.8f;    // seconds a beat
+    float stillSpeed = 0.2f;    // units a second
+    float doorDistance = 1.2f;  // closer than this to the door is not stuck
+    float pulseAmount = 0.2f;   // extra scale at the top of a beat
+    float pulsePeriod = 0.8f;   // seconds a beat
 
     void Update() override;
     void OnDisable() override;

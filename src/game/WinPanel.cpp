@@ -19,7 +19,8 @@ void WinPanel::OnEnable() {
     transform().setLocalScale({popFrom, popFrom, 1});
     // The stored stage has already moved on; the scene still on screen is the one won.
     Scene* active = Engine::current().scenes().activeScene();
-    if (stageText && active) stageText->text = "STAGE " + std::to_string(active->buildIndex() - GameManager::stageBuildOffset);
+    if (stageText && active)
+        stageText->text = "STAGE " + std::to_string(active->buildIndex() - GameManager::stageBuildOffset);
     const StageGoal* goal = StageGoal::Current();
     shownStars_ = goal && goal->earned() ? goal->earned() : static_cast<int>(stars.size());
     for (size_t i = 0; i < stars.size(); ++i) {

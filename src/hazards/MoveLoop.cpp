@@ -22,13 +22,15 @@ int32_t MoveLoop::NextPoint() const {
 }
 
 Transform& MoveLoop::Current() const {
-    if (points.empty()) throw ConfigurationError("MoveLoop: the field 'points' of '" + gameObject().name() + "' is empty");
+    if (points.empty())
+        throw ConfigurationError("MoveLoop: the field 'points' of '" + gameObject().name() + "' is empty");
     return *points.at(static_cast<size_t>(currentPoint));
 }
 
 void MoveLoop::Update() {
     if (!canMove) return;
-    if (Utilities::CloseEnought(transform().position(), Current().position(), arrivalDistance)) currentPoint = NextPoint();
+    if (Utilities::CloseEnought(transform().position(), Current().position(), arrivalDistance))
+        currentPoint = NextPoint();
 }
 
 // Not clamped to what is left of the way: the frame test above decides

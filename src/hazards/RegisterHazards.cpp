@@ -13,8 +13,8 @@
 #include "hazards/Rotate.h"
 #include "hazards/Spikes.h"
 #include "platform/animation/Animator.h"
-#include "platform/physics/Rigidbody2D.h"
 #include "platform/core/Registry.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/presentation/ParticleSystem.h"
 
 using namespace Tarnel;

@@ -84,7 +84,8 @@ void Rope::GenerateChainPositions() {
     }
     int n = static_cast<int>(links);
     std::vector<Vector3> positions(static_cast<size_t>(n) + 1);
-    for (int i = 0; i < n; ++i) positions[static_cast<size_t>(i)] = Vector3::Lerp(a, b, static_cast<float>(i) / static_cast<float>(n));
+    for (int i = 0; i < n; ++i)
+        positions[static_cast<size_t>(i)] = Vector3::Lerp(a, b, static_cast<float>(i) / static_cast<float>(n));
     positions[static_cast<size_t>(n)] = b;
     chainPositions = std::move(positions);
 }
@@ -121,9 +122,8 @@ void Rope::GenerateChains() {
 }
 
 void Rope::CheckIfShouldFade() {
-    bool held = std::any_of(chainList.begin(), chainList.end(), [](const Ref<GameObject>& entry) {
-        return entry && holdsRope(*entry);
-    });
+    bool held = std::any_of(chainList.begin(), chainList.end(),
+                            [](const Ref<GameObject>& entry) { return entry && holdsRope(*entry); });
     if (!held) Fade();
 }
 
@@ -135,7 +135,9 @@ void Rope::Fade() {
 
 void Rope::Subscribe(GameObject& anchor) {
     PlayerController* player = anchor.GetComponent<PlayerController>();
-    if (!player) throw ConfigurationError("Rope: the anchor '" + anchor.name() + "' is tagged \"Player\" but has no PlayerController");
+    if (!player)
+        throw ConfigurationError("Rope: the anchor '" + anchor.name() +
+                                 "' is tagged \"Player\" but has no PlayerController");
     // The handler holds a handle, so a rope that is gone is never called.
     player->OnRopeFade.add(this, [self = Ref<Rope>(this)] {
         if (self) self->Fade();
@@ -153,7 +155,8 @@ void Rope::TriggerAnchor(GameObject* anchor) {
 }
 
 GameObject& Rope::MakeEndLink(const GameObject& at) {
-    GameObject& link = Instantiate(ropeChainPrefab, at.transform().position(), at.transform().eulerAngles(), &transform());
+    GameObject& link =
+        Instantiate(ropeChainPrefab, at.transform().position(), at.transform().eulerAngles(), &transform());
     if (HingeJoint2D* joint = link.GetComponent<HingeJoint2D>()) {
         // Out of the world now: a deferred removal alone would pin the end
         // link to the world for the rest of this frame's physics steps.

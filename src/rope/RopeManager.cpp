@@ -66,8 +66,10 @@ std::vector<Tarnel::RopeManager::RopePreset> FieldCodec<std::vector<Tarnel::Rope
     return readListOf<Tarnel::RopeManager::RopePreset>(v, context);
 }
 
-Tarnel::RopeManager::RopePreset FieldCodec<Tarnel::RopeManager::RopePreset>::read(const Json& v, FieldContext& context) {
-    if (!v.is_object()) throw FieldError("expected a rope preset {\"pointA\": ..., \"pointB\": ...}, got " + describeJson(v));
+Tarnel::RopeManager::RopePreset FieldCodec<Tarnel::RopeManager::RopePreset>::read(const Json& v,
+                                                                                  FieldContext& context) {
+    if (!v.is_object())
+        throw FieldError("expected a rope preset {\"pointA\": ..., \"pointB\": ...}, got " + describeJson(v));
     Tarnel::RopeManager::RopePreset preset;
     RecordReader record(v, context);
     record.field("pointA", preset.pointA);

@@ -24,7 +24,7 @@ public:
     // The level's builder; a builder whose object was destroyed reads as empty.
     static Ref<RopeManager> Instance;
 
-    float dencity = 1.0f;        // spacing between links, world units (0.1 to 1)
+    float dencity = 1.0f;  // spacing between links, world units (0.1 to 1)
     // More links than this in one rope is a bad spacing, not a rope.
     static constexpr int maxLinksPerRope = 1000;
     // A level's ropes from its presets, whichever builder holds them: far
@@ -32,8 +32,8 @@ public:
     // that would take seconds a frame.
     static constexpr int maxRopesPerScene = 100;
     static constexpr int maxLinksPerScene = 5000;
-    Prefab ropeChainPrefab;      // the link template
-    Prefab ropeRendererPrefab;   // template carrying a RopeRenderer
+    Prefab ropeChainPrefab;     // the link template
+    Prefab ropeRendererPrefab;  // template carrying a RopeRenderer
     std::vector<RopePreset> ropes;
 
     void Awake() override;

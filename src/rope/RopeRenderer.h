@@ -19,10 +19,10 @@ namespace Tarnel {
 
 class RopeRenderer : public Behaviour {
 public:
-    float details = 0.15f;         // segment size of the smoothing, world units, > 0
+    float details = 0.15f;           // segment size of the smoothing, world units, > 0
     Ref<LineRenderer> lineRenderer;  // designer: the line that shows the rope
-    bool isFading = false;         // set by the rope's Fade; never cleared
-    Ref<LinePattern> pattern;      // designer, may be empty: drawn over the line
+    bool isFading = false;           // set by the rope's Fade; never cleared
+    Ref<LinePattern> pattern;        // designer, may be empty: drawn over the line
 
     void Awake() override;
     void Update() override;

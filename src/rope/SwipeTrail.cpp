@@ -31,7 +31,8 @@ void SwipeTrail::Update() {
     }
     targetWasShown_ = shown;
 
-    auto fresh = std::find_if(samples_.begin(), samples_.end(), [&](const Sample& s) { return now - s.time <= lifetime; });
+    auto fresh =
+        std::find_if(samples_.begin(), samples_.end(), [&](const Sample& s) { return now - s.time <= lifetime; });
     samples_.erase(samples_.begin(), fresh);
 
     positions_.clear();

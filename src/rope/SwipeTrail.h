@@ -17,10 +17,10 @@ namespace Tarnel {
 
 class SwipeTrail : public Behaviour {
 public:
-    Ref<GameObject> target;          // designer: the object to follow
-    Ref<LineRenderer> lineRenderer;  // designer: the line that shows the trail
-    float lifetime = 0.15f;          // seconds a point stays
-    float minVertexDistance = 0.05f; // a point is added once the target moved this far
+    Ref<GameObject> target;           // designer: the object to follow
+    Ref<LineRenderer> lineRenderer;   // designer: the line that shows the trail
+    float lifetime = 0.15f;           // seconds a point stays
+    float minVertexDistance = 0.05f;  // a point is added once the target moved this far
 
     void Awake() override;
     void Update() override;

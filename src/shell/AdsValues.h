@@ -27,11 +27,13 @@ struct EnumNames<Adspref> {
 
 template <>
 struct EnumNames<AdPosition> {
-    static constexpr std::pair<const char*, AdPosition> values[] = {
-        {"Top", AdPosition::Top},           {"Bottom", AdPosition::Bottom},
-        {"TopLeft", AdPosition::TopLeft},   {"TopRight", AdPosition::TopRight},
-        {"BottomLeft", AdPosition::BottomLeft}, {"BottomRight", AdPosition::BottomRight},
-        {"Center", AdPosition::Center}};
+    static constexpr std::pair<const char*, AdPosition> values[] = {{"Top", AdPosition::Top},
+                                                                    {"Bottom", AdPosition::Bottom},
+                                                                    {"TopLeft", AdPosition::TopLeft},
+                                                                    {"TopRight", AdPosition::TopRight},
+                                                                    {"BottomLeft", AdPosition::BottomLeft},
+                                                                    {"BottomRight", AdPosition::BottomRight},
+                                                                    {"Center", AdPosition::Center}};
 };
 
 class AdsValues : public Behaviour {

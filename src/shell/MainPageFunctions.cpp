@@ -71,9 +71,7 @@ bool MainPageFunctions::BackKeyPressed() {
 
 bool MainPageFunctions::consentShowing() const { return GDPRPanel && GDPRPanel->activeSelf(); }
 
-bool MainPageFunctions::consentPending() const {
-    return GDPRPanel && PlayerPrefs::GetInt("privacy", 0) == 0;
-}
+bool MainPageFunctions::consentPending() const { return GDPRPanel && PlayerPrefs::GetInt("privacy", 0) == 0; }
 
 bool MainPageFunctions::panelShowing() const {
     return (RateUs && RateUs->activeSelf()) || (ExistPanel && ExistPanel->activeSelf());

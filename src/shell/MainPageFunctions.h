@@ -11,8 +11,8 @@ class MainPageFunctions : public Behaviour {
 public:
     Ref<GameObject> ExistPanel;  // exit confirmation
     Ref<GameObject> RateUs;
-    Ref<GameObject> GDPRPanel;   // consent notice
-    Ref<GameObject> paneltrue;   // backdrop behind an open panel
+    Ref<GameObject> GDPRPanel;  // consent notice
+    Ref<GameObject> paneltrue;  // backdrop behind an open panel
 
     // The menu answers the back key while it is up.
     void OnEnable() override;

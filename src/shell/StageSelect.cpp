@@ -135,7 +135,8 @@ void StageSelectButton::Refresh() {
     // Locked tiles take taps too: they answer with a shake.
     if (Button* button = gameObject().GetComponent<Button>()) button->interactable = true;
     // A locked tile is greyed under its lock.
-    if (Image* image = gameObject().GetComponent<Image>()) image->color = open ? Color::white() : Color{0.55f, 0.6f, 0.62f, 1.0f};
+    if (Image* image = gameObject().GetComponent<Image>())
+        image->color = open ? Color::white() : Color{0.55f, 0.6f, 0.62f, 1.0f};
     int won = Tarnel::StageGoal::Stars(stage);
     for (size_t i = 0; i < stars.size(); ++i) {
         Image* star = stars[i].get();

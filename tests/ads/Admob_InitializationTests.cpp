@@ -21,9 +21,9 @@ struct SoundState {
 TEST(Admob_Initialization, EnablingRequestsVideoInterstitialAndBannerInOrderThenPublishesItself) {
     FakeAds ads;
     ads.load("holder.json");
-    EXPECT_EQ(ads.take(), (Calls{"second initialise 1000001", "rewarded load unit/rewarded",
-                                 "interstitial unit/interstitial", "interstitial load",
-                                 "banner unit/banner smart Bottom", "banner load", "banner show"}))
+    EXPECT_EQ(ads.take(),
+              (Calls{"second initialise 1000001", "rewarded load unit/rewarded", "interstitial unit/interstitial",
+                     "interstitial load", "banner unit/banner smart Bottom", "banner load", "banner show"}))
         << "the banner is shown right after its load is asked for, without waiting";
     ASSERT_TRUE(Admob_Initialization::_instance);
     EXPECT_EQ(Admob_Initialization::interstitial.get(), ads.primary->interstitial.get());
@@ -79,9 +79,13 @@ TEST(Admob_Initialization, EveryEventWritesItsLine) {
          "HandleRewardBasedVideoFailedToLoad event received with message: No fill"},
         {[&] { primary.rewarded->OnAdOpening.invoke(video, {}); }, "HandleRewardBasedVideoOpened event received"},
         {[&] { primary.rewarded->OnAdStarted.invoke(video, {}); }, "HandleRewardBasedVideoStarted event received"},
-        {[&] { primary.rewarded->OnAdRewarded.invoke(video, Reward{"coins", 10}); },
+        {[&] {
+             primary.rewarded->OnAdRewarded.invoke(video, Reward{"coins", 10});
+         },
          "HandleRewardBasedVideoRewarded event received for 10 coins"},
-        {[&] { primary.rewarded->OnAdRewarded.invoke(video, Reward{"gems", 2.5}); },
+        {[&] {
+             primary.rewarded->OnAdRewarded.invoke(video, Reward{"gems", 2.5});
+         },
          "HandleRewardBasedVideoRewarded event received for 2.5 gems"},
         {[&] { primary.rewarded->OnAdClosed.invoke(video, {}); }, "HandleRewardBasedVideoClosed event received"},
         {[&] { primary.rewarded->OnAdLeavingApplication.invoke(video, {}); },

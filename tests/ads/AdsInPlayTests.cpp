@@ -72,12 +72,15 @@ TEST(AdsInPlay, StageOneIsWonThroughItsAdsAndALossShowsTheSecondServiceVideo) {
     AdWatcher watcher{context, {}};
     launchToLoader(context);
 
-    ASSERT_TRUE(runUntil(context, [&] { return plays(context, "win") == 1; }, 900)) << "the solution still wins";
+    ASSERT_TRUE(runUntil(
+        context, [&] { return plays(context, "win") == 1; }, 900))
+        << "the solution still wins";
     watcher.run(2.5f);
     EXPECT_EQ(watcher.take(), std::vector<AdOverlayKind>{AdOverlayKind::Interstitial}) << "the win ad";
     ASSERT_TRUE(GameManager::Instance->winScreen->activeSelf());
     tap(context, centreOf("Next Button"));
-    ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex + 1; }, 120));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return activeIndex(context) == firstStageIndex + 1; }, 120));
     watcher.run(1);
     EXPECT_TRUE(watcher.take().empty()) << "no ad between the stages";
 
@@ -102,7 +105,8 @@ TEST(AdsInPlay, TheBannerLeavesEveryStageAndItsButtonsUncovered) {
     TestContext context;
     PresentationModule::of(*context.engine);
     launchToLoader(context);
-    ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex; }, 120));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return activeIndex(context) == firstStageIndex; }, 120));
     context.runSeconds(1);
     Rect banner = bannerArea(*context.engine);
     ASSERT_GT(banner.height, 0) << "a banner is up in play";
@@ -128,7 +132,8 @@ TEST(AdsInPlay, NoRopePinOfAnyStageSitsUnderAStageScreenButton) {
     TestContext context;
     PresentationModule::of(*context.engine);
     launchToLoader(context);
-    ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex; }, 120));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return activeIndex(context) == firstStageIndex; }, 120));
     std::vector<std::pair<std::string, Rect>> buttons;
     for (const char* name : {"Home Button", "Sound Toggle", "Restart Button"}) {
         GameObject* button = GameObject::Find(name);
@@ -153,7 +158,7 @@ TEST(AdsInPlay, HeadlessRunsGetAdsOnlyWhenAskedAndStillRequestThem) {
     for (bool fill : {false, true}) {
         SCOPED_TRACE(fill ? "--ad-fill" : "no fill");
         TemporaryDirectory data;
-        std::vector<std::string> arguments{"--headless", "--stage", "1", "--frames", "60",
+        std::vector<std::string> arguments{"--headless", "--stage",   "1",     "--frames",          "60",
                                            "--data-dir", data.path(), "--log", data.file("run.log")};
         if (fill) arguments.push_back("--ad-fill");
         ASSERT_EQ(runProgram(parseCommandLine(arguments)), 0);

@@ -3,8 +3,8 @@
 // the services' events itself. Plus small helpers for the ad fixtures.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
@@ -117,7 +117,9 @@ struct FakeAds {
         PrimaryAds::setService(*context.engine, std::move(primaryFake));
         Advertisement::setService(*context.engine, std::move(secondFake));
     }
-    void load(const std::string& fixture) { context.engine->scenes().loadFileNow(TestContext::fixture("ads/" + fixture)); }
+    void load(const std::string& fixture) {
+        context.engine->scenes().loadFileNow(TestContext::fixture("ads/" + fixture));
+    }
     Calls take() { return std::exchange(calls, {}); }
     bool logged(const std::string& line) const { return context.engine->log().contains(line); }
     size_t count(const std::string& line) const { return context.engine->log().count(line); }

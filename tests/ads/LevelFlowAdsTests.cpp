@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "AdsTestSupport.h"
-#include "game/GameTestSupport.h"
 #include "ads/Admob_Initialization.h"
+#include "game/GameTestSupport.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/PlayerPrefs.h"
 
@@ -22,7 +22,8 @@ struct Flow {
     }
     GameManager& manager() { return *GameManager::Instance; }
     bool playing() {
-        return runUntil(ads.context, [&] { return activeIndex(ads.context) == firstStageIndex && !manager().isGameOver(); });
+        return runUntil(ads.context,
+                        [&] { return activeIndex(ads.context) == firstStageIndex && !manager().isGameOver(); });
     }
     void setInterstitialLoaded(bool loaded) {
         ads.primary->interstitialsLoaded = loaded;
@@ -62,7 +63,9 @@ TEST(LevelFlowAds, WinAdRunsOnEveryWinCallEvenWhenTheWinIsNotRepeated) {
     };
     const Case cases[] = {
         {true, true, {"interstitial show"}},
-        {false, true, {"interstitial test/interstitial", "interstitial load", "second ready? default", "second show default"}},
+        {false,
+         true,
+         {"interstitial test/interstitial", "interstitial load", "second ready? default", "second show default"}},
         {false, false, {"interstitial test/interstitial", "interstitial load", "second ready? default"}},
     };
     for (const Case& c : cases) {

@@ -55,9 +55,7 @@ struct LockScene {
         StaticRef::instnace->WatchVideoSure();
         context.run(2);
     }
-    bool unlocked() {
-        return !lock() && itemBox().enabled() && PlayerPrefs::GetInt("Hat") == 1;
-    }
+    bool unlocked() { return !lock() && itemBox().enabled() && PlayerPrefs::GetInt("Hat") == 1; }
 };
 }  // namespace
 
@@ -180,7 +178,8 @@ TEST(RewardedLock, ASecondServiceRewardAfterTheLockIsGoneOnlyLogs) {
     scene.context.engine->log().clearCaptured();
     scene.context.run(2);
     EXPECT_TRUE(scene.logged("Ad Finished. Rewarding player..."));
-    for (const Log::Line& line : scene.context.engine->log().captured()) EXPECT_EQ(line.level, Log::Level::Info) << line.text;
+    for (const Log::Line& line : scene.context.engine->log().captured())
+        EXPECT_EQ(line.level, Log::Level::Info) << line.text;
     EXPECT_EQ(PlayerPrefs::GetInt("Hat"), 0);
 }
 

@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 namespace {
 // SDL (and its image, mixer and ttf parts), Box2D, libcurl and SQLite, in
 // any spelling that finds them: <SDL.h>, <SDL2/SDL_image.h>, "box2d/...".
-const std::regex thirdPartyInclude(R"(^\s*#\s*include\s*[<"](SDL[^>"]*|SDL2/[^>"]*|box2d/[^>"]*|curl/[^>"]*|sqlite3\.h)[>"])");
+const std::regex thirdPartyInclude(
+    R"(^\s*#\s*include\s*[<"](SDL[^>"]*|SDL2/[^>"]*|box2d/[^>"]*|curl/[^>"]*|sqlite3\.h)[>"])");
 
 bool isSource(const fs::path& path) {
     const std::string extension = path.extension().string();

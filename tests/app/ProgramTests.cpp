@@ -34,9 +34,9 @@ struct Outcome {
 class ProgramRun : public ::testing::Test {
 protected:
     ProgramRun() {
-        folder_ = fs::temp_directory_path() /
-                  ("tarnel-program-" + std::to_string(::getpid()) + "-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder_ =
+            fs::temp_directory_path() / ("tarnel-program-" + std::to_string(::getpid()) + "-" +
+                                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -75,7 +75,8 @@ std::vector<std::string> linesOf(const std::string& text) {
 // headless run keeps its store in a temporary folder and removes it.
 TEST_F(ProgramRun, AHeadlessRunWithoutDataDirLeavesThePlayersFolderAlone) {
     fs::create_directories(folder_ / "tmp");
-    std::string environment = "XDG_DATA_HOME='" + file("xdg") + "' HOME='" + file("home") + "' TMPDIR='" + file("tmp") + "'";
+    std::string environment =
+        "XDG_DATA_HOME='" + file("xdg") + "' HOME='" + file("home") + "' TMPDIR='" + file("tmp") + "'";
     Outcome outcome = run({"--headless", "--stage", "2", "--frames", "40"}, environment);
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     EXPECT_FALSE(fs::exists(folder_ / "xdg")) << "the per-user data folder was made";
@@ -91,8 +92,10 @@ TEST(BackKey, TheTopmostPanelClosesFirstThenAStageGoesToTheMenuThenTheMenuQuits)
     engine.scenes().loadFileNow(engine.scenes().buildList()[3], 3);
     std::vector<std::string> closed;
     bool lowerOpen = true, upperOpen = true;
-    engine.backKey().join(&lowerOpen, [&] { return lowerOpen && (closed.push_back("lower"), lowerOpen = false, true); });
-    engine.backKey().join(&upperOpen, [&] { return upperOpen && (closed.push_back("upper"), upperOpen = false, true); });
+    engine.backKey().join(&lowerOpen,
+                          [&] { return lowerOpen && (closed.push_back("lower"), lowerOpen = false, true); });
+    engine.backKey().join(&upperOpen,
+                          [&] { return upperOpen && (closed.push_back("upper"), upperOpen = false, true); });
     for (int press = 0; press < 2; ++press) {
         engine.backKey().press();
         context.run(1);
@@ -184,8 +187,8 @@ TEST_F(ProgramRun, ABadInputScriptExitsNamingTheEvent) {
 }
 
 TEST_F(ProgramRun, LogAndDumpFollowTheirFormats) {
-    Outcome outcome = run({"--headless", "--assets", assets(), "--scene", "scenes/stage1.json", "--frames", "5", "--log",
-                           file("log.txt"), "--dump", file("dump.json")});
+    Outcome outcome = run({"--headless", "--assets", assets(), "--scene", "scenes/stage1.json", "--frames", "5",
+                           "--log", file("log.txt"), "--dump", file("dump.json")});
     ASSERT_EQ(outcome.status, 0) << outcome.errors;
 
     auto log = linesOf(Files::read(file("log.txt")).value_or(""));
@@ -235,7 +238,8 @@ TEST_F(ProgramRun, FrameTimesHaveALineForEveryFrame) {
 }
 
 TEST_F(ProgramRun, StageStartsOnTheLoaderScene) {
-    Outcome outcome = run({"--headless", "--assets", assets(), "--stage", "1", "--frames", "2", "--log", file("log.txt")});
+    Outcome outcome =
+        run({"--headless", "--assets", assets(), "--stage", "1", "--frames", "2", "--log", file("log.txt")});
     ASSERT_EQ(outcome.status, 0) << outcome.errors;
     // The splash comes first, so what it keeps is there before the loader runs.
     std::vector<std::string> lines = linesOf(Files::read(file("log.txt")).value_or(""));
@@ -300,13 +304,13 @@ TEST_F(ProgramRun, InputScriptTimeCountsFromTheFirstStageActivation) {
     ASSERT_EQ(runProgram(options), 0);
 
     // The stage activates at step 6 of frame 10; its clock reads 0.5 at frame 40.
-    EXPECT_EQ(pointerLines(options.log),
-              (std::vector<std::string>{
-                  "40\tI\tstage down 100,200", "41\tI\tstage drag 100,200", "42\tI\tstage drag 100,200",
-                  "43\tI\tstage drag 100,200", "44\tI\tstage drag 100,200", "45\tI\tstage drag 100,200",
-                  "46\tI\tstage up 110,200", "70\tI\tstage down 0,0", "71\tI\tstage drag 10,0",
-                  "72\tI\tstage drag 20,0", "73\tI\tstage drag 30,0", "74\tI\tstage drag 40,0",
-                  "75\tI\tstage drag 50,0", "76\tI\tstage up 60,0"}));
+    EXPECT_EQ(
+        pointerLines(options.log),
+        (std::vector<std::string>{"40\tI\tstage down 100,200", "41\tI\tstage drag 100,200", "42\tI\tstage drag 100,200",
+                                  "43\tI\tstage drag 100,200", "44\tI\tstage drag 100,200", "45\tI\tstage drag 100,200",
+                                  "46\tI\tstage up 110,200", "70\tI\tstage down 0,0", "71\tI\tstage drag 10,0",
+                                  "72\tI\tstage drag 20,0", "73\tI\tstage drag 30,0", "74\tI\tstage drag 40,0",
+                                  "75\tI\tstage drag 50,0", "76\tI\tstage up 60,0"}));
 }
 
 TEST_F(ProgramRun, InputScriptTimeCountsFromTheStartOnAScene) {

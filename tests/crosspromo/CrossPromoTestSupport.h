@@ -32,8 +32,8 @@ struct App {
 inline std::vector<App> apps(int count, const std::string& iconStem = "/icon") {
     std::vector<App> list;
     for (int i = 0; i < count; ++i)
-        list.push_back({"App " + std::to_string(i), iconStem + std::to_string(i) + ".png",
-                        "com.example.app" + std::to_string(i)});
+        list.push_back(
+            {"App " + std::to_string(i), iconStem + std::to_string(i) + ".png", "com.example.app" + std::to_string(i)});
     return list;
 }
 

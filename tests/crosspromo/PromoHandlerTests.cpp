@@ -199,8 +199,8 @@ TEST(PromoGate, ThePageDownloadsEvenOfflineAndLogsTheError) {
 TEST(PromoFailures, ABadAnswerIsOneLineAndLeavesTheCacheAndTheShownEntryAsTheyWere) {
     struct Case {
         const char* name;
-        HttpReply descriptorReply;   // body "" serves a valid newer descriptor
-        std::string badIcon;         // empty: the icon is fine
+        HttpReply descriptorReply;  // body "" serves a valid newer descriptor
+        std::string badIcon;        // empty: the icon is fine
         float timeoutSeconds;
         int maxDescriptorBytes;
         std::string line;
@@ -310,8 +310,8 @@ TEST(PromoFailures, IconAddressesThatAreNotWebAddressesAreNeverFetched) {
         SCOPED_TRACE(address);
         LocalHttpServer server;
         PromoContext promo(server);
-        nlohmann::json document = {{"Version", 1},
-                                   {"AppsList-Android", {{{"AppTitle", "A"}, {"IconUrl", address}, {"Id", "com.a.b"}}}}};
+        nlohmann::json document = {
+            {"Version", 1}, {"AppsList-Android", {{{"AppTitle", "A"}, {"IconUrl", address}, {"Id", "com.a.b"}}}}};
         server.route("/descriptor.json", ok(document.dump()));
         spawnTile<NativeAdsHandler>();
         ASSERT_TRUE(promo.waitForLine("NativeAds: Failded to load image"));

@@ -82,11 +82,13 @@ TEST(GameManager, LoadRoutineFadesOutWaitsThenPreparesTheOverlayBeforeTheStageAp
 
     flow.context.run(1);
     EXPECT_FALSE(flow.fade().GetBool("FadeOut")) << "the loader stays visible for one frame";
-    ASSERT_TRUE(runUntil(flow.context, [&] { return flow.fade().GetBool("FadeOut"); }, 5));
+    ASSERT_TRUE(runUntil(
+        flow.context, [&] { return flow.fade().GetBool("FadeOut"); }, 5));
     seen.fadeOutAt = Time::time();
     EXPECT_EQ(Time::frameCount(), 2u);
 
-    ASSERT_TRUE(runUntil(flow.context, [&] { return seen.activatedAt >= 0; }, 120));
+    ASSERT_TRUE(runUntil(
+        flow.context, [&] { return seen.activatedAt >= 0; }, 120));
     float waited = seen.activatedAt - seen.fadeOutAt;
     EXPECT_GE(waited, 0.5f - 1e-4f);
     EXPECT_LE(waited, 0.5f + 3 * Engine::headlessFrameTime) << "load begins 0.5 s after the fade-out";

@@ -23,9 +23,8 @@ inline constexpr int firstStageIndex = 3;
 // Replaces the build list by fixture scenes: 0 splash, 1 "Main Menu",
 // 2 "Loader" (its progress asset counts 3 stages), then the given stages
 // (by default stages A..C, which hold nothing but a marker).
-inline void useFlowScenes(TestContext& context,
-                          std::vector<std::string> stages = {"flow/stage_a.json", "flow/stage_b.json",
-                                                             "flow/stage_c.json"}) {
+inline void useFlowScenes(TestContext& context, std::vector<std::string> stages = {
+                                                    "flow/stage_a.json", "flow/stage_b.json", "flow/stage_c.json"}) {
     std::vector<std::string> files = {"flow/splash.json", "flow/menu.json", "flow/loader.json"};
     files.insert(files.end(), stages.begin(), stages.end());
     std::string list = context.engine->options().dataDir + "/flow_build.json";

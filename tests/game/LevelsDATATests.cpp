@@ -18,10 +18,9 @@ TEST(LevelsDATA, ReadsTheStoredStageWithinTheStageCount) {
         int reads;
     };
     const Case cases[] = {
-        {1, false, 0, 1},   // nothing stored yet: stage 1
-        {10, true, 10, 10},
-        {10, true, 11, 1},  // past the last stage: wraps to 1
-        {10, true, 0, 0},   // never written by the game; read back as it is
+        {1, false, 0, 1},                       // nothing stored yet: stage 1
+        {10, true, 10, 10}, {10, true, 11, 1},  // past the last stage: wraps to 1
+        {10, true, 0, 0},                       // never written by the game; read back as it is
         {10, true, -3, -3},
     };
     for (const Case& c : cases) {

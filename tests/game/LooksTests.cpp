@@ -169,13 +169,15 @@ TEST(WinPanel, AfterStageOneItNamesItAndItsReplayAndHomeControlsWork) {
         TestContext context;
         ScriptedInput::load(context.engine->assetPath("scenes/stage1.solution.json")).attach(*context.engine, false);
         GameTest::launchToLoader(context);
-        ASSERT_TRUE(GameTest::runUntil(context, [&] {
-            return Tarnel::GameManager::Instance && Tarnel::GameManager::Instance->winScreen->activeSelf();
-        }, 900));
+        ASSERT_TRUE(GameTest::runUntil(
+            context,
+            [&] { return Tarnel::GameManager::Instance && Tarnel::GameManager::Instance->winScreen->activeSelf(); },
+            900));
         EXPECT_EQ(GameObject::Find("Stage")->GetComponent<Text>()->text, "STAGE 1") << "the stage won, not the next";
         GameObject::Find(c.button)->GetComponent<Button>()->Click();
         size_t before = GameTest::activations(context, c.activeAfter);
-        ASSERT_TRUE(GameTest::runUntil(context, [&] { return GameTest::activations(context, c.activeAfter) > before; }, 120));
+        ASSERT_TRUE(GameTest::runUntil(
+            context, [&] { return GameTest::activations(context, c.activeAfter) > before; }, 120));
         EXPECT_EQ(GameTest::activeIndex(context), c.activeAfter);
         EXPECT_GE(GameTest::plays(context, "click"), 1u) << "the control clicks";
         context.run(2);

@@ -62,7 +62,8 @@ TEST(PlayerController, LandingWhileTiedStartsTheRunAndFadesEveryRopeOnce) {
     });
     event.add(&last, [&] { ++last; });
 
-    ASSERT_TRUE(runUntil(stage.context, [&] { return stage.player->playerState != PlayerState::Tied; }, 60));
+    ASSERT_TRUE(runUntil(
+        stage.context, [&] { return stage.player->playerState != PlayerState::Tied; }, 60));
     EXPECT_EQ(stage.player->playerState, PlayerState::Running);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(leaving, 1);
@@ -86,14 +87,12 @@ TEST(PlayerController, ArrivesWithinThreeTenthsOfThePointAboveTheDoor) {
         bool arrives;
     };
     const Case cases[] = {
-        {{0, 0.7f}, true},    // the arrival point itself
-        {{0, 0.99f}, true},   // 0.29 above it
-        {{0, 1.01f}, false},  // 0.31 above it
-        {{0.29f, 0.7f}, true},
-        {{0.2f, 0.5f}, true},   // 0.283 away
-        {{0.0f, 0.0f}, false},  // origin at the door's origin: the point is 0.7 above
-        {{0.0f, 0.39f}, false},
-        {{-0.31f, 0.7f}, false},
+        {{0, 0.7f}, true},                             // the arrival point itself
+        {{0, 0.99f}, true},                            // 0.29 above it
+        {{0, 1.01f}, false},                           // 0.31 above it
+        {{0.29f, 0.7f}, true},  {{0.2f, 0.5f}, true},  // 0.283 away
+        {{0.0f, 0.0f}, false},                         // origin at the door's origin: the point is 0.7 above
+        {{0.0f, 0.39f}, false}, {{-0.31f, 0.7f}, false},
     };
     for (const Case& c : cases) {
         CharacterStage stage;
@@ -114,8 +113,8 @@ TEST(PlayerController, ArrivesWithinThreeTenthsOfThePointAboveTheDoor) {
 TEST(PlayerController, AFallingCharacterLandsBeforeItArrives) {
     struct Case {
         const char* what;
-        Vector2 offset;    // from the door's origin
-        float fallSpeed;   // downward, at the start
+        Vector2 offset;   // from the door's origin
+        float fallSpeed;  // downward, at the start
         bool gravity;
         int frames;
         bool arrives;
@@ -147,10 +146,7 @@ TEST(PlayerController, SteersOnlyWhenTheDoorIsMoreThanFifteenHundredthsAside) {
     };
     const Case cases[] = {
         {0.0f, 0.0f, 0.0f},  // straight above
-        {0.15f, 0.0f, 0.0f},
-        {-0.15f, 0.0f, 0.0f},
-        {0.2f, 0.8f, -90.0f},
-        {-0.2f, -0.8f, 90.0f},
+        {0.15f, 0.0f, 0.0f}, {-0.15f, 0.0f, 0.0f}, {0.2f, 0.8f, -90.0f}, {-0.2f, -0.8f, 90.0f},
     };
     for (const Case& c : cases) {
         CharacterStage stage;
@@ -168,7 +164,8 @@ TEST(PlayerController, KillWorksInEveryStateAndRepeatsItsEffects) {
     for (PlayerState before : {PlayerState::Tied, PlayerState::Running, PlayerState::Finished}) {
         CharacterStage stage;
         if (before == PlayerState::Running) {
-            ASSERT_TRUE(runUntil(stage.context, [&] { return stage.player->playerState == before; }, 60));
+            ASSERT_TRUE(runUntil(
+                stage.context, [&] { return stage.player->playerState == before; }, 60));
         }
         if (before == PlayerState::Finished) {
             stage.runFrom({0, 0.7f});
@@ -203,7 +200,8 @@ TEST(PlayerController, KillWorksInEveryStateAndRepeatsItsEffects) {
 
 TEST(PlayerController, KilledWhileRunningStopsSteering) {
     CharacterStage stage;
-    ASSERT_TRUE(runUntil(stage.context, [&] { return stage.player->playerState == PlayerState::Running; }, 60));
+    ASSERT_TRUE(runUntil(
+        stage.context, [&] { return stage.player->playerState == PlayerState::Running; }, 60));
     stage.context.runSeconds(0.2f);
     ASSERT_GT(stage.body().velocity().x, 1.0f);
     stage.player->Kill();
@@ -223,7 +221,8 @@ TEST(PlayerController, JumpSetsAnUpwardVelocityInEveryState) {
 
 TEST(PlayerController, RunsToTheDoorAndWinsOnItsOwn) {
     CharacterStage stage;
-    ASSERT_TRUE(runUntil(stage.context, [&] { return stage.player->playerState == PlayerState::Finished; }, 400));
+    ASSERT_TRUE(runUntil(
+        stage.context, [&] { return stage.player->playerState == PlayerState::Finished; }, 400));
     EXPECT_EQ(stage.fades, 2) << "landing and arrival";
     EXPECT_LE(std::fabs(stage.player->transform().position().x - stage.door->position().x), 0.3f);
     EXPECT_EQ(plays(stage.context, "win"), 1u);

@@ -22,7 +22,9 @@ SoundManager& makeSoundManager(const std::string& name = "Sound Manager") {
     source.playOnAwake = false;
     auto& sounds = object.AddComponent<SoundManager>();
     sounds.sfxSource = source;
-    auto clip = [](const char* file) { return AudioClip::Load(Engine::current().assetPath(std::string("sounds/") + file)); };
+    auto clip = [](const char* file) {
+        return AudioClip::Load(Engine::current().assetPath(std::string("sounds/") + file));
+    };
     sounds.winSound = clip("win.wav");
     sounds.loseSound = clip("lose.wav");
     sounds.cutSound = clip("cut.wav");

@@ -36,25 +36,31 @@ TEST(StageFlow, FirstStageIsWonWithItsSolutionAndTheWinScreenLeadsOn) {
     TestContext context;
     ScriptedInput::load(context.engine->assetPath("scenes/stage1.solution.json")).attach(*context.engine, false);
     launchToLoader(context);
-    ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex; }, 60));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return activeIndex(context) == firstStageIndex; }, 60));
     EXPECT_EQ(context.engine->scenes().activeScene()->name(), "Stage 1");
     EXPECT_EQ(caption(), "STAGE 1");
 
-    ASSERT_TRUE(runUntil(context, [&] { return plays(context, "win") == 1; }, 600)) << "the character reaches the door";
+    ASSERT_TRUE(runUntil(
+        context, [&] { return plays(context, "win") == 1; }, 600))
+        << "the character reaches the door";
     float wonAt = Time::time();
     EXPECT_EQ(GameObject::FindWithTag("Player")->GetComponent<PlayerController>()->playerState, PlayerState::Finished);
     EXPECT_EQ(PlayerPrefs::GetInt("LastLevel", 0), 2);
     EXPECT_FALSE(GameManager::Instance->winScreen->activeSelf());
-    EXPECT_TRUE(GameObject::FindWithTag("Door")->GetComponent<Animator>()->GetCurrentAnimatorStateInfo().name != "Closed");
+    EXPECT_TRUE(GameObject::FindWithTag("Door")->GetComponent<Animator>()->GetCurrentAnimatorStateInfo().name !=
+                "Closed");
     EXPECT_EQ(plays(context, "hit"), 0u) << "the crate rests on the ground from the start: nothing lands hard";
 
-    ASSERT_TRUE(runUntil(context, [&] { return GameManager::Instance->winScreen->activeSelf(); }, 200));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return GameManager::Instance->winScreen->activeSelf(); }, 200));
     EXPECT_NEAR(Time::time() - wonAt, 2.0f, 2 * Engine::headlessFrameTime);
     context.runSeconds(1);
     EXPECT_EQ(activations(context, firstStageIndex), 1u) << "the win screen waits for the player";
 
     click("Next Button");
-    ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex + 1; }, 60));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return activeIndex(context) == firstStageIndex + 1; }, 60));
     EXPECT_EQ(caption(), "STAGE 2");
     EXPECT_FALSE(GameManager::Instance->winScreen->activeSelf());
     EXPECT_EQ(managerCount(), 1);
@@ -66,11 +72,13 @@ TEST(StageFlow, SplashLeadsToTheMenuWhosePlayControlStartsTheStages) {
     scenes.loadFileNow(scenes.buildList()[0], 0);
     context.runSeconds(2.9f);
     EXPECT_EQ(activeIndex(context), 0);
-    ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == 1; }, 20));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return activeIndex(context) == 1; }, 20));
     EXPECT_EQ(scenes.activeScene()->name(), "Main Menu");
 
     click("Play Button");
-    ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex; }, 90));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return activeIndex(context) == firstStageIndex; }, 90));
     EXPECT_EQ(managerCount(), 1);
 
     // Home, then play again: exactly one manager, and nothing of the old tree over the menu.
@@ -80,7 +88,8 @@ TEST(StageFlow, SplashLeadsToTheMenuWhosePlayControlStartsTheStages) {
     EXPECT_EQ(managerCount(), 0);
     EXPECT_EQ(GameObject::Find("Fade"), nullptr);
     click("Play Button");
-    ASSERT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex) == 2; }, 90));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return activations(context, firstStageIndex) == 2; }, 90));
     EXPECT_EQ(managerCount(), 1);
     EXPECT_EQ(caption(), "STAGE 1");
 }
@@ -88,10 +97,12 @@ TEST(StageFlow, SplashLeadsToTheMenuWhosePlayControlStartsTheStages) {
 TEST(StageFlow, RestartControlReloadsAStuckStage) {
     TestContext context;
     launchToLoader(context);
-    ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex; }, 60));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return activeIndex(context) == firstStageIndex; }, 60));
     context.runSeconds(1);
     click("Restart Button");
-    ASSERT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex) == 2; }, 60));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return activations(context, firstStageIndex) == 2; }, 60));
     EXPECT_EQ(managerCount(), 1);
     EXPECT_EQ(caption(), "STAGE 1");
     EXPECT_EQ(PlayerPrefs::GetInt("LastLevel", 0), 0) << "a restart stores nothing";

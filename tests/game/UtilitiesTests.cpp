@@ -10,11 +10,10 @@ TEST(Utilities, FloatFormIncludesBothBounds) {
         bool close;
     };
     const Case cases[] = {
-        {1.0f, 2.0f, 1.0f, true},   // lower bound
-        {3.0f, 2.0f, 1.0f, true},   // upper bound
-        {1.0f, 2.5f, 1.0f, false},
-        {2.0f, 2.0f, 0.0f, true},   // zero tolerance still matches equal values
-        {2.0f, 2.0f, -0.1f, false}, // a negative tolerance matches nothing
+        {1.0f, 2.0f, 1.0f, true},                              // lower bound
+        {3.0f, 2.0f, 1.0f, true},                              // upper bound
+        {1.0f, 2.5f, 1.0f, false},  {2.0f, 2.0f, 0.0f, true},  // zero tolerance still matches equal values
+        {2.0f, 2.0f, -0.1f, false},                            // a negative tolerance matches nothing
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Utilities::CloseEnought(c.a, c.b, c.delta), c.close) << c.a << " " << c.b << " " << c.delta;

@@ -39,9 +39,12 @@ std::string ropeWithSpacing(const std::string& spacing) {
                      "components": [{"type": "Rigidbody2D", "bodyType": "Static"}]},
                     {"id": "weight", "name": "Weight", "position": [0, 0, 0],
                      "components": [{"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "radius": 0.3}]},
-                    {"name": "Ropes", "components": [{"type": "RopeManager", "dencity": )" + spacing + R"(,
-                      "ropeChainPrefab": ")" + sourceAssets + R"(/prefabs/chain_link.json",
-                      "ropeRendererPrefab": ")" + sourceAssets + R"(/prefabs/rope_renderer.json",
+                    {"name": "Ropes", "components": [{"type": "RopeManager", "dencity": )" +
+                 spacing + R"(,
+                      "ropeChainPrefab": ")" +
+                 sourceAssets + R"(/prefabs/chain_link.json",
+                      "ropeRendererPrefab": ")" +
+                 sourceAssets + R"(/prefabs/rope_renderer.json",
                       "ropes": [{"pointA": "#pin", "pointB": "#weight"}]}]})");
 }
 
@@ -109,9 +112,9 @@ struct Outcome {
 class BadInput : public ::testing::Test {
 protected:
     BadInput() {
-        folder_ = fs::temp_directory_path() /
-                  ("tarnel-hardening-" + std::to_string(::getpid()) + "-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder_ =
+            fs::temp_directory_path() / ("tarnel-hardening-" + std::to_string(::getpid()) + "-" +
+                                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -142,14 +145,14 @@ protected:
 
     // `timeout` ends a run that hangs; its status 124 then says so.
     Outcome run(const std::vector<std::string>& arguments) const {
-        std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 10 120 '" +
-                              std::string(TARNEL_BINARY) + "'";
+        std::string command =
+            "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 10 120 '" + std::string(TARNEL_BINARY) + "'";
         for (const std::string& argument : resolved(arguments)) command += " '" + argument + "'";
         command += " > /dev/null 2> '" + path("stderr.txt") + "' < /dev/null";
         int raw = std::system(command.c_str());
         Outcome outcome;
         if (WIFEXITED(raw)) outcome.status = WEXITSTATUS(raw);
-        outcome.description = outcome.status == 124 ? "hung (ended by timeout)"
+        outcome.description = outcome.status == 124  ? "hung (ended by timeout)"
                               : outcome.status > 128 ? "died of signal " + std::to_string(outcome.status - 128)
                                                      : "exit " + std::to_string(outcome.status);
         outcome.output = Files::read(path("stderr.txt")).value_or("") + Files::read(path("log.txt")).value_or("");
@@ -297,7 +300,8 @@ TEST_F(BadInput, CtrlCEndsAHeadlessRunWithItsDump) {
         }
         return false;
     };
-    bool running = waitFor([&] { return Files::read(path("log.txt")).value_or("").find("Scene activated") != std::string::npos; });
+    bool running =
+        waitFor([&] { return Files::read(path("log.txt")).value_or("").find("Scene activated") != std::string::npos; });
     EXPECT_TRUE(running) << "the run never started its scene";
     ::kill(child, SIGINT);
     int raw = 0;

@@ -33,8 +33,8 @@ TEST(ImageHeader, AFileIsDecodedOnlyAsTheFormatItsHeaderSays) {
          "not a well-formed JPEG image"},
         // Signature and an IHDR of 16 x 8, then the same.
         {"PNG header, SVG body",
-         bytes({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 16, 0, 0, 0, 8, 8, 6,
-                0, 0, 0, 0, 0, 0, 0},
+         bytes({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                0,    0,   16,  0,   0,    0,    8,    8,    6, 0, 0, 0,  0,   0,   0,   0},
                hugeSvg),
          "the image could not be decoded"},
         {"SVG alone", bytes({}, hugeSvg), "not a PNG or JPEG image"},

@@ -72,7 +72,8 @@ TEST(MoveLoop, KeepsCorrectingTowardAWaypointItCannotPass) {
         EXPECT_EQ(track.mover->CurrentPoint(), 0) << c.what << ": the loop does not advance";
         EXPECT_LE((track.position() - Vector2(2, 1)).magnitude(), track.step() + 1e-4f) << c.what;
         track.scene.seconds(1);
-        EXPECT_LE((track.position() - Vector2(2, 1)).magnitude(), track.step() + 1e-4f) << c.what << ": and stays there";
+        EXPECT_LE((track.position() - Vector2(2, 1)).magnitude(), track.step() + 1e-4f)
+            << c.what << ": and stays there";
     }
 }
 

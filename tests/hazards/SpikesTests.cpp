@@ -61,8 +61,8 @@ TEST(Spikes, EachModeKillsOnlyByTheContactItNames) {
         int kills;
     };
     const Case cases[] = {
-        {Mode::Trigger, true, 1},  {Mode::Trigger, false, 0}, {Mode::Collider, true, 0},
-        {Mode::Collider, false, 1}, {Mode::Both, true, 1},    {Mode::Both, false, 1},
+        {Mode::Trigger, true, 1},   {Mode::Trigger, false, 0}, {Mode::Collider, true, 0},
+        {Mode::Collider, false, 1}, {Mode::Both, true, 1},     {Mode::Both, false, 1},
     };
     for (const Case& c : cases) {
         HazardScene scene;
@@ -73,7 +73,8 @@ TEST(Spikes, EachModeKillsOnlyByTheContactItNames) {
         KillProbe& victim = scene.victim("Victim", {0, 1.5f});
 
         scene.seconds(1.5f);
-        EXPECT_EQ(victim.kills, c.kills) << modeName(c.mode) << (c.triggerCollider ? " with a trigger" : " with a solid box");
+        EXPECT_EQ(victim.kills, c.kills) << modeName(c.mode)
+                                         << (c.triggerCollider ? " with a trigger" : " with a solid box");
     }
 }
 
@@ -88,15 +89,16 @@ TEST(Spikes, LandingRuleDeactivatesOnFloorOnlyAndFreezesASecondLater) {
     const Case cases[] = {
         {"Floor", true, true, false, true},
         {"Floor", true, false, false, false},
-        {"Floor", false, true, true, false},      // the freeze alone does nothing
-        {"Untagged", true, true, true, false},    // a crate is not the floor
+        {"Floor", false, true, true, false},    // the freeze alone does nothing
+        {"Untagged", true, true, true, false},  // a crate is not the floor
     };
     for (const Case& c : cases) {
         HazardScene scene;
         scene.floor(0, c.groundTag);
         // Trigger mode kills nothing by solid contact but still lands.
         FallingSpikes drop = dropSpikes(scene, Mode::Trigger, c.deactivate, c.disable);
-        std::string label = std::string(c.groundTag) + (c.deactivate ? " deactivate" : "") + (c.disable ? " disable" : "");
+        std::string label =
+            std::string(c.groundTag) + (c.deactivate ? " deactivate" : "") + (c.disable ? " disable" : "");
 
         ASSERT_TRUE([&] {
             for (int i = 0; i < 200 && drop.clock->landedAt < 0; ++i) scene.steps();

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "TestNames.h"
 #include "RopeTestSupport.h"
+#include "TestNames.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -261,14 +261,13 @@ TEST_P(FastSwipe, CutsTheRopeItCrossesExactlyOnce) {
     EXPECT_EQ(CutterLab::ropes(), (std::vector<std::string>{"Rope 1 Cut Left", "Rope 1 Cut Right"})) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Speeds, FastSwipe,
-    testing::Values(SwipeCase{"slow, 6 units a second", {-2, 2}, {2, 2}, 40},
-                    SwipeCase{"brisk, 60 units a second", {-2, 2.1f}, {2, 1.9f}, 4},
-                    SwipeCase{"flick, 8 units in one frame", {-4, 2}, {4, 2.05f}, 1},
-                    SwipeCase{"steep diagonal", {-1.5f, 4}, {1.5f, 0}, 2},
-                    SwipeCase{"shallow, along the rope", {-0.3f, 4.5f}, {0.6f, -0.5f}, 2}),
-    NameFromWhat{});
+INSTANTIATE_TEST_SUITE_P(Speeds, FastSwipe,
+                         testing::Values(SwipeCase{"slow, 6 units a second", {-2, 2}, {2, 2}, 40},
+                                         SwipeCase{"brisk, 60 units a second", {-2, 2.1f}, {2, 1.9f}, 4},
+                                         SwipeCase{"flick, 8 units in one frame", {-4, 2}, {4, 2.05f}, 1},
+                                         SwipeCase{"steep diagonal", {-1.5f, 4}, {1.5f, 0}, 2},
+                                         SwipeCase{"shallow, along the rope", {-0.3f, 4.5f}, {0.6f, -0.5f}, 2}),
+                         NameFromWhat{});
 
 TEST(Cutter, TheTrailFollowsTheSwipeAndFadesAfterTheRelease) {
     CutterLab lab;

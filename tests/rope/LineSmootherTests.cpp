@@ -49,8 +49,7 @@ TEST_P(SmoothLineCount, InsertsPointsPerSegmentAndKeepsEveryInputPoint) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SmoothLineCount,
     testing::Values(
-        CountCase{"empty", {}, 0.15f, 0},
-        CountCase{"one point", {{1, 2, 0}}, 0.15f, 1},
+        CountCase{"empty", {}, 0.15f, 0}, CountCase{"one point", {{1, 2, 0}}, 0.15f, 1},
         CountCase{"1.0 apart at 0.15: five between", {{0, 0, 0}, {1, 0, 0}}, 0.15f, 7},
         CountCase{"closer than twice the size: none", {{0, 0, 0}, {0.29f, 0, 0}}, 0.15f, 2},
         CountCase{"exactly twice the size: one", {{0, 0, 0}, {0.5f, 0, 0}}, 0.25f, 3},

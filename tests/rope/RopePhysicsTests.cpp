@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "TestNames.h"
 #include "RopeTestSupport.h"
+#include "TestNames.h"
 
 using Tarnel::Rope;
 
@@ -95,8 +95,9 @@ TEST_P(HangingWeight, ASwingAfterACutDoesNotPullTheRopeApart) {
     EXPECT_LT(Vector3::Distance(left.transform().position(), weight.transform().position()), length * 1.03f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Masses, HangingWeight, testing::Values(1.0f, 2.0f), [](const testing::TestParamInfo<float>& info) {
-    return "mass_" + testNameOf(std::to_string(info.param).substr(0, 3));
-});
+INSTANTIATE_TEST_SUITE_P(Masses, HangingWeight, testing::Values(1.0f, 2.0f),
+                         [](const testing::TestParamInfo<float>& info) {
+                             return "mass_" + testNameOf(std::to_string(info.param).substr(0, 3));
+                         });
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include <string>
 #include "RopeTestSupport.h"
 #include "game/ITrigerable.h"
-#include <string>
 
 using Tarnel::Rope;
 
@@ -140,7 +140,8 @@ TEST(RopeFadeRule, ARopeStaysOnlyIfSomethingInItHoldsIt) {
     for (const Case& c : cases) {
         RopeLab lab;
         GameObject& a = lab.anchor("A", {0, 3, 0}, c.tagA, c.bodyA);
-        GameObject& b = std::string(c.tagB) == "Player" ? lab.player({0, 0, 0}) : lab.anchor("B", {0, 0, 0}, c.tagB, c.bodyB);
+        GameObject& b =
+            std::string(c.tagB) == "Player" ? lab.player({0, 0, 0}) : lab.anchor("B", {0, 0, 0}, c.tagB, c.bodyB);
         Rope& rope = lab.rope(a, b);
         EXPECT_EQ(RopeLab::isFading(rope), c.fades) << c.what;
     }
@@ -207,7 +208,8 @@ TEST(RopeCut, LeavesTwoNamedPiecesWithFreshEndLinksAndTheAnchorsTheyHold) {
     EXPECT_EQ(leftEnd.parent(), leftObject);
     expectAt(leftEnd, at);
     ASSERT_EQ(leftEnd.GetComponents<HingeJoint2D>().size(), 1u);  // only the joint its piece added
-    EXPECT_EQ(jointOf(leftEnd).connectedBody(), left.ChainList()[left.ChainList().size() - 2]->GetComponent<Rigidbody2D>());
+    EXPECT_EQ(jointOf(leftEnd).connectedBody(),
+              left.ChainList()[left.ChainList().size() - 2]->GetComponent<Rigidbody2D>());
 
     // Right: a second end link, free but for the first link hanging from it, to the prop.
     GameObject& rightEnd = *right.targetA;

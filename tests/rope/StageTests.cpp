@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <future>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TestNames.h"
 #include "TestContext.h"
+#include "TestNames.h"
 #include "platform/services/PlayerPrefs.h"
 
 namespace fs = std::filesystem;
@@ -47,7 +47,8 @@ float lastEventTime(const std::string& solution) {
     std::ifstream in(solution);
     nlohmann::json script = nlohmann::json::parse(in);
     float last = 0;
-    for (const auto& event : script.at("events")) last = std::max(last, event.at("t").get<float>() + event.value("duration", 0.0f));
+    for (const auto& event : script.at("events"))
+        last = std::max(last, event.at("t").get<float>() + event.value("duration", 0.0f));
     return last;
 }
 
@@ -77,9 +78,8 @@ void readProgress(Played& run) {
 // Plays stage `stage` headless in a fresh data directory (no engine of
 // this process is touched, so two runs may go side by side).
 Played play(int stage, const std::string& input, int frames) {
-    fs::path dir = fs::temp_directory_path() /
-                   ("tarnel_stage_" + std::to_string(stage) + (input.empty() ? "_idle_" : "_solved_") +
-                    std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / ("tarnel_stage_" + std::to_string(stage) +
+                                                (input.empty() ? "_idle_" : "_solved_") + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + TARNEL_BINARY +
@@ -158,8 +158,8 @@ TEST_P(HazardStage, IsLostByWalkingIntoItsHazardAndReloads) {
 // then every combined stage whose wrong play kills; the pit and lift stages
 // (2, 3, 4, 12, 13, 16), whose wrong play leaves him stuck, are lost too.
 INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage,
-                         testing::Values(2, 3, 4, 12, 13, 16, 5, 6, 7, 8, 9, 10, 14, 15, 17, 18, 19, 20, 21, 22, 23,
-                                         24, 25, 26, 27, 28, 29, 30),
+                         testing::Values(2, 3, 4, 12, 13, 16, 5, 6, 7, 8, 9, 10, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24,
+                                         25, 26, 27, 28, 29, 30),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
 // The idea a stage teaches, shown by a play that ignores it and loses.
@@ -182,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Misplays, StageIdea,
                          testing::Values(Misplay{2, "stage2_wrong_order.input.json"},
                                          Misplay{3, "stage3_character_first.input.json"}),
                          [](const testing::TestParamInfo<Misplay>& info) {
-                             return testNameOf(std::string(info.param.script).substr(0, std::string(info.param.script).find('.')));
+                             return testNameOf(
+                                 std::string(info.param.script).substr(0, std::string(info.param.script).find('.')));
                          });
 
 // Every stage has a wrong play beside it (a cut in the wrong order, at the
@@ -206,7 +207,8 @@ class StageWay : public testing::TestWithParam<Misplay> {};
 TEST_P(StageWay, AlsoWins) {
     const Misplay& m = GetParam();
     std::string script = TestContext::fixture(std::string("rope/") + m.script);
-    Played run = play(m.stage, script, framesBeforeStage + static_cast<int>((lastEventTime(script) + secondsAfterSolution) * 60.0f));
+    Played run = play(m.stage, script,
+                      framesBeforeStage + static_cast<int>((lastEventTime(script) + secondsAfterSolution) * 60.0f));
     readProgress(run);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.storedLevel, m.stage + 1) << m.script << " should win stage " << m.stage;
@@ -216,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(OtherWays, StageWay,
                          testing::Values(Misplay{16, "stage16_swing_over.input.json"},
                                          Misplay{15, "stage15_beat_the_reload.input.json"}),
                          [](const testing::TestParamInfo<Misplay>& info) {
-                             return testNameOf(std::string(info.param.script).substr(0, std::string(info.param.script).find('.')));
+                             return testNameOf(
+                                 std::string(info.param.script).substr(0, std::string(info.param.script).find('.')));
                          });
 
 // A cut piece tied to a crate comes down with it and folds over: it never

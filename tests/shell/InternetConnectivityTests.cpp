@@ -54,7 +54,8 @@ TEST(InternetConnectivity, AReplyWithinTheBudgetCountsUpTo119Milliseconds) {
     };
     const Case cases[] = {{0, 0, true}, {119, 0, true}, {120, 0, false}, {119, 30, true}, {400, 10, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.replyMilliseconds) + " ms after " + std::to_string(c.replyAfterFrames) + " frames");
+        SCOPED_TRACE(std::to_string(c.replyMilliseconds) + " ms after " + std::to_string(c.replyAfterFrames) +
+                     " frames");
         CheckLab lab;
         lab.check();
         ASSERT_EQ(lab.pings.size(), 1u);

@@ -1,7 +1,7 @@
 // The program as a player meets it, headless: splash, menu with the consent
 // notice, accept, sound off, PLAY, stage 1; then a second launch.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,8 +33,8 @@ std::string readFile(const std::string& path) {
 }
 
 ProgramRun runTarnel(const std::string& folder, std::vector<std::string> arguments) {
-    std::vector<std::string> all{TARNEL_BINARY, "--headless", "--data-dir", folder + "/data", "--log", folder + "/run.log",
-                                 "--dump", folder + "/dump.json"};
+    std::vector<std::string> all{TARNEL_BINARY, "--headless",        "--data-dir", folder + "/data",
+                                 "--log",       folder + "/run.log", "--dump",     folder + "/dump.json"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& argument : all) argv.push_back(argument.data());
@@ -66,7 +66,7 @@ TEST(LaunchPath, FirstLaunchAcceptsTheNoticeSwitchesSoundOffAndPlaysStageOne) {
     TestContext scratch;  // for its temporary folder
     const std::string folder = scratch.engine->options().dataDir;
     ProgramRun first = runTarnel(folder, {"--scene", "scenes/splash.json", "--frames", "480", "--input",
-                                   TestContext::fixture("shell/first_launch.input.json")});
+                                          TestContext::fixture("shell/first_launch.input.json")});
     ASSERT_EQ(first.status, 0) << first.log;
     EXPECT_TRUE(hasLine(first, "\tI\tScene activated: 0 \"Splash\"")) << first.log;
     EXPECT_TRUE(hasLine(first, "\tI\tScene activated: 1 \"Main Menu\"")) << first.log;

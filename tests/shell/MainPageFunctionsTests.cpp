@@ -17,7 +17,9 @@ MainPageFunctions& menu() {
     return *found;
 }
 
-bool anyPanelShown() { return shown("Backdrop") || shown("Rate Panel") || shown("Exit Panel") || shown("Consent Notice"); }
+bool anyPanelShown() {
+    return shown("Backdrop") || shown("Rate Panel") || shown("Exit Panel") || shown("Consent Notice");
+}
 }  // namespace
 
 TEST(MainPageFunctions, TheConsentNoticeComesOnFirstLaunchAndNeverAfterItsButton) {
@@ -169,8 +171,8 @@ void cachePromotedApp() {
 TEST(MainPageFunctions, TheBackKeyClosesTheTopPanelAndOtherwiseAsksToQuit) {
     struct Case {
         bool consent;
-        const char* opener;     // a button tapped before the key, or none
-        const char* shownAfter; // the panel up after one press, or none
+        const char* opener;          // a button tapped before the key, or none
+        const char* shownAfter;      // the panel up after one press, or none
         const char* page = nullptr;  // a full-screen page the opener shows, closed by the press
     };
     const Case cases[] = {

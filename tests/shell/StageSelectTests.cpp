@@ -39,7 +39,8 @@ std::string activeName(TestContext& context) {
 void launchToMenu(TestContext& context) {
     SceneManager& scenes = context.engine->scenes();
     scenes.loadFileNow(scenes.buildList()[0], 0);
-    ASSERT_TRUE(runUntil(context, [&] { return activeName(context) == "Main Menu"; }, 600));
+    ASSERT_TRUE(runUntil(
+        context, [&] { return activeName(context) == "Main Menu"; }, 600));
     context.run(1);
 }
 
@@ -53,8 +54,8 @@ void click(const std::string& name) {
 
 TEST(StageSelect, AChosenStageLoadsAndOneBeyondTheFurthestCannotBeChosen) {
     struct Case {
-        int furthest;   // stored under our key, 0: never stored
-        int next;       // stored as the next stage
+        int furthest;  // stored under our key, 0: never stored
+        int next;      // stored as the next stage
         int chosen;
         bool loads;
     };
@@ -97,7 +98,9 @@ TEST(StageSelect, AChosenStageLoadsAndOneBeyondTheFurthestCannotBeChosen) {
         if (c.loads) {
             EXPECT_EQ(PlayerPrefs::GetInt(StageSelect::nextKey, 0), c.chosen);
             std::string stage = "Stage " + std::to_string(c.chosen);
-            EXPECT_TRUE(runUntil(context, [&] { return activeName(context) == stage; }, 600)) << activeName(context);
+            EXPECT_TRUE(runUntil(
+                context, [&] { return activeName(context) == stage; }, 600))
+                << activeName(context);
         } else {
             EXPECT_EQ(PlayerPrefs::GetInt(StageSelect::nextKey, 0), c.next) << "a locked stage stores nothing";
             context.run(30);

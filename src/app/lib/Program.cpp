@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <iostream>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -267,7 +267,8 @@ std::vector<FrameTime> runFrames(Engine& engine, const ProgramOptions& options) 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     std::vector<FrameTime> frameTimes;
-    if (!options.frameTimes.empty()) frameTimes.reserve(options.frames > 0 ? static_cast<size_t>(options.frames) : 4096);
+    if (!options.frameTimes.empty())
+        frameTimes.reserve(options.frames > 0 ? static_cast<size_t>(options.frames) : 4096);
     // The frame keeps copies of what it reads from the stack: in the browser
     // the stack is reused once the page drives the frames.
     runMainLoop([&, &engine = engine, &presentation = presentation, options, paintOnlyLastFrame, last]() mutable {

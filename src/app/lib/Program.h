@@ -19,7 +19,7 @@ struct ProgramOptions {
     std::string dataDir;
     std::string assetsDir;
     std::string frameTimes;  // per-frame tick times; every frame is then drawn
-    bool adFill = false;  // headless: let the ad stand-ins fill their requests
+    bool adFill = false;     // headless: let the ad stand-ins fill their requests
     bool help = false;
     bool version = false;
 };

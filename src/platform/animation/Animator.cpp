@@ -218,13 +218,13 @@ bool Animator::conditionsHold(const AnimatorController::Transition& transition) 
         float value = values_[static_cast<size_t>(condition.parameter)];
         bool holds = false;
         switch (condition.mode) {
-        case Mode::If: holds = value != 0; break;
-        case Mode::IfNot: holds = value == 0; break;
-        case Mode::Trigger: holds = value != 0; break;
-        case Mode::Greater: holds = value > condition.threshold; break;
-        case Mode::Less: holds = value < condition.threshold; break;
-        case Mode::Equals: holds = value == condition.threshold; break;
-        case Mode::NotEquals: holds = value != condition.threshold; break;
+            case Mode::If: holds = value != 0; break;
+            case Mode::IfNot: holds = value == 0; break;
+            case Mode::Trigger: holds = value != 0; break;
+            case Mode::Greater: holds = value > condition.threshold; break;
+            case Mode::Less: holds = value < condition.threshold; break;
+            case Mode::Equals: holds = value == condition.threshold; break;
+            case Mode::NotEquals: holds = value != condition.threshold; break;
         }
         if (!holds) return false;
     }
@@ -271,7 +271,8 @@ bool Animator::bind(size_t index) {
     if (isColour(binding.channel)) {
         Tinted* tinted = object->GetComponent<Tinted>();
         if (!tinted) {
-            if (!target.reported) warnOnce("nothing coloured on '" + object->name() + "' for " + channelName(binding.channel));
+            if (!target.reported)
+                warnOnce("nothing coloured on '" + object->name() + "' for " + channelName(binding.channel));
             target.reported = true;
             return false;
         }
@@ -362,7 +363,9 @@ void Animator::apply() {
     const auto& state = controller->states()[static_cast<size_t>(state_)];
     if (state.clip >= 0) {
         const auto& clip = controller->clips()[static_cast<size_t>(state.clip)];
-        float t = clip.length <= 0 ? 0.0f : clip.loop ? std::fmod(stateTime_, clip.length) : std::min(stateTime_, clip.length);
+        float t = clip.length <= 0 ? 0.0f
+                  : clip.loop      ? std::fmod(stateTime_, clip.length)
+                                   : std::min(stateTime_, clip.length);
         for (const auto& curve : clip.curves) {
             auto b = static_cast<size_t>(curve.binding);
             scratch_[b] = compose(bindings[b].channel, targets_[b].rest, curve.curve.Evaluate(t));

@@ -32,19 +32,30 @@ const Json& listOf(RecordReader& record, const char* key) {
     static const Json empty = Json::array();
     const Json* found = record.take(key);
     if (!found) return empty;
-    if (!found->is_array()) throw FieldError(std::string("'") + key + "': expected a list, got " + describeJson(*found));
+    if (!found->is_array())
+        throw FieldError(std::string("'") + key + "': expected a list, got " + describeJson(*found));
     return *found;
 }
 
 // One property name may drive several channels ("scale" is x and y).
 std::vector<Channel> channelsOf(const std::string& property) {
     static const std::vector<std::pair<std::string, std::vector<Channel>>> table = {
-        {"position.x", {Channel::PositionX}}, {"position.y", {Channel::PositionY}}, {"position.z", {Channel::PositionZ}},
-        {"rotation.x", {Channel::RotationX}}, {"rotation.y", {Channel::RotationY}}, {"rotation.z", {Channel::RotationZ}},
-        {"rotation", {Channel::RotationZ}},   {"scale.x", {Channel::ScaleX}},       {"scale.y", {Channel::ScaleY}},
-        {"scale.z", {Channel::ScaleZ}},       {"scale", {Channel::ScaleX, Channel::ScaleY}},
-        {"color.r", {Channel::ColorR}},       {"color.g", {Channel::ColorG}},       {"color.b", {Channel::ColorB}},
-        {"color.a", {Channel::ColorA}},       {"alpha", {Channel::ColorA}},
+        {"position.x", {Channel::PositionX}},
+        {"position.y", {Channel::PositionY}},
+        {"position.z", {Channel::PositionZ}},
+        {"rotation.x", {Channel::RotationX}},
+        {"rotation.y", {Channel::RotationY}},
+        {"rotation.z", {Channel::RotationZ}},
+        {"rotation", {Channel::RotationZ}},
+        {"scale.x", {Channel::ScaleX}},
+        {"scale.y", {Channel::ScaleY}},
+        {"scale.z", {Channel::ScaleZ}},
+        {"scale", {Channel::ScaleX, Channel::ScaleY}},
+        {"color.r", {Channel::ColorR}},
+        {"color.g", {Channel::ColorG}},
+        {"color.b", {Channel::ColorB}},
+        {"color.a", {Channel::ColorA}},
+        {"alpha", {Channel::ColorA}},
     };
     for (const auto& [name, channels] : table) {
         if (name == property) return channels;
@@ -194,30 +205,32 @@ AnimatorController::Condition AnimatorController::readCondition(const Json& entr
             }
         };
         switch (type) {
-        case AnimatorParameterType::Trigger:
-            if (!op.empty()) throw FieldError("a trigger takes no operator");
-            condition.mode = Mode::Trigger;
-            break;
-        case AnimatorParameterType::Bool:
-            if (op.empty()) {
-                condition.mode = Mode::If;
-            } else if (op == "equals" && operand->is_boolean()) {
-                condition.mode = operand->get<bool>() ? Mode::If : Mode::IfNot;
-            } else {
-                throw FieldError("a bool takes 'equals': true or false");
-            }
-            break;
-        case AnimatorParameterType::Float:
-            if (op != "greater" && op != "less") throw FieldError("a float takes 'greater' or 'less'");
-            condition.mode = op == "greater" ? Mode::Greater : Mode::Less;
-            condition.threshold = threshold();
-            break;
-        case AnimatorParameterType::Int:
-            if (op.empty()) throw FieldError("an int takes equals, notEquals, greater or less");
-            condition.mode = op == "greater" ? Mode::Greater : op == "less" ? Mode::Less
-                             : op == "equals" ? Mode::Equals : Mode::NotEquals;
-            condition.threshold = threshold();
-            break;
+            case AnimatorParameterType::Trigger:
+                if (!op.empty()) throw FieldError("a trigger takes no operator");
+                condition.mode = Mode::Trigger;
+                break;
+            case AnimatorParameterType::Bool:
+                if (op.empty()) {
+                    condition.mode = Mode::If;
+                } else if (op == "equals" && operand->is_boolean()) {
+                    condition.mode = operand->get<bool>() ? Mode::If : Mode::IfNot;
+                } else {
+                    throw FieldError("a bool takes 'equals': true or false");
+                }
+                break;
+            case AnimatorParameterType::Float:
+                if (op != "greater" && op != "less") throw FieldError("a float takes 'greater' or 'less'");
+                condition.mode = op == "greater" ? Mode::Greater : Mode::Less;
+                condition.threshold = threshold();
+                break;
+            case AnimatorParameterType::Int:
+                if (op.empty()) throw FieldError("an int takes equals, notEquals, greater or less");
+                condition.mode = op == "greater"  ? Mode::Greater
+                                 : op == "less"   ? Mode::Less
+                                 : op == "equals" ? Mode::Equals
+                                                  : Mode::NotEquals;
+                condition.threshold = threshold();
+                break;
         }
         return condition;
     });

@@ -61,7 +61,21 @@ public:
         AnimatorParameterType type = AnimatorParameterType::Bool;
         float defaultValue = 0;  // bools and triggers: 0 or 1
     };
-    enum class Channel { PositionX, PositionY, PositionZ, RotationX, RotationY, RotationZ, ScaleX, ScaleY, ScaleZ, ColorR, ColorG, ColorB, ColorA };
+    enum class Channel {
+        PositionX,
+        PositionY,
+        PositionZ,
+        RotationX,
+        RotationY,
+        RotationZ,
+        ScaleX,
+        ScaleY,
+        ScaleZ,
+        ColorR,
+        ColorG,
+        ColorB,
+        ColorA
+    };
     struct Binding {
         std::string path;
         Channel channel = Channel::PositionX;
@@ -142,4 +156,3 @@ struct FieldCodec<AnimatorControllerAsset> {
     static const char* kind() { return "animation controller"; }
     static AnimatorControllerAsset read(const Json& v, FieldContext& context);
 };
-

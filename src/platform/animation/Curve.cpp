@@ -20,8 +20,9 @@ Curve::Curve(std::vector<Keyframe> keys) { setKeys(std::move(keys)); }
 
 void Curve::setKeys(std::vector<Keyframe> keys) {
     std::stable_sort(keys.begin(), keys.end(), earlier);
-    keys.erase(std::unique(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
-               keys.end());
+    keys.erase(
+        std::unique(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
+        keys.end());
     keys_ = std::move(keys);
 }
 
@@ -40,8 +41,8 @@ float Curve::Evaluate(float time) const {
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
     // First key after `time`; the segment is [next - 1, next].
-    auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                 [](float t, const Keyframe& key) { return t < key.time; });
+    auto next =
+        std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& key) { return t < key.time; });
     const Keyframe& a = *(next - 1);
     const Keyframe& b = *next;
     float span = b.time - a.time;
@@ -107,7 +108,8 @@ struct ParsedKey {
 ParsedKey parseKey(const Json& v) {
     ParsedKey parsed;
     if (v.is_array()) {
-        if (v.size() != 2 && v.size() != 4) throw FieldError("a key is [time, value] or [time, value, inTangent, outTangent]");
+        if (v.size() != 2 && v.size() != 4)
+            throw FieldError("a key is [time, value] or [time, value, inTangent, outTangent]");
         for (const auto& n : v) {
             if (!n.is_number()) throw FieldError("key values must be numbers, got " + describeJson(n));
         }
@@ -126,7 +128,8 @@ ParsedKey parseKey(const Json& v) {
             if (required) throw FieldError(std::string("a key needs '") + name + "'");
             return false;
         }
-        if (!found->is_number()) throw FieldError(std::string("'") + name + "': expected a number, got " + describeJson(*found));
+        if (!found->is_number())
+            throw FieldError(std::string("'") + name + "': expected a number, got " + describeJson(*found));
         out = found->get<float>();
         return true;
     };

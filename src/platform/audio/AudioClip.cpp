@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/core/DataFile.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/DataFile.h"
 
 AudioClip AudioClip::Load(const std::string& file) {
     std::error_code error;

@@ -16,7 +16,9 @@ public:
     static AudioClip Load(const std::string& file);
 
     explicit operator bool() const { return static_cast<bool>(data_); }
-    bool operator==(const AudioClip& other) const { return data_ == other.data_ || (data_ && other.data_ && data_->file == other.data_->file); }
+    bool operator==(const AudioClip& other) const {
+        return data_ == other.data_ || (data_ && other.data_ && data_->file == other.data_->file);
+    }
     // The file name without folder and extension ("win").
     const std::string& name() const;
     const std::string& file() const;

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <limits>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -62,7 +62,7 @@ const Mixer* loadMixer(std::string& error) {
     }
     bool complete = true;
     auto find = [&](auto& slot, const char* name) {
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(SDL_LoadFunction(library, name));
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)> >(SDL_LoadFunction(library, name));
         complete = complete && slot;
     };
     find(mixer.OpenAudio, "Mix_OpenAudio");
@@ -98,7 +98,8 @@ float peakOf(const SDL_AudioSpec& wav, const Uint8* data, Uint32 bytes) {
             }
             return peak;
         case AUDIO_U8:
-            for (Uint32 i = 0; i < bytes; ++i) peak = std::max(peak, std::abs(static_cast<float>(data[i]) - 128) / 128.0f);
+            for (Uint32 i = 0; i < bytes; ++i)
+                peak = std::max(peak, std::abs(static_cast<float>(data[i]) - 128) / 128.0f);
             return peak;
         case AUDIO_F32SYS:
             for (Uint32 i = 0; i + 3 < bytes; i += 4) {
@@ -107,8 +108,7 @@ float peakOf(const SDL_AudioSpec& wav, const Uint8* data, Uint32 bytes) {
                 peak = std::max(peak, std::min(1.0f, std::abs(sample)));
             }
             return peak;
-        default:
-            return 1;
+        default: return 1;
     }
 }
 
@@ -179,11 +179,13 @@ void AudioSystem::openDevice() {
         return;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        engine_.log().write(Log::Level::Info, std::string("Audio: no sound device (") + SDL_GetError() + "), playing silently");
+        engine_.log().write(Log::Level::Info,
+                            std::string("Audio: no sound device (") + SDL_GetError() + "), playing silently");
         return;
     }
     if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        engine_.log().write(Log::Level::Info, std::string("Audio: no sound device (") + Mix_GetError() + "), playing silently");
+        engine_.log().write(Log::Level::Info,
+                            std::string("Audio: no sound device (") + Mix_GetError() + "), playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -204,7 +206,8 @@ Clip& decoded(Engine& engine, std::unordered_map<std::string, Clip>& clips, cons
     // Only WAV headers are read here; other formats play on a device only,
     // with their length unknown (0) and the worst peak assumed.
     std::string extension = std::filesystem::path(clip.file()).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (extension != ".wav") return entry;
     SDL_AudioSpec wav;
     Uint8* data = nullptr;
@@ -214,7 +217,8 @@ Clip& decoded(Engine& engine, std::unordered_map<std::string, Clip>& clips, cons
         return entry;
     }
     int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
-    if (frameBytes > 0 && wav.freq > 0) entry.length = static_cast<float>(bytes) / static_cast<float>(frameBytes * wav.freq);
+    if (frameBytes > 0 && wav.freq > 0)
+        entry.length = static_cast<float>(bytes) / static_cast<float>(frameBytes * wav.freq);
     entry.peak = peakOf(wav, data, bytes);
     SDL_FreeWAV(data);
     return entry;
@@ -267,7 +271,8 @@ bool AudioSystem::placeOnDevice(Voice& voice, const AudioClip& clip) {
     if (!entry.chunkTried) {
         entry.chunkTried = true;
         entry.chunk = d.mix->LoadWAV_RW(SDL_RWFromFile(clip.file().c_str(), "rb"), 1);
-        if (!entry.chunk) engine_.log().write(Log::Level::Error, "Audio: cannot decode " + clip.file() + ": " + Mix_GetError());
+        if (!entry.chunk)
+            engine_.log().write(Log::Level::Error, "Audio: cannot decode " + clip.file() + ": " + Mix_GetError());
     }
     if (!entry.chunk) return false;
     int channel = -1;
@@ -322,7 +327,8 @@ void AudioSystem::play(AudioSource& source, const AudioClip& clip, float volumeS
         const auto& info = decoded(engine_, d.clips, clip);
         // The oldest voices of this clip make room.
         for (size_t count = voiceCount(clip.name()); count >= static_cast<size_t>(voicesPerClip); --count) {
-            auto oldest = std::find_if(voices.begin(), voices.end(), [&](const Voice& v) { return v.file == clip.file(); });
+            auto oldest =
+                std::find_if(voices.begin(), voices.end(), [&](const Voice& v) { return v.file == clip.file(); });
             if (oldest == voices.end()) break;
             removeVoice(static_cast<size_t>(oldest - voices.begin()));
         }
@@ -408,7 +414,8 @@ void AudioSystem::endFrame() {
     });
     for (auto& voice : voices) {
         // A one-shot whose source is gone plays on at its last volume.
-        if (AudioSource* source = voice.source.get()) voice.baseVolume = std::clamp(source->volume, 0.0f, 1.0f) * voice.scale;
+        if (AudioSource* source = voice.source.get())
+            voice.baseVolume = std::clamp(source->volume, 0.0f, 1.0f) * voice.scale;
     }
     refreshVolumes();
 }

@@ -25,14 +25,14 @@ class AudioClip;
 class AudioSource;
 
 struct PlayedSound {
-    std::string clip;          // clip name ("lose")
-    std::string source;        // the source's object name
+    std::string clip;    // clip name ("lose")
+    std::string source;  // the source's object name
     uint64_t frame = 0;
-    float volume = 0;          // effective: source x one-shot scale x master
+    float volume = 0;  // effective: source x one-shot scale x master
     bool oneShot = false;
     bool loop = false;
-    bool audible = false;      // on a voice (of the device, or headless), not paused, volume above 0
-    bool merged = false;       // joined a voice of the same clip started this frame
+    bool audible = false;  // on a voice (of the device, or headless), not paused, volume above 0
+    bool merged = false;   // joined a voice of the same clip started this frame
 };
 
 class AudioSystem : public EngineModule {

@@ -30,7 +30,7 @@ struct ObjectDescription {
     std::vector<ComponentDescription> components;
     std::vector<ObjectDescription> children;
     std::shared_ptr<const struct TemplateAsset> prefab;  // set for template instances
-    Json overrides;  // type name -> fields; null for none
+    Json overrides;                                      // type name -> fields; null for none
 };
 
 struct FileDescription {
@@ -51,4 +51,3 @@ struct SceneAsset {
     std::string name;
     std::vector<ObjectDescription> objects;
 };
-

@@ -362,9 +362,9 @@ public:
                         static_cast<Behaviour*>(p.component)->setEnabled(value.get<bool>());
                     }
                 } catch (const std::exception& error) {
-                    throw DataError({p.scope->file->path, p.component->gameObject().path(), "object",
-                                     p.component->typeName(), key},
-                                    error.what());
+                    throw DataError(
+                        {p.scope->file->path, p.component->gameObject().path(), "object", p.component->typeName(), key},
+                        error.what());
                 }
             }
         }
@@ -405,7 +405,8 @@ private:
 AssetCache::AssetCache(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
 
 std::string AssetCache::resolve(const std::string& path, const std::string& folder) const {
-    if (path.rfind("./", 0) == 0 && !folder.empty()) return (fs::path(folder) / path.substr(2)).lexically_normal().string();
+    if (path.rfind("./", 0) == 0 && !folder.empty())
+        return (fs::path(folder) / path.substr(2)).lexically_normal().string();
     if (!path.empty() && path.front() == '/') return path;
     return (fs::path(assetsDir_) / path).lexically_normal().string();
 }
@@ -474,7 +475,8 @@ std::shared_ptr<ScriptableObject> AssetCache::loadData(const std::string& path) 
         throw DataError({resolved}, "a data asset needs a \"type\"");
     const TypeInfo* type = ComponentRegistry::instance().find(j["type"].get<std::string>());
     if (!type || type->isComponent || !type->create)
-        throw DataError({resolved, "", "object", "", "type"}, "unknown data asset type '" + j["type"].get<std::string>() + "'");
+        throw DataError({resolved, "", "object", "", "type"},
+                        "unknown data asset type '" + j["type"].get<std::string>() + "'");
     FileDescription file;
     describeFile(file, resolved);
     CheckContext context(file, *this);

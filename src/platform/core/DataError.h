@@ -12,8 +12,11 @@
 struct DataLocation {
     DataLocation(std::string file = "", std::string object = "", std::string objectKind = "object",
                  std::string component = "", std::string field = "")
-        : file(std::move(file)), object(std::move(object)), objectKind(std::move(objectKind)),
-          component(std::move(component)), field(std::move(field)) {}
+        : file(std::move(file)),
+          object(std::move(object)),
+          objectKind(std::move(objectKind)),
+          component(std::move(component)),
+          field(std::move(field)) {}
 
     std::string file;
     std::string object;  // printed as "<objectKind> '<object>'", or as it is without a kind

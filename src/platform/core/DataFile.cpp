@@ -66,8 +66,8 @@ DataError::DataError(DataLocation where, const std::string& reason)
 Json parseDataText(const std::string& text, const std::string& source) {
     // Checked before the parse: the readers walk what they read recursively.
     if (InputLimits::nestingDepth(text) > InputLimits::maxNesting)
-        throw DataError({source}, "lists and objects nested deeper than " + std::to_string(InputLimits::maxNesting) +
-                                      " levels");
+        throw DataError({source},
+                        "lists and objects nested deeper than " + std::to_string(InputLimits::maxNesting) + " levels");
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& error) {

@@ -29,8 +29,7 @@ std::string defaultAssetsDir() {
 }
 }  // namespace
 
-Engine::Engine(EngineOptions options)
-    : options_(std::move(options)), input_(*this), scenes_(*this), routines_(*this) {
+Engine::Engine(EngineOptions options) : options_(std::move(options)), input_(*this), scenes_(*this), routines_(*this) {
     currentEngine = this;
     // Absolute, so a path resolved once never gets the folder put in front again.
     assetsDir_ = std::filesystem::absolute(options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir)
@@ -133,9 +132,7 @@ void Engine::tick(float dt) {
                 scenes_.applyPendingChanges();
                 runModules(phase);
                 break;
-            case FramePhase::Draw:
-                runModules(phase);
-                break;
+            case FramePhase::Draw: runModules(phase); break;
             case FramePhase::EndOfFrame:
                 flushDestruction();
                 runModules(phase);

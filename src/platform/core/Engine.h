@@ -36,8 +36,8 @@ class Transform;
 
 // The phases of a frame, in the order tick() runs them.
 enum class FramePhase { Input, FixedStep, Update, Routines, LateWork, Draw, EndOfFrame };
-inline constexpr FramePhase framePhases[] = {FramePhase::Input,    FramePhase::FixedStep, FramePhase::Update,
-                                             FramePhase::Routines, FramePhase::LateWork,  FramePhase::Draw,
+inline constexpr FramePhase framePhases[] = {FramePhase::Input,     FramePhase::FixedStep, FramePhase::Update,
+                                             FramePhase::Routines,  FramePhase::LateWork,  FramePhase::Draw,
                                              FramePhase::EndOfFrame};
 inline constexpr size_t framePhaseCount = std::size(framePhases);
 

@@ -24,7 +24,8 @@ public:
     // Removes the most recently added handler of that owner, if any.
     void remove(const void* owner) {
         if (!handlers_) return;
-        auto found = std::find_if(handlers_->rbegin(), handlers_->rend(), [owner](auto& h) { return h.first == owner; });
+        auto found =
+            std::find_if(handlers_->rbegin(), handlers_->rend(), [owner](auto& h) { return h.first == owner; });
         if (found == handlers_->rend()) return;
         auto next = std::make_shared<List>(*handlers_);
         next->erase(next->begin() + (std::distance(found, handlers_->rend()) - 1));

@@ -214,7 +214,8 @@ void dumpValue(Color value, Json& out) {
 void dumpValue(LayerMask value, Json& out) {
     out = Json::array();
     for (int layer = 0; layer < 32; ++layer) {
-        if (value.contains(layer) && !LayerMask::LayerToName(layer).empty()) out.push_back(LayerMask::LayerToName(layer));
+        if (value.contains(layer) && !LayerMask::LayerToName(layer).empty())
+            out.push_back(LayerMask::LayerToName(layer));
     }
 }
 void dumpValue(const Prefab& value, Json& out) {

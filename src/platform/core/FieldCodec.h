@@ -311,10 +311,8 @@ void dumpList(Json& out);
 Json& dumpItem(Json& out);
 
 template <class E>
-    requires std::is_enum_v<E>
-void dumpValue(E value, Json& out) {
-    dumpValue(std::string(FieldCodec<E>::name(value)), out);
-}
+requires std::is_enum_v<E>
+void dumpValue(E value, Json& out) { dumpValue(std::string(FieldCodec<E>::name(value)), out); }
 
 template <class T>
 void dumpValue(const Ref<T>& value, Json& out) {
@@ -327,16 +325,16 @@ void dumpValue(const Ref<T>& value, Json& out) {
 }
 
 template <class T>
-    requires std::is_base_of_v<Object, T>
-void dumpValue(const T* target, Json& out) {
-    dumpTarget(target, out);
-}
+requires std::is_base_of_v<Object, T>
+void dumpValue(const T* target, Json& out) { dumpTarget(target, out); }
 
 template <class T>
-concept Dumpable = requires(const T& value, Json& out) { dumpValue(value, out); };
+concept Dumpable = requires(const T& value, Json& out) {
+    dumpValue(value, out);
+};
 
 template <class T>
-    requires Dumpable<T>
+requires Dumpable<T>
 void dumpValue(const std::vector<T>& values, Json& out) {
     dumpList(out);
     for (const T& value : values) dumpValue(value, dumpItem(out));

@@ -58,7 +58,8 @@ void GameObject::wake(Component& component) {
             engine.guardedCall(&behaviour, "Awake", [&behaviour] { behaviour.Awake(); });
     }
     // Awake may have deactivated the object or disabled the behaviour.
-    if (!activeInHierarchy_ || !behaviour.enabled_ || behaviour.enabledCalled_ || behaviour.markedForDestruction_) return;
+    if (!activeInHierarchy_ || !behaviour.enabled_ || behaviour.enabledCalled_ || behaviour.markedForDestruction_)
+        return;
     behaviour.enabledCalled_ = true;
     if (behaviour.callbacks() & Callback::OnEnable)
         engine.guardedCall(&behaviour, "OnEnable", [&behaviour] { behaviour.OnEnable(); });
@@ -209,7 +210,8 @@ void GameObject::SendMessage(const std::string& operation) const {
         received = true;
         engine.guardedCall(component, operation.c_str(), [call, component] { (*call)(*component); });
     }
-    if (!received) engine.log().write(Log::Level::Error, "SendMessage " + operation + " has no receiver on '" + path() + "'");
+    if (!received)
+        engine.log().write(Log::Level::Error, "SendMessage " + operation + " has no receiver on '" + path() + "'");
 }
 
 void Destroy(GameObject* object) {

@@ -10,7 +10,7 @@
 
 namespace InputLimits {
 constexpr size_t maxDataFileBytes = 64u << 20;  // 64 MiB
-constexpr int maxNesting = 200;                // lists and objects inside each other
+constexpr int maxNesting = 200;                 // lists and objects inside each other
 
 // How deep the lists and objects of a JSON text go (brackets inside strings
 // do not count), stopping as soon as it passes `limit`.

@@ -28,8 +28,7 @@ public:
 
 class EmptyReference : public ConfigurationError {
 public:
-    explicit EmptyReference(const std::string& typeName)
-        : ConfigurationError("empty reference to " + typeName) {}
+    explicit EmptyReference(const std::string& typeName) : ConfigurationError("empty reference to " + typeName) {}
 };
 
 std::string readableTypeName(const std::type_info& type);
@@ -62,10 +61,7 @@ public:
         other.ptr_ = nullptr;
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) {
-        reset(other.get());
-    }
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) { reset(other.get()); }
     ~Ref() { release(); }
 
     Ref& operator=(const Ref& other) {

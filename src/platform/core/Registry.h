@@ -13,8 +13,8 @@
 
 #include <functional>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -77,8 +77,7 @@ bool TypeInfo::isA() const {
             info.throwNullPointer();
         } catch (T*) {
             return true;
-        } catch (...) {
-        }
+        } catch (...) {}
         return false;
     });
 }
@@ -98,12 +97,12 @@ public:
             if (!context.checking()) static_cast<T&>(target).*member = std::move(decoded);
         };
         if constexpr (IsRef<V>::value) {
-            f.isEmptyReference = [member](const Object& target) {
-                return !(static_cast<const T&>(target).*member);
-            };
+            f.isEmptyReference = [member](const Object& target) { return !(static_cast<const T&>(target).*member); };
         }
         if constexpr (Dumpable<V>) {
-            f.dump = [member](const Object& target, Json& out) { dumpValue(static_cast<const T&>(target).*member, out); };
+            f.dump = [member](const Object& target, Json& out) {
+                dumpValue(static_cast<const T&>(target).*member, out);
+            };
         }
         info_.fields.push_back(std::move(f));
         return *this;
@@ -112,16 +111,14 @@ public:
     // State for dumps only, read from a member or a const getter; scene
     // files cannot set it.
     template <class Owner, class V>
-        requires Dumpable<V>
-    TypeBuilder& shows(const std::string& name, V Owner::*member) {
+    requires Dumpable<V> TypeBuilder& shows(const std::string& name, V Owner::*member) {
         info_.shown.push_back({name, [member](const Object& target, Json& out) {
                                    dumpValue(static_cast<const T&>(target).*member, out);
                                }});
         return *this;
     }
     template <class Owner, class V>
-        requires Dumpable<std::decay_t<V>>
-    TypeBuilder& shows(const std::string& name, V (Owner::*getter)() const) {
+    requires Dumpable<std::decay_t<V>> TypeBuilder& shows(const std::string& name, V (Owner::*getter)() const) {
         info_.shown.push_back({name, [getter](const Object& target, Json& out) {
                                    dumpValue((static_cast<const T&>(target).*getter)(), out);
                                }});

@@ -149,7 +149,9 @@ public:
     bool isDone() const { return finished_; }
     const std::any& lastValue() const { return lastValue_; }
     template <class T>
-    T lastValueAs() const { return std::any_cast<T>(lastValue_); }
+    T lastValueAs() const {
+        return std::any_cast<T>(lastValue_);
+    }
 
 private:
     friend class RoutineScheduler;

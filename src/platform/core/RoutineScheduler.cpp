@@ -58,12 +58,8 @@ void RoutineScheduler::arm(RoutineState& state) {
     state.waiting_ = state.routine_.current();
     state.yieldFrame_ = engine_.frame();
     switch (state.waiting_.kind) {
-        case YieldInstruction::Kind::Seconds:
-            state.resumeAt_ = engine_.preciseTime() + state.waiting_.seconds;
-            break;
-        case YieldInstruction::Kind::Value:
-            state.lastValue_ = state.waiting_.value;
-            break;
+        case YieldInstruction::Kind::Seconds: state.resumeAt_ = engine_.preciseTime() + state.waiting_.seconds; break;
+        case YieldInstruction::Kind::Value: state.lastValue_ = state.waiting_.value; break;
         case YieldInstruction::Kind::Nested: {
             Behaviour* owner = state.owner_.get();
             auto nested = std::move(*state.waiting_.nested);
@@ -71,8 +67,7 @@ void RoutineScheduler::arm(RoutineState& state) {
             if (owner) state.child_ = start(*owner, std::move(nested));
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -80,12 +75,10 @@ bool RoutineScheduler::ready(RoutineState& state) const {
     const auto& wait = state.waiting_;
     switch (wait.kind) {
         case YieldInstruction::Kind::Frame:
-        case YieldInstruction::Kind::Value:
-            return engine_.frame() > state.yieldFrame_;
+        case YieldInstruction::Kind::Value: return engine_.frame() > state.yieldFrame_;
         case YieldInstruction::Kind::Seconds:
             return engine_.frame() > state.yieldFrame_ && engine_.preciseTime() >= state.resumeAt_ - 1e-5;
-        case YieldInstruction::Kind::Until:
-            return engine_.frame() > state.yieldFrame_ && (!wait.until || wait.until());
+        case YieldInstruction::Kind::Until: return engine_.frame() > state.yieldFrame_ && (!wait.until || wait.until());
         case YieldInstruction::Kind::Handle: {
             const RoutineHandle& other = wait.handle;
             return !other || (other->finished_ && engine_.frame() > other->finishedFrame_);
@@ -142,8 +135,8 @@ void RoutineScheduler::stopAll(const Behaviour& owner) {
 
 void RoutineScheduler::invoke(Behaviour& owner, const std::string& operation, float seconds) {
     if (!owner.type().operation(operation)) {
-        engine_.log().write(Log::Level::Error, "Trying to Invoke method: " + owner.typeName() + "." + operation +
-                                                   " couldn't be called.");
+        engine_.log().write(Log::Level::Error,
+                            "Trying to Invoke method: " + owner.typeName() + "." + operation + " couldn't be called.");
         return;
     }
     calls_.push_back({Ref<Behaviour>(owner), operation, engine_.preciseTime() + std::max(0.0f, seconds)});

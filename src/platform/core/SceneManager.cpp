@@ -95,8 +95,7 @@ int SceneManager::buildIndexOf(const std::string& nameOrPath) const {
             try {
                 Json j = readDataFile(engine_.assetPath(entry));
                 if (const Json* scene = findKey(j, "scene")) name = readText(*scene);
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
             sceneNames_.push_back(name);
         }
     }
@@ -131,7 +130,8 @@ void SceneManager::LoadScene(int buildIndex) {
 void SceneManager::LoadScene(const std::string& name) {
     int index = buildIndexOf(name);
     if (index < 0) {
-        engine_.log().write(Log::Level::Error, "Scene '" + name + "' couldn't be loaded because it is not in the build list");
+        engine_.log().write(Log::Level::Error,
+                            "Scene '" + name + "' couldn't be loaded because it is not in the build list");
         return;
     }
     LoadScene(index);
@@ -155,7 +155,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     }
     AssetCache& cache = engine_.assets();
     std::string file = engine_.assetPath(operation->path);
-    auto prepared = std::find_if(prepared_.begin(), prepared_.end(), [&](const auto& entry) { return entry.first == file; });
+    auto prepared =
+        std::find_if(prepared_.begin(), prepared_.end(), [&](const auto& entry) { return entry.first == file; });
     if (prepared != prepared_.end()) {
         operation->parse_ = prepared->second;
         prepared_.erase(prepared);
@@ -182,7 +183,8 @@ Scene& SceneManager::loadFileNow(const std::string& path, int buildIndex) {
 
 void SceneManager::applyPendingChanges() {
     for (auto& operation : async_) {
-        if (operation->parsed_ || operation->done_ || !operation->parse_ || !operation->parse_->result.valid()) continue;
+        if (operation->parsed_ || operation->done_ || !operation->parse_ || !operation->parse_->result.valid())
+            continue;
         bool ready = waitForBackgroundParse
                          ? engine_.frame() >= operation->requestedFrame + static_cast<uint64_t>(backgroundParseFrames)
                          : operation->parse_->result.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
@@ -229,7 +231,8 @@ void SceneManager::activate(const std::shared_ptr<const SceneAsset>& asset, int 
         engine_.flushDestruction();
     }
     active_ = std::move(scene);
-    engine_.log().write(Log::Level::Info, "Scene activated: " + std::to_string(buildIndex) + " \"" + asset->name + "\"");
+    engine_.log().write(Log::Level::Info,
+                        "Scene activated: " + std::to_string(buildIndex) + " \"" + asset->name + "\"");
     placeScene(prepared, *active_);
     onSceneActivated.invoke(*active_);
 }

@@ -134,15 +134,9 @@ void ScriptedInput::apply(Engine& engine) {
         const Event& event = events_[next_++];
         Vector2 at = toScreen(engine, event.points.front());
         switch (event.kind) {
-            case Event::Kind::Down:
-                pointer.press(at);
-                break;
-            case Event::Kind::Move:
-                pointer.move(at);
-                break;
-            case Event::Kind::Up:
-                pointer.release(at);
-                break;
+            case Event::Kind::Down: pointer.press(at); break;
+            case Event::Kind::Move: pointer.move(at); break;
+            case Event::Kind::Up: pointer.release(at); break;
             case Event::Kind::Swipe:
                 pointer.press(at);
                 swipe_ = event;

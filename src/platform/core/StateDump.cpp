@@ -3,8 +3,8 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/core/Engine.h"
 #include "platform/core/DataFile.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
@@ -56,11 +56,11 @@ nlohmann::ordered_json dumpState(Engine& engine) {
     };
     for (GameObject* root : engine.scenes().roots()) visit(*root);
     Scene* active = engine.scenes().activeScene();
-    return {{"frame", engine.frame()},
-            {"time", rounded(engine.preciseTime())},
-            {"activeScene",
-             {{"name", active ? active->name() : ""}, {"buildIndex", active ? active->buildIndex() : -1}}},
-            {"objects", objects}};
+    return {
+        {"frame", engine.frame()},
+        {"time", rounded(engine.preciseTime())},
+        {"activeScene", {{"name", active ? active->name() : ""}, {"buildIndex", active ? active->buildIndex() : -1}}},
+        {"objects", objects}};
 }
 
 bool writeStateDump(Engine& engine, const std::string& path) {

@@ -29,8 +29,7 @@ public:
 
     // Where the ray enters this box (or starts inside it), within
     // `maxDistance`; nothing while the box is off or its object inactive.
-    std::optional<RaycastHit> Raycast(const Ray& ray,
-                                      float maxDistance = std::numeric_limits<float>::infinity()) const;
+    std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity()) const;
 };
 
 namespace Physics {

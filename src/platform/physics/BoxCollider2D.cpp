@@ -21,6 +21,8 @@ void BoxCollider2D::shapesInto(std::vector<ColliderShape>& out) const {
     box.kind = ColliderShape::Kind::Polygon;
     box.center = {};
     box.radius = 0;
-    box.points.assign({{c.x - half.x, c.y - half.y}, {c.x + half.x, c.y - half.y},
-                       {c.x + half.x, c.y + half.y}, {c.x - half.x, c.y + half.y}});
+    box.points.assign({{c.x - half.x, c.y - half.y},
+                       {c.x + half.x, c.y - half.y},
+                       {c.x + half.x, c.y + half.y},
+                       {c.x - half.x, c.y + half.y}});
 }

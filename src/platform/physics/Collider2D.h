@@ -54,8 +54,8 @@ public:
     }
 
 private:
-    b2Fixture* one_ = nullptr;       // the only one, while there is at most one
-    std::vector<b2Fixture*> many_;   // all of them, once there are more
+    b2Fixture* one_ = nullptr;      // the only one, while there is at most one
+    std::vector<b2Fixture*> many_;  // all of them, once there are more
 };
 
 class Collider2D : public Behaviour {
@@ -105,7 +105,7 @@ private:
 
     PhysicsWorld* world_ = nullptr;
     FixtureList fixtures_;
-    int worldSlot_ = -1;  // place in the world's list of its colliders
+    int worldSlot_ = -1;         // place in the world's list of its colliders
     b2Body* host_ = nullptr;     // the body the fixtures are on
     b2Body* ownBody_ = nullptr;  // static body of a collider without Rigidbody2D
     // Placement of the shapes in the host body's frame when they were built

@@ -11,20 +11,20 @@
 #include "platform/core/Ref.h"
 
 namespace PhysicsLimits {
-constexpr float maxCoordinate = 1e7f;      // world units, positions and anchors
-constexpr float maxExtent = 1e5f;          // world units, collider outlines and radii in their body's frame
-constexpr float maxRotation = 1e9f;        // degrees
+constexpr float maxCoordinate = 1e7f;  // world units, positions and anchors
+constexpr float maxExtent = 1e5f;      // world units, collider outlines and radii in their body's frame
+constexpr float maxRotation = 1e9f;    // degrees
 constexpr float maxMass = 1e6f;
 constexpr float maxDrag = 1e6f;
 constexpr float maxGravityScale = 1e4f;
-constexpr float maxMaterial = 1e6f;        // density, friction, bounciness
-constexpr float maxSpeed = 1e6f;           // world units per second
-constexpr float maxAngularSpeed = 1e9f;    // degrees per second
+constexpr float maxMaterial = 1e6f;      // density, friction, bounciness
+constexpr float maxSpeed = 1e6f;         // world units per second
+constexpr float maxAngularSpeed = 1e9f;  // degrees per second
 constexpr float maxForce = 1e12f;
-constexpr float maxGravity = 1e4f;         // world units per second squared, each axis
+constexpr float maxGravity = 1e4f;          // world units per second squared, each axis
 constexpr float minFixedDeltaTime = 1e-3f;  // seconds
 constexpr float maxFixedDeltaTime = 1.0f;
-constexpr int maxIterations = 100;         // solver iterations per step
+constexpr int maxIterations = 100;  // solver iterations per step
 
 inline std::string number(double value) {
     std::ostringstream text;
@@ -47,5 +47,7 @@ inline void requireVector(Vector2 value, float limit, const std::string& where, 
                              "]; expected each within " + number(-limit) + " to " + number(limit));
 }
 
-inline bool fits(Vector2 value, float limit) { return within(value.x, -limit, limit) && within(value.y, -limit, limit); }
+inline bool fits(Vector2 value, float limit) {
+    return within(value.x, -limit, limit) && within(value.y, -limit, limit);
+}
 }  // namespace PhysicsLimits

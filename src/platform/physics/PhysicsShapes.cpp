@@ -6,9 +6,7 @@
 
 #include "platform/physics/PhysicsInternal.h"
 
-float Affine2::maxScale() const {
-    return std::max(std::sqrt(a * a + b * b), std::sqrt(c * c + d * d));
-}
+float Affine2::maxScale() const { return std::max(std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)); }
 
 bool Affine2::nearlyEquals(const Affine2& o) const {
     const float eps = 1e-5f;
@@ -35,8 +33,8 @@ Affine2 Affine2::inverseOf(const b2Transform& frame) {
 }
 
 Affine2 Affine2::then(const Affine2& o) const {
-    return {o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d, o.b * c + o.d * d,
-            o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
+    return {o.a * a + o.c * b, o.b * a + o.d * b,          o.a * c + o.c * d,
+            o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
 }
 
 ColliderPair::ColliderPair(const Collider2D& x, const Collider2D& y) {
@@ -135,8 +133,7 @@ bool ShapeBuilder::addPiece(const std::vector<Vector2>& given, bool alreadyWelde
     std::vector<Vector2> weldedCopy;
     if (!alreadyWelded) weldedCopy = welded(given);
     const std::vector<Vector2>& piece = alreadyWelded ? given : weldedCopy;
-    if (piece.size() < 3 || piece.size() > b2_maxPolygonVertices || std::fabs(signedArea(piece)) < 1e-6f)
-        return false;
+    if (piece.size() < 3 || piece.size() > b2_maxPolygonVertices || std::fabs(signedArea(piece)) < 1e-6f) return false;
     b2Vec2 points[b2_maxPolygonVertices];
     for (size_t i = 0; i < piece.size(); ++i) points[i] = toBox2D(piece[i]);
     addConvex(points, static_cast<int>(piece.size()));

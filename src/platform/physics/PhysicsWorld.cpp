@@ -89,7 +89,8 @@ void PhysicsWorld::physicsStep() { step(engine_.fixedDeltaTime()); }
 void PhysicsWorld::step(float dt) {
     // Settings out of range stop the simulation, said once, never the program.
     std::string problem = settingsProblem(engine_.settings());
-    if (problem.empty() && !PhysicsLimits::within(dt, PhysicsLimits::minFixedDeltaTime, PhysicsLimits::maxFixedDeltaTime))
+    if (problem.empty() &&
+        !PhysicsLimits::within(dt, PhysicsLimits::minFixedDeltaTime, PhysicsLimits::maxFixedDeltaTime))
         problem = "a physics step of " + PhysicsLimits::number(dt) + " seconds";
     if (!problem.empty()) {
         if (problem != impl_->settingsProblem)
@@ -165,7 +166,8 @@ void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
         b2WorldManifold manifold;
         contact->GetWorldManifold(&manifold);
         event.normal = fromBox2D(manifold.normal);
-        for (int i = 0; i < contact->GetManifold()->pointCount; ++i) event.points.push_back(fromBox2D(manifold.points[i]));
+        for (int i = 0; i < contact->GetManifold()->pointCount; ++i)
+            event.points.push_back(fromBox2D(manifold.points[i]));
     }
     events.push_back(std::move(event));
 }
@@ -695,7 +697,11 @@ void PhysicsWorld::Impl::step(float dt) {
         Rigidbody2D* rb = entry.get();
         if (!rb || !rb->body_ || (!rb->movePosition_ && !rb->moveRotation_)) continue;
         b2Body* body = rb->body_;
-        Move move{entry, body->GetTransform(), body->GetPosition(), body->GetAngle(), body->GetLinearVelocity(),
+        Move move{entry,
+                  body->GetTransform(),
+                  body->GetPosition(),
+                  body->GetAngle(),
+                  body->GetLinearVelocity(),
                   body->GetAngularVelocity()};
         if (rb->movePosition_) move.target = toBox2D(*rb->movePosition_);
         if (rb->moveRotation_) move.targetAngle = *rb->moveRotation_ * Mathf::Deg2Rad;
@@ -706,8 +712,8 @@ void PhysicsWorld::Impl::step(float dt) {
         float angular = (move.targetAngle - body->GetAngle()) / dt;
         if (body->GetType() == b2_dynamicBody) {
             // Undo what the step adds, so the body lands on the target.
-            velocity = (1.0f + dt * body->GetLinearDamping()) * velocity -
-                       (dt * body->GetGravityScale()) * world.GetGravity();
+            velocity =
+                (1.0f + dt * body->GetLinearDamping()) * velocity - (dt * body->GetGravityScale()) * world.GetGravity();
             angular *= 1.0f + dt * body->GetAngularDamping();
         }
         body->SetLinearVelocity(velocity);

@@ -117,13 +117,9 @@ void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
     if (body_) body_->SetAngularVelocity(degreesPerSecond * Mathf::Deg2Rad);
 }
 
-Vector2 Rigidbody2D::position() const {
-    return body_ ? fromBox2D(body_->GetPosition()) : transform().position().xy();
-}
+Vector2 Rigidbody2D::position() const { return body_ ? fromBox2D(body_->GetPosition()) : transform().position().xy(); }
 
-float Rigidbody2D::rotation() const {
-    return body_ ? body_->GetAngle() * Mathf::Rad2Deg : transform().rotation();
-}
+float Rigidbody2D::rotation() const { return body_ ? body_->GetAngle() * Mathf::Rad2Deg : transform().rotation(); }
 
 void Rigidbody2D::MovePosition(Vector2 position) {
     requireVector(position, maxCoordinate, where(*this), "MovePosition");

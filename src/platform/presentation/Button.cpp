@@ -26,8 +26,8 @@ void callBinding(const ButtonBinding& binding, const Component* owner, Engine& e
     auto* component = dynamic_cast<Component*>(found);
     const auto* call = component ? component->type().operation(binding.method) : nullptr;
     if (!call) {
-        engine.log().write(Log::Level::Error, "Button: '" + target->path() + "' has no " + binding.component + "." +
-                                                  binding.method);
+        engine.log().write(Log::Level::Error,
+                           "Button: '" + target->path() + "' has no " + binding.component + "." + binding.method);
         return;
     }
     engine.guarded(component, binding.method.c_str(), [call, component] { (*call)(*component); });
@@ -47,7 +47,8 @@ void ButtonClickedEvent::Invoke(const Component* owner) const {
 void Button::Click() {
     if (!interactable || !isActiveAndEnabled()) return;
     // Announced first: a click that loads another scene still sounds.
-    if (auto* presentation = Engine::current().findModule<PresentationModule>()) presentation->buttonClicked.invoke(*this);
+    if (auto* presentation = Engine::current().findModule<PresentationModule>())
+        presentation->buttonClicked.invoke(*this);
     onClick.Invoke(this);
 }
 

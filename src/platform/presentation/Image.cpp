@@ -6,9 +6,7 @@
 
 #include "platform/presentation/Painter.h"
 
-void Image::setFillAmount(float amount) {
-    fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
-}
+void Image::setFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
 
 namespace {
 // The pie slice of a Radial360 fill as a fan in the unit square (-1..1),

@@ -15,8 +15,9 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 template <>
 struct EnumNames<FillMethod> {
-    static constexpr std::pair<const char*, FillMethod> values[] = {
-        {"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial360", FillMethod::Radial360}};
+    static constexpr std::pair<const char*, FillMethod> values[] = {{"Horizontal", FillMethod::Horizontal},
+                                                                    {"Vertical", FillMethod::Vertical},
+                                                                    {"Radial360", FillMethod::Radial360}};
 };
 
 class Image : public Graphic {

@@ -42,7 +42,8 @@ void LinePattern::render(Painter& painter) {
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
     const float margin = 1.0f;  // no pattern sprite reaches farther off its line
-    if (!painter.worldView().Overlaps(Rect::MinMaxRect(lo.x - margin, lo.y - margin, hi.x + margin, hi.y + margin))) return;
+    if (!painter.worldView().Overlaps(Rect::MinMaxRect(lo.x - margin, lo.y - margin, hi.x + margin, hi.y + margin)))
+        return;
 
     placements(placed_);
     auto& copies = painter.resources().scratch<std::vector<Painter::TurnedCopy>>();

@@ -176,7 +176,8 @@ void Painter::setView(Vector2 center, float pixelsPerUnit) {
 Rect Painter::worldView() const {
     float halfWidth = width_ * 0.5f / pixelsPerUnit_;
     float halfHeight = height_ * 0.5f / pixelsPerUnit_;
-    return Rect::MinMaxRect(center_.x - halfWidth, center_.y - halfHeight, center_.x + halfWidth, center_.y + halfHeight);
+    return Rect::MinMaxRect(center_.x - halfWidth, center_.y - halfHeight, center_.x + halfWidth,
+                            center_.y + halfHeight);
 }
 
 SDL_Color Painter::toSdl(Color color) {
@@ -361,7 +362,8 @@ void Painter::drawText(const std::string& text, const Rect& rect, int fontSize, 
 void Painter::pushClip(const Rect& rect) {
     Vector2 topLeft = screenToTarget({rect.xMin(), rect.yMax()});
     int x0 = static_cast<int>(std::floor(topLeft.x)), y0 = static_cast<int>(std::floor(topLeft.y));
-    int x1 = static_cast<int>(std::ceil(topLeft.x + rect.width)), y1 = static_cast<int>(std::ceil(topLeft.y + rect.height));
+    int x1 = static_cast<int>(std::ceil(topLeft.x + rect.width)),
+        y1 = static_cast<int>(std::ceil(topLeft.y + rect.height));
     SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     if (!clips_.empty()) {
         SDL_Rect both{};
@@ -405,7 +407,8 @@ void Painter::drawTurnedCopies(const std::vector<TurnedCopy>& copies, Color tint
                     2.0f;
         }
         const Vector2 centre = worldToTarget(copy.position);
-        if (!(centre.x + reach >= 0 && centre.y + reach >= 0 && centre.x - reach <= width_ && centre.y - reach <= height_))
+        if (!(centre.x + reach >= 0 && centre.y + reach >= 0 && centre.x - reach <= width_ &&
+              centre.y - reach <= height_))
             continue;
         if (sprite.texture().get() != batchTexels) {
             flush();

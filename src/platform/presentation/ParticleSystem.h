@@ -24,17 +24,17 @@ public:
     Color startColor = Color::white();
     Color endColor{1, 1, 1, 0};
     float gravity = 0.0f;
-    float size = 0.2f;        // world units across
-    float endSize = -1.0f;    // < 0: same as `size`
-    float spread = 360.0f;    // degrees
+    float size = 0.2f;            // world units across
+    float endSize = -1.0f;        // < 0: same as `size`
+    float spread = 360.0f;        // degrees
     float speedVariation = 0.3f;  // each particle's speed varies by up to this fraction
     bool playOnAwake = false;
     std::shared_ptr<Sprite> sprite;  // empty: a soft round dot
 
-    void Play();       // one burst of `count`
+    void Play();  // one burst of `count`
     void Emit(int particles);
-    void Stop();       // no effect on a burst already thrown; game code may call it before Play
-    void Clear();      // removes every live particle
+    void Stop();   // no effect on a burst already thrown; game code may call it before Play
+    void Clear();  // removes every live particle
     bool isPlaying() const { return !particles_.empty(); }
     int particleCount() const { return static_cast<int>(particles_.size()); }
 

@@ -5,7 +5,8 @@
 void PointerTracker::beginFrame() {
     // The finger that drove the pointer and ended last frame is gone.
     if (!primary_) pointer_.primaryFinger.reset();
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
 }
 

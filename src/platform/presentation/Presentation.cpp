@@ -226,9 +226,7 @@ void PresentationModule::Impl::readEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT:
-                engine.quit();
-                break;
+            case SDL_QUIT: engine.quit(); break;
             case SDL_KEYDOWN:
                 // Escape is the phone's back key.
                 if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
@@ -242,23 +240,17 @@ void PresentationModule::Impl::readEvents() {
                 else tracker.mouseUp(fromWindow(event.button.x, event.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (event.motion.which != SDL_TOUCH_MOUSEID) tracker.mouseMove(fromWindow(event.motion.x, event.motion.y));
+                if (event.motion.which != SDL_TOUCH_MOUSEID)
+                    tracker.mouseMove(fromWindow(event.motion.x, event.motion.y));
                 break;
-            case SDL_FINGERDOWN:
-                tracker.fingerDown(event.tfinger.fingerId, finger(event.tfinger));
-                break;
-            case SDL_FINGERMOTION:
-                tracker.fingerMove(event.tfinger.fingerId, finger(event.tfinger));
-                break;
-            case SDL_FINGERUP:
-                tracker.fingerUp(event.tfinger.fingerId, finger(event.tfinger));
-                break;
+            case SDL_FINGERDOWN: tracker.fingerDown(event.tfinger.fingerId, finger(event.tfinger)); break;
+            case SDL_FINGERMOTION: tracker.fingerMove(event.tfinger.fingerId, finger(event.tfinger)); break;
+            case SDL_FINGERUP: tracker.fingerUp(event.tfinger.fingerId, finger(event.tfinger)); break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tracker.cancelAll();
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) engine.quit();
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     tracker.endEvents();
@@ -398,7 +390,8 @@ void PresentationModule::Impl::collectRootCanvases() {
     canvases.forEach([this](Canvas& canvas) {
         if (canvas.isActiveAndEnabled() && isRootCanvas(canvas)) roots.push_back(&canvas);
     });
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 void PresentationModule::Impl::drawCanvases(Painter& painter) {
@@ -412,7 +405,8 @@ void PresentationModule::Impl::drawWidgets(GameObject& object, Painter& painter,
     const Button* button = object.GetComponent<Button>();
     if (button && layout && button->looksPressed()) {
         Color t = button->pressedColor;
-        look = {layout->screenRect().center(), look.scale * button->pressedScale,
+        look = {layout->screenRect().center(),
+                look.scale * button->pressedScale,
                 {look.tint.r * t.r, look.tint.g * t.g, look.tint.b * t.b, look.tint.a * t.a}};
     }
     const bool pressed = look.scale != 1.0f || look.tint != Color::white();

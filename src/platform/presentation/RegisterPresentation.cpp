@@ -11,8 +11,8 @@
 #include "platform/presentation/RectMask.h"
 #include "platform/presentation/RectTransform.h"
 #include "platform/presentation/ScrollRect.h"
-#include "platform/presentation/StackLayout.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "platform/presentation/StackLayout.h"
 #include "platform/presentation/Text.h"
 
 void registerPresentationComponents(ComponentRegistry& registry) {

@@ -17,8 +17,8 @@ public:
     virtual void fillRect(const Rect& rect, Color color) = 0;
     virtual void outlineRect(const Rect& rect, Color color, float thickness) = 0;
     virtual void drawSprite(const Sprite& sprite, const Rect& rect, Color tint) = 0;
-    virtual void drawText(const std::string& text, const Rect& rect, int fontSize, Color color,
-                          TextAnchor alignment, const Font* font = nullptr) = 0;
+    virtual void drawText(const std::string& text, const Rect& rect, int fontSize, Color color, TextAnchor alignment,
+                          const Font* font = nullptr) = 0;
 };
 
 // Something drawn over everything else at the end of the frame (world, then

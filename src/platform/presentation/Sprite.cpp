@@ -47,7 +47,8 @@ Rect Sprite::bounds() const {
 
 std::shared_ptr<Sprite> Sprite::FromJson(const Json& description, const std::string& folder,
                                          const std::string& assetsDir, const std::string& name) {
-    if (!description.is_object()) throw FieldError("expected a sprite description object, got " + describeJson(description));
+    if (!description.is_object())
+        throw FieldError("expected a sprite description object, got " + describeJson(description));
     std::shared_ptr<Sprite> sprite;
     if (description.contains("image")) {
         RecordReader record(description);

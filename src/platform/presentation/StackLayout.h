@@ -11,7 +11,7 @@ class StackLayout : public Behaviour {
 public:
     bool vertical = true;
     float spacing = 0.0f;
-    float padding = 0.0f;   // before the first and after the last child
+    float padding = 0.0f;  // before the first and after the last child
     bool fitContent = true;
 
     void Update() override { Rebuild(); }

@@ -20,8 +20,10 @@ std::atomic<uint64_t> lastVersion{0};
 }  // namespace
 
 Texture2D::Texture2D(int width, int height)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
-      texels_(static_cast<size_t>(width_) * height_), version_(++lastVersion) {}
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      texels_(static_cast<size_t>(width_) * height_),
+      version_(++lastVersion) {}
 
 void Texture2D::Apply() { version_ = ++lastVersion; }
 

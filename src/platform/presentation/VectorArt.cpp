@@ -18,12 +18,12 @@ constexpr double maximumWork = 2e8;
 struct Shape {
     enum class Kind { Box, Circle, Ellipse, Polygon, Line } kind = Kind::Box;
     Vector2 center;
-    Vector2 size;      // box
-    Vector2 radii;     // ellipse; circle uses radii.x
+    Vector2 size;   // box
+    Vector2 radii;  // ellipse; circle uses radii.x
     float cornerRadius = 0;
-    float rotation = 0;  // degrees, box and ellipse
+    float rotation = 0;           // degrees, box and ellipse
     std::vector<Vector2> points;  // polygon, line
-    float width = 0.05f;  // line
+    float width = 0.05f;          // line
     bool hasFill = false;
     Color fill;
     bool hasOutline = false;
@@ -106,8 +106,7 @@ float segmentDistance(Vector2 p, Vector2 a, Vector2 b) {
 // Signed distance in world units, negative inside.
 float distance(const Shape& shape, Vector2 p) {
     switch (shape.kind) {
-        case Shape::Kind::Circle:
-            return (p - shape.center).magnitude() - shape.radii.x;
+        case Shape::Kind::Circle: return (p - shape.center).magnitude() - shape.radii.x;
         case Shape::Kind::Box: {
             Vector2 q = rotated(p - shape.center, -shape.rotation);
             float r = std::min({shape.cornerRadius, shape.size.x * 0.5f, shape.size.y * 0.5f});
@@ -133,7 +132,7 @@ float distance(const Shape& shape, Vector2 p) {
                 float length = Vector2::Dot(e, e);
                 float t = length > 0 ? std::clamp(Vector2::Dot(w, e) / length, 0.0f, 1.0f) : 0.0f;
                 nearest = std::min(nearest, (w - e * t).sqrMagnitude());
-                bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+                bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
                 if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
             }
             return sign * std::sqrt(nearest);
@@ -267,7 +266,9 @@ VectorArt rasteriseShapes(const Json& description) {
     for (const Shape& shape : shapes) {
         Rect r = shapeBounds(shape);
         // Clamped into the picture before the cast, so far-off shapes stay defined.
-        auto toTexel = [](float v, int last) { return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -1.0f, last + 1.0f)); };
+        auto toTexel = [](float v, int last) {
+            return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -1.0f, last + 1.0f));
+        };
         int x0 = std::max(0, toTexel(std::floor((r.xMin() - bounds.xMin()) * ppu), width) - 1);
         int x1 = std::min(width - 1, toTexel(std::ceil((r.xMax() - bounds.xMin()) * ppu), width) + 1);
         float top = bounds.yMin() + height / ppu;

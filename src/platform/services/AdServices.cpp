@@ -44,7 +44,8 @@ std::vector<AdOverlay> AdServices::overlays() const {
     std::vector<AdOverlay> result = primaryStandIn_->overlays();
     std::vector<AdOverlay> second = secondStandIn_->overlays();
     // Banners under every full-screen ad.
-    std::stable_partition(result.begin(), result.end(), [](const AdOverlay& o) { return o.kind == AdOverlayKind::Banner; });
+    std::stable_partition(result.begin(), result.end(),
+                          [](const AdOverlay& o) { return o.kind == AdOverlayKind::Banner; });
     result.insert(result.end(), second.begin(), second.end());
     return result;
 }

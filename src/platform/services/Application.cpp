@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstring>
-#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -62,7 +62,8 @@ const std::string storeWebDetails = "https://play.google.com/store/apps/details?
 
 bool isPackageIdentifier(const std::string& text) {
     if (text.empty()) return false;
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_'; });
+    return std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_'; });
 }
 
 bool isOpenableLink(const std::string& url) {
@@ -98,7 +99,9 @@ NetworkReachability reachabilityFromInterfaces(const std::vector<NetworkInterfac
 DeviceServices::DeviceServices(Engine& engine)
     : engine_(engine), sleepTimeout_(SleepTimeout::SystemSetting), random_(std::random_device{}()) {}
 
-void DeviceServices::setLinkHandler(std::function<bool(const std::string&)> handler) { linkHandler_ = std::move(handler); }
+void DeviceServices::setLinkHandler(std::function<bool(const std::string&)> handler) {
+    linkHandler_ = std::move(handler);
+}
 
 bool DeviceServices::openLink(const std::string& url) {
     if (!isOpenableLink(url)) {
@@ -143,7 +146,8 @@ void DeviceServices::applySleepTimeout() {
 void DeviceServices::beginFrame() {
     applySleepTimeout();
     if (!systemOpener_) return;
-    for (const std::string& failure : systemOpener_->reap()) engine_.log().write(Log::Level::Error, "Link not opened: " + failure);
+    for (const std::string& failure : systemOpener_->reap())
+        engine_.log().write(Log::Level::Error, "Link not opened: " + failure);
 }
 
 namespace Application {

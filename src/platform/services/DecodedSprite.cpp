@@ -1,6 +1,5 @@
 #include "platform/services/DecodedSprite.h"
 
-
 std::shared_ptr<Texture2D> textureFromDecoded(const DecodedImage& image) {
     auto texture = std::make_shared<Texture2D>(0, 0);
     texture->take(image);

@@ -344,4 +344,3 @@ bool DesktopPrimaryAds::handleClick(Vector2 point) {
     }
     return false;
 }
-

@@ -23,7 +23,8 @@ DesktopSecondAds::~DesktopSecondAds() = default;
 
 void DesktopSecondAds::initialize(const std::string& gameId, bool /*testMode*/) {
     if (gameId.empty()) {
-        engine_.log().write(Log::Level::Error, "The second ad service was not initialised: the game identifier is empty");
+        engine_.log().write(Log::Level::Error,
+                            "The second ad service was not initialised: the game identifier is empty");
         return;
     }
     gameId_ = gameId;
@@ -103,4 +104,3 @@ bool DesktopSecondAds::handleClick(Vector2 point) {
     if (fullScreenClose.Contains(point)) closeFullScreen();
     return true;
 }
-

@@ -148,7 +148,8 @@ private:
 
     bool ensureOpen() {
         if (db_) return true;
-        if (path_.empty()) path_ = (std::filesystem::path(dataDirectoryOf(engine_)) / PlayerPrefs::storeFileName).string();
+        if (path_.empty())
+            path_ = (std::filesystem::path(dataDirectoryOf(engine_)) / PlayerPrefs::storeFileName).string();
         std::string problem;
         int code = open(path_, problem);
         if (code == SQLITE_OK) return true;
@@ -261,8 +262,8 @@ private:
         int code = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &raw, nullptr);
         if (code != SQLITE_OK) return code;
         code = sqlite3_step(raw);
-        bool healthy = code == SQLITE_ROW &&
-                       std::string(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))) == "ok";
+        bool healthy =
+            code == SQLITE_ROW && std::string(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))) == "ok";
         int stepCode = code;
         sqlite3_finalize(raw);
         if (healthy) return SQLITE_OK;
@@ -282,9 +283,9 @@ private:
 
     void setAside(const std::string& reason) {
         close();
-        auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+        auto stamp =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         std::string aside = path_ + ".corrupt-" + std::to_string(stamp);
         std::error_code error;
         std::filesystem::rename(path_, aside, error);

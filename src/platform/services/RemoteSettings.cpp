@@ -74,8 +74,8 @@ void RemoteSettingsService::beginFrame() {
     if (!fetch_ || !fetch_->isDone()) return;
     auto finished = std::move(fetch_);
     if (!finished->succeeded()) {
-        engine_.log().write(Log::Level::Info, "Remote settings not fetched (" + finished->error() +
-                                                  "); the cached values stay in use");
+        engine_.log().write(Log::Level::Info,
+                            "Remote settings not fetched (" + finished->error() + "); the cached values stay in use");
         return;
     }
     accept(finished->text());
@@ -88,7 +88,8 @@ void RemoteSettingsService::loadCache() {
     std::string problem;
     auto values = parseDocument(*text, problem);
     if (!values) {
-        engine_.log().write(Log::Level::Error, "The remote settings cache '" + path + "' is unusable (" + problem + ")");
+        engine_.log().write(Log::Level::Error,
+                            "The remote settings cache '" + path + "' is unusable (" + problem + ")");
         return;
     }
     values_ = std::move(*values);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/DataFile.h"
 #include "TestContext.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Tinted.h"
 
@@ -110,12 +110,8 @@ TEST(Animator, CharacterFollowsGroundedMoveSpeedAndDie) {
     };
     const Step steps[] = {
         {"MoveSpeed", 8, "Hang"},  // speed alone does not land the character
-        {"Grounded", 1, "Run"},
-        {"MoveSpeed", 0.2f, "Idle"},
-        {"MoveSpeed", 0.6f, "Run"},
-        {"Grounded", 0, "Air"},
-        {"Grounded", 1, "Run"},
-        {"Finished", 1, "Celebrate"},
+        {"Grounded", 1, "Run"},   {"MoveSpeed", 0.2f, "Idle"}, {"MoveSpeed", 0.6f, "Run"},
+        {"Grounded", 0, "Air"},   {"Grounded", 1, "Run"},      {"Finished", 1, "Celebrate"},
     };
     for (const Step& step : steps) {
         if (std::string(step.set) == "MoveSpeed") {
@@ -211,13 +207,17 @@ TEST(AnimatorController, RejectsInconsistentControllers) {
         {R"({"states": [{"name": "A"}, {"name": "A"}]})", "twice"},
         {R"({"states": [{"name": "A", "clip": "missing"}]})", "missing"},
         {R"({"states": [{"name": "A"}], "bogus": 1})", "bogus"},
-        {R"({"clips": {"c": {"curves": [{"property": "wobble", "keys": [[0, 1]]}]}}, "states": [{"name": "A", "clip": "c"}]})", "wobble"},
+        {R"({"clips": {"c": {"curves": [{"property": "wobble", "keys": [[0, 1]]}]}}, "states": [{"name": "A", "clip": "c"}]})",
+         "wobble"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})", "needs conditions"},
-        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "Nope"}]}]})", "Nope"},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "Nope"}]}]})",
+         "Nope"},
         {R"({"parameters": [{"name": "S", "type": "float"}], "states": [{"name": "A"}],
-            "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "S", "equals": 1}]}]})", "greater"},
+            "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "S", "equals": 1}]}]})",
+         "greater"},
         {R"({"parameters": [{"name": "T", "type": "trigger"}], "states": [{"name": "A"}],
-            "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "T", "equals": true}]}]})", "no operator"},
+            "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "T", "equals": true}]}]})",
+         "no operator"},
         {R"({"parameters": [{"name": "P", "type": "vector"}], "states": [{"name": "A"}]})", "vector"},
         {R"({"states": [{"name": "A"}], "defaultState": "B"})", "B"},
     };

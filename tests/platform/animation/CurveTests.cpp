@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/DataFile.h"
 #include "platform/animation/Curve.h"
+#include "platform/core/DataFile.h"
 
 namespace {
 
@@ -96,8 +96,8 @@ TEST(Curve, ReadsSceneFileForms) {
         float expected;
     };
     const Case cases[] = {
-        {R"([[0, 0], [2, 4]])", 1, 2},                                      // two keys: straight slope
-        {R"([[0, 0, 0, 0], [1, 1, 0, 0]])", 0.25f, 0.15625f},               // explicit flat tangents
+        {R"([[0, 0], [2, 4]])", 1, 2},                         // two keys: straight slope
+        {R"([[0, 0, 0, 0], [1, 1, 0, 0]])", 0.25f, 0.15625f},  // explicit flat tangents
         {R"({"keys": [[0, 0], [1, 1]], "tangents": "flat"})", 0.25f, 0.15625f},
         {R"({"keys": [[0, 0], [1, 1], [2, 0]], "tangents": "linear"})", 1.5f, 0.5f},
         {R"([{"time": 0, "value": 3}, {"time": 1, "value": 5}])", 0.5f, 4},

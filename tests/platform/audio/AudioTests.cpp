@@ -71,7 +71,8 @@ TEST(Audio, StackedEffectsJoinCapAndLimitTheMix) {
     other.PlayOneShot(sound("cut"));
     EXPECT_EQ(audio.playCount("cut"), 4u) << "every ask is recorded";
     EXPECT_EQ(audio.voiceCount("cut"), 1u) << "asks of one frame play once";
-    EXPECT_EQ(std::count_if(audio.played().begin(), audio.played().end(), [](const PlayedSound& p) { return p.merged; }), 3);
+    EXPECT_EQ(
+        std::count_if(audio.played().begin(), audio.played().end(), [](const PlayedSound& p) { return p.merged; }), 3);
 
     for (int frame = 0; frame < 6; ++frame) {
         context.run(1);

@@ -97,7 +97,8 @@ TEST(InputRouter, APressATargetTakesNeverReachesTheWorldAndItsReleaseGoesBack) {
     EXPECT_TRUE(far.got.empty()) << "asked only when the nearer one declines";
 
     far.got.clear();
-    play(context, {{press(outside), false, false, false, {}}, {[](PointerState& p) { p.cancel({}); }, false, false, false, {}}},
+    play(context,
+         {{press(outside), false, false, false, {}}, {[](PointerState& p) { p.cancel({}); }, false, false, false, {}}},
          "taken by the farther target, then cancelled");
     EXPECT_EQ(far.got, (std::vector<std::string>{"press", "cancel"}));
 
@@ -120,14 +121,25 @@ TEST(InputRouter, TheFingerATargetHoldsIsHiddenFromTheWorldButOtherFingersAreNot
     };
     play(context,
          {{fingers({{0, {100, 100}, P::Began}}, true), false, false, false, {}},
-          {fingers({{0, {100, 100}, P::Stationary}, {1, {600, 600}, P::Began}}, false), false, false, false, {P::Began}}},
+          {fingers({{0, {100, 100}, P::Stationary}, {1, {600, 600}, P::Began}}, false),
+           false,
+           false,
+           false,
+           {P::Began}}},
          "first finger on the panel, second in the world");
     // The panel goes while the first finger is still down: it stays nobody's.
     context.engine->input().leave(panel);
     play(context,
-         {{fingers({{0, {100, 100}, P::Moved}, {1, {600, 600}, P::Stationary}}, false), false, false, false, {P::Stationary}},
+         {{fingers({{0, {100, 100}, P::Moved}, {1, {600, 600}, P::Stationary}}, false),
+           false,
+           false,
+           false,
+           {P::Stationary}},
           {fingers({{1, {600, 600}, P::Stationary}}, false), false, false, false, {P::Stationary}},
-          {fingers({{0, {300, 300}, P::Began}, {1, {600, 600}, P::Stationary}}, false), false, false, false,
+          {fingers({{0, {300, 300}, P::Began}, {1, {600, 600}, P::Stationary}}, false),
+           false,
+           false,
+           false,
            {P::Began, P::Stationary}}},
          "the held finger lifts, and a new finger takes its id");
 }

@@ -192,7 +192,8 @@ TEST_F(Lifecycle, DereferencingAnEmptyReferenceNamesComponentObjectAndField) {
     GameObject& holder = GameObject::Create("Holder");
     holder.AddComponent<NeedsTarget>();
     context.run(1);
-    EXPECT_EQ(errors(), (Lines{"NeedsTarget.Update on 'Holder': empty reference to GameObject (empty fields: target)"}));
+    EXPECT_EQ(errors(),
+              (Lines{"NeedsTarget.Update on 'Holder': empty reference to GameObject (empty fields: target)"}));
 }
 
 // A failure in any callback ends that callback only: the other component

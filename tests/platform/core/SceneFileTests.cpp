@@ -117,11 +117,13 @@ TEST_F(SceneFiles, BrokenFilesAreRejectedWithTheirExactLocation) {
          "object 'A': component Probe: field 'other': no object with id 'ghost' in this file"},
         {"not_a_reference", objectsA + R"("components": [{"type": "Probe", "other": "a"}]}]})",
          "object 'A': component Probe: field 'other': expected a reference \"#id\" or \"#id/Type\", got \"a\""},
-        {"reference_without_the_component", R"({"scene": "S", "objects": [)" + withQ +
-                                                R"({"name": "A", "components": [{"type": "Marker", "probe": "#q"}]}]})",
+        {"reference_without_the_component",
+         R"({"scene": "S", "objects": [)" + withQ +
+             R"({"name": "A", "components": [{"type": "Marker", "probe": "#q"}]}]})",
          "object 'A': component Marker: field 'probe': object '#q' has no Probe"},
-        {"reference_without_the_contract", R"({"scene": "S", "objects": [)" + withQ +
-                                               R"({"name": "A", "components": [{"type": "Marker", "target": "#q"}]}]})",
+        {"reference_without_the_contract",
+         R"({"scene": "S", "objects": [)" + withQ +
+             R"({"name": "A", "components": [{"type": "Marker", "target": "#q"}]}]})",
          "object 'A': component Marker: field 'target': object '#q' has no IProbeTarget"},
         {"named_component_missing",
          R"({"scene": "S", "objects": [)" + withQ +
@@ -138,7 +140,8 @@ TEST_F(SceneFiles, BrokenFilesAreRejectedWithTheirExactLocation) {
         {"missing_template", objectsA + R"("prefab": "./nope.json"}]})",
          "object 'A': 'prefab': " + here + "nope.json: cannot be read"},
         {"uses_a_broken_template", objectsA + R"("prefab": "./broken_template.json"}]})",
-         "object 'A': 'prefab': " + here + "broken_template.json: object 'Root': component Probe: field 'x': unknown field"},
+         "object 'A': 'prefab': " + here +
+             "broken_template.json: object 'Root': component Probe: field 'x': unknown field"},
         {"template_in_itself", objectsA + R"("prefab": "./cycle.json"}]})",
          "object 'A': 'prefab': " + here + "cycle.json: object 'Loop/(child 0)': 'prefab': " + here +
              "cycle.json: template includes itself"},
@@ -147,8 +150,10 @@ TEST_F(SceneFiles, BrokenFilesAreRejectedWithTheirExactLocation) {
         {"override_with_a_bad_value",
          objectsA + R"("prefab": "./template.json", "overrides": {"Probe": {"speed": true}}}]})",
          "object 'A': component Probe: field 'speed': expected a number, got true"},
-        {"template_field_with_a_bad_path", objectsA + R"("components": [{"type": "Marker", "prefab": "./gone.json"}]}]})",
-         "object 'A': component Marker: field 'prefab': template ./gone.json failed: " + here + "gone.json: cannot be read"},
+        {"template_field_with_a_bad_path",
+         objectsA + R"("components": [{"type": "Marker", "prefab": "./gone.json"}]}]})",
+         "object 'A': component Marker: field 'prefab': template ./gone.json failed: " + here +
+             "gone.json: cannot be read"},
     };
 
     for (const Case& c : cases) {

@@ -93,12 +93,13 @@ TEST_F(SceneLoads, LoadsByNameAndBadRequestsLeaveTheSceneAsItWas) {
     EXPECT_EQ(activeName(), "Stage 2");
     EXPECT_TRUE(linesWith("OnDestroy").empty());
     const std::string broken = context.engine->assetPath("scenes/broken.json");
-    EXPECT_EQ(errors(), (Lines{
-                            "Scene 'Nope' couldn't be loaded because it is not in the build list",
-                            "Scene with build index 99 couldn't be loaded because it is not in the build list",
-                            "Scene load failed: " + broken +
-                                ": object 'Holder': component Probe: field 'other': no object with id 'nobody' in this file",
-                        }));
+    EXPECT_EQ(errors(),
+              (Lines{
+                  "Scene 'Nope' couldn't be loaded because it is not in the build list",
+                  "Scene with build index 99 couldn't be loaded because it is not in the build list",
+                  "Scene load failed: " + broken +
+                      ": object 'Holder': component Probe: field 'other': no object with id 'nobody' in this file",
+              }));
 }
 
 TEST_F(SceneLoads, AKeptObjectSurvivesWithItsChildrenAndTheirState) {
@@ -159,10 +160,10 @@ TEST_F(SceneLoads, AnAsyncLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
     EXPECT_FALSE(operation->isDone());
     context.run(3);
 
-    EXPECT_EQ(journalWithout({"Update", "Start", "manager.", "overlay."}),
-              (Lines{"0 requested 0.000000", "1 progress 0.000000", "2 progress 0.900000", "3 progress 0.900000",
-                     "3 allowed", "3 loader.OnDisable", "3 loader.OnDestroy", "3 stage1.Awake", "3 stage1.OnEnable",
-                     "4 done 1.000000"}));
+    EXPECT_EQ(
+        journalWithout({"Update", "Start", "manager.", "overlay."}),
+        (Lines{"0 requested 0.000000", "1 progress 0.000000", "2 progress 0.900000", "3 progress 0.900000", "3 allowed",
+               "3 loader.OnDisable", "3 loader.OnDestroy", "3 stage1.Awake", "3 stage1.OnEnable", "4 done 1.000000"}));
     EXPECT_EQ(activeName(), "Stage 1");
     EXPECT_TRUE(operation->isDone());
     EXPECT_TRUE(operation->error().empty());

@@ -195,13 +195,21 @@ TEST(Collider2D, ShapesThatComeOverASleepingBodyWakeIt) {
         const char* other;
     };
     const Case cases[] = {
-        {"a trigger made over it", [](PhysicsTestScene& s, const Around&) { s.staticBox("Zone", {0, 0}, {2, 2}, true); },
+        {"a trigger made over it",
+         [](PhysicsTestScene& s, const Around&) {
+             s.staticBox("Zone", {0, 0}, {2, 2}, true);
+         },
          "Zone"},
         {"a trigger grown over it",
-         [](PhysicsTestScene&, const Around& a) { a.farZone->GetComponent<BoxCollider2D>()->setSize({8, 1}); },
+         [](PhysicsTestScene&, const Around& a) {
+             a.farZone->GetComponent<BoxCollider2D>()->setSize({8, 1});
+         },
          "Far Zone"},
         {"a kinematic trigger placed on it",
-         [](PhysicsTestScene&, const Around& a) { a.mover->transform().setPosition({0, 0, 0}); }, "Mover"},
+         [](PhysicsTestScene&, const Around& a) {
+             a.mover->transform().setPosition({0, 0, 0});
+         },
+         "Mover"},
         {"a trigger's object turned on over it", [](PhysicsTestScene&, const Around& a) { a.hidden->SetActive(true); },
          "Hidden Zone"},
     };

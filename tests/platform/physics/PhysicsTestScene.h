@@ -102,7 +102,8 @@ public:
 
 inline void ContactProbe::OnTriggerEnter2D(Collider2D& other) {
     triggers.emplace_back(other);
-    if (scene) scene->timeline.push_back("step " + std::to_string(scene->step()) + ": " + name() + " trigger " + other.name());
+    if (scene)
+        scene->timeline.push_back("step " + std::to_string(scene->step()) + ": " + name() + " trigger " + other.name());
 }
 
 inline void ContactProbe::OnCollisionEnter2D(const Collision2D& collision) {

@@ -76,7 +76,7 @@ TEST(PhysicsWorld, TheCollisionMatrixDecidesWhichLayersMeet) {
         bool meet;
     };
     const Case cases[] = {
-        {"Chain", "Chain", false}, {"Chain", "Player", false}, {"Player", "Chain", false},
+        {"Chain", "Chain", false},  {"Chain", "Player", false}, {"Player", "Chain", false},
         {"Chain", "Default", true}, {"Player", "Ground", true},
     };
     for (const Case& c : cases) {
@@ -184,12 +184,21 @@ TEST(PhysicsWorld, ObjectsPlacedBetweenASceneLoadAndItsFirstStepMeetWhereTheyAre
         bool meets;
     };
     const Case cases[] = {
-        {"crate placed in the zone", [](GameObject&, GameObject& crate) { crate.transform().setPosition({0, 0, 0}); },
+        {"crate placed in the zone",
+         [](GameObject&, GameObject& crate) {
+             crate.transform().setPosition({0, 0, 0});
+         },
          true},
-        {"zone placed on the crate", [](GameObject& zone, GameObject&) { zone.transform().setPosition({3.5f, 0, 0}); },
+        {"zone placed on the crate",
+         [](GameObject& zone, GameObject&) {
+             zone.transform().setPosition({3.5f, 0, 0});
+         },
          true},
         {"crate moved to the zone's edge by its body",
-         [](GameObject&, GameObject& crate) { crate.GetComponent<Rigidbody2D>()->MovePosition({2, 0}); }, true},
+         [](GameObject&, GameObject& crate) {
+             crate.GetComponent<Rigidbody2D>()->MovePosition({2, 0});
+         },
+         true},
         {"crate placed in the zone and back out",
          [](GameObject&, GameObject& crate) {
              crate.transform().setPosition({0, 0, 0});

@@ -14,11 +14,8 @@ TEST(Rigidbody2D, OnlyDynamicBodiesFallAndTheirObjectsFollowEachStep) {
     };
     const float drop = 9.81f * 1.0f * 1.02f / 2.0f;
     const Case cases[] = {
-        {RigidbodyType2D::Dynamic, 1, drop},
-        {RigidbodyType2D::Dynamic, 2, 2 * drop},
-        {RigidbodyType2D::Dynamic, 0, 0},
-        {RigidbodyType2D::Kinematic, 1, 0},
-        {RigidbodyType2D::Static, 1, 0},
+        {RigidbodyType2D::Dynamic, 1, drop}, {RigidbodyType2D::Dynamic, 2, 2 * drop}, {RigidbodyType2D::Dynamic, 0, 0},
+        {RigidbodyType2D::Kinematic, 1, 0},  {RigidbodyType2D::Static, 1, 0},
     };
     for (const Case& c : cases) {
         PhysicsTestScene scene;
@@ -149,7 +146,8 @@ TEST(Rigidbody2D, MovePositionThroughASolidBodyReportsACollision) {
     scene.steps(1);
     ASSERT_EQ(scene.timeline, std::vector<std::string>{"step 1: Mover collision Crate"});
     ContactProbe& probe = *mover.GetComponent<ContactProbe>();
-    EXPECT_NEAR(probe.collisions[0].relativeVelocity().x, -400, 1) << "the crate was still; the mover did 8 units in 0.02 s";
+    EXPECT_NEAR(probe.collisions[0].relativeVelocity().x, -400, 1)
+        << "the crate was still; the mover did 8 units in 0.02 s";
 }
 
 TEST(Rigidbody2D, ADeactivatedBodyLeavesTheWorldAndResumesWhereItLeft) {

@@ -16,7 +16,9 @@ public:
     void Clicked() { ++clicks; }
 };
 
-void registerProbe() { ComponentRegistry::instance().add<ClickProbe>("ClickProbe").operation("Clicked", &ClickProbe::Clicked); }
+void registerProbe() {
+    ComponentRegistry::instance().add<ClickProbe>("ClickProbe").operation("Clicked", &ClickProbe::Clicked);
+}
 
 class ButtonFixture : public ::testing::Test {
 protected:

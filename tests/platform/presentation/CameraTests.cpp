@@ -33,7 +33,11 @@ TEST(Camera, WindowPointsReachTheWorldThroughTheLetterboxAndDepth) {
         {"half size window", 360, 640, {360, 0}, 0, {2 + 360 / 128.0f, 3 + 5, -10}},
         // Square window: the picture is 562.5 wide, bars of 218.75 left and right.
         {"bars left and right, picture's left edge", 1000, 1000, {218.75f, 500}, 10, {2 - 360 / 128.0f, 3, 0}},
-        {"bars left and right, on the left bar", 1000, 1000, {0, 500}, 10,
+        {"bars left and right, on the left bar",
+         1000,
+         1000,
+         {0, 500},
+         10,
          {2 - (360 + 218.75f * 1.28f) / 128.0f, 3, 0}},
         // Tall window: the picture is 720 x 1280 with bars of 360 above and below.
         {"bars above and below, picture's top", 720, 2000, {360, 360}, 25, {2, 8, 15}},

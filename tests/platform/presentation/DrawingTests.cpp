@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/core/DataFile.h"
 #include "PresentationTestSupport.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Canvas.h"
@@ -50,7 +50,8 @@ TEST(Drawing, AScreenshotShowsEachSpriteWhereItWasDrawn) {
     context.run(2);
     // Named per process: other checkouts may run this test at the same time.
     std::string file =
-        (std::filesystem::temp_directory_path() / ("tarnel_drawing_shot_" + std::to_string(::getpid()) + ".png")).string();
+        (std::filesystem::temp_directory_path() / ("tarnel_drawing_shot_" + std::to_string(::getpid()) + ".png"))
+            .string();
     ASSERT_TRUE(PresentationModule::of(*context.engine).writeScreenshot(file));
     auto shot = Texture2D::LoadFile(file);
     std::filesystem::remove(file);
@@ -291,11 +292,16 @@ TEST(Drawing, RectanglesCoverWholePixelsAndAHairlineStillShows) {
         Color expected;
     };
     const Probe probes[] = {
-        {"whole pixels, first", 10, 10, white},     {"whole pixels, last", 13, 13, white},
-        {"whole pixels, right of it", 14, 12, black}, {"whole pixels, above it", 12, 14, black},
-        {"hairline", 30, 32, white},                {"right of the hairline", 31, 32, black},
-        {"fractional corner, first", 50, 51, white}, {"fractional corner, last", 51, 52, white},
-        {"fractional corner, right of it", 52, 51, black}, {"see-through", 71, 71, grey},
+        {"whole pixels, first", 10, 10, white},
+        {"whole pixels, last", 13, 13, white},
+        {"whole pixels, right of it", 14, 12, black},
+        {"whole pixels, above it", 12, 14, black},
+        {"hairline", 30, 32, white},
+        {"right of the hairline", 31, 32, black},
+        {"fractional corner, first", 50, 51, white},
+        {"fractional corner, last", 51, 52, white},
+        {"fractional corner, right of it", 52, 51, black},
+        {"see-through", 71, 71, grey},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.what);
@@ -323,14 +329,12 @@ TEST(Drawing, OnlyAnOpaqueFullScreenCoverHidesTheWorld) {
         {"a picture clear on its right, not a plain colour", black, {0, 0}, true, false, false},
         {"clipped to the left half by a mask", black, {800, 40}, false, true, false},
     };
-    auto whiteSquare = Sprite::FromJson(
-        Json::parse(R"({"pixelsPerUnit": 32, "bounds": [[-1, -1], [1, 1]], "shapes": [
+    auto whiteSquare = Sprite::FromJson(Json::parse(R"({"pixelsPerUnit": 32, "bounds": [[-1, -1], [1, 1]], "shapes": [
         {"type": "box", "center": [0, 0], "size": [2, 2], "fill": "#ffffff"}]})"),
-        ".", ".");
-    auto leftHalf = Sprite::FromJson(
-        Json::parse(R"({"pixelsPerUnit": 32, "bounds": [[-1, -1], [1, 1]], "shapes": [
+                                        ".", ".");
+    auto leftHalf = Sprite::FromJson(Json::parse(R"({"pixelsPerUnit": 32, "bounds": [[-1, -1], [1, 1]], "shapes": [
         {"type": "box", "center": [-0.5, 0], "size": [1, 2], "fill": "#ffffff"}]})"),
-        ".", ".");
+                                     ".", ".");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestContext context;

@@ -14,7 +14,11 @@ TEST(Image, FillAmountStaysWithinZeroAndOne) {
     struct Case {
         float given, kept;
     };
-    const Case cases[] = {{0.25f, 0.25f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {1.5f, 1.0f}, {-0.1f, 0.0f},
+    const Case cases[] = {{0.25f, 0.25f},
+                          {0.0f, 0.0f},
+                          {1.0f, 1.0f},
+                          {1.5f, 1.0f},
+                          {-0.1f, 0.0f},
                           {std::numeric_limits<float>::infinity(), 1.0f},
                           {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
     for (const Case& c : cases) {
@@ -65,9 +69,15 @@ TEST(Image, FillHidesThePartBeyondTheAmount) {
         {"horizontal from the right", FillMethod::Horizontal, 1, 0.25f, {{620, 640, true}, {420, 640, false}}},
         {"vertical from the bottom", FillMethod::Vertical, 0, 0.5f, {{360, 300, true}, {360, 1000, false}}},
         // Clockwise from the top: a quarter covers the upper right only.
-        {"radial quarter from the top", FillMethod::Radial360, 2, 0.25f,
+        {"radial quarter from the top",
+         FillMethod::Radial360,
+         2,
+         0.25f,
          {{540, 960, true}, {180, 960, false}, {540, 320, false}, {180, 320, false}}},
-        {"radial three quarters from the top", FillMethod::Radial360, 2, 0.75f,
+        {"radial three quarters from the top",
+         FillMethod::Radial360,
+         2,
+         0.75f,
          {{540, 960, true}, {540, 320, true}, {180, 320, true}, {180, 960, false}}},
         {"nothing at zero", FillMethod::Horizontal, 0, 0.0f, {{10, 640, false}, {710, 640, false}}},
     };
@@ -109,7 +119,14 @@ TEST(RectTransform, AnchorsPivotAndSizePlaceTheWidget) {
         {"centred box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {1, 1, 1}, {310, 295, 100, 50}},
         {"top-right corner, pivot there", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {100, 50}, {1, 1, 1}, {605, 575, 100, 50}},
         {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -40}, {1, 1, 1}, {60, 30, 600, 580}},
-        {"scaled about its pivot", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50}, {2, 2, 1}, {360, 320, 200, 100}},
+        {"scaled about its pivot",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {0, 0},
+         {100, 50},
+         {2, 2, 1},
+         {360, 320, 200, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::shared_ptr<Sprite> square() { return Sprite::Create(std::make_shared<Texture2D>(4, 4), {0, 0, 4, 4}, {0.5f, 0.5f}, 40); }
+std::shared_ptr<Sprite> square() {
+    return Sprite::Create(std::make_shared<Texture2D>(4, 4), {0, 0, 4, 4}, {0.5f, 0.5f}, 40);
+}
 
 TEST(LinePattern, CopiesFollowTheLengthRoundABendTurnedToEachSegment) {
     TestContext context;

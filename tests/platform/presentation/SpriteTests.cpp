@@ -58,7 +58,8 @@ TEST(SpriteFile, ABrokenSpriteFailsTheSceneCheckAndLeavesTheSceneAsItWas) {
 // the pivot left of the picture's centre; its edge is anti-aliased.
 TEST(SpriteFile, ShapesAroundTheOriginSetThePivotAndSize) {
     auto sprite = Sprite::FromJson(
-        Json::parse(R"({"pixelsPerUnit": 10, "shapes": [{"type": "circle", "center": [1, 0], "radius": 0.97, "fill": "#ff0000"}]})"),
+        Json::parse(
+            R"({"pixelsPerUnit": 10, "shapes": [{"type": "circle", "center": [1, 0], "radius": 0.97, "fill": "#ff0000"}]})"),
         ".", ".");
     Rect bounds = sprite->bounds();
     EXPECT_NEAR(bounds.xMin(), -0.07f, 0.05f);

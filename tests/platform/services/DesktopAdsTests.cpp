@@ -28,9 +28,8 @@ public:
             lines.push_back(who + " " + what);
         };
         ad.OnAdLoaded.add(this, [note](const void* s, const EventArgs&) { note(s, "loaded"); });
-        ad.OnAdFailedToLoad.add(this, [note](const void* s, const AdFailedToLoadEventArgs& e) {
-            note(s, "failed: " + e.Message);
-        });
+        ad.OnAdFailedToLoad.add(
+            this, [note](const void* s, const AdFailedToLoadEventArgs& e) { note(s, "failed: " + e.Message); });
         ad.OnAdOpening.add(this, [note](const void* s, const EventArgs&) { note(s, "opening"); });
         ad.OnAdClosed.add(this, [note](const void* s, const EventArgs&) { note(s, "closed"); });
         ad.OnAdLeavingApplication.add(this, [note](const void* s, const EventArgs&) { note(s, "leaving"); });

@@ -40,11 +40,12 @@ std::vector<std::string> waitForHandlers(SystemLinkOpener& opener) {
 struct FakeDesktop {
     // `marketHandler`: what the handler query prints for market links.
     FakeDesktop(const std::string& marketHandler, int openStatus = 0) {
-        programs.open = writeScript(folder.path() + "/open", "{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" +
-                                                                 folder.path() + "/args\"\nexit " +
-                                                                 std::to_string(openStatus));
-        programs.query = writeScript(folder.path() + "/query", "echo \"$@\" > \"" + folder.path() +
-                                                                   "/query-args\"\nprintf '%s' '" + marketHandler + "'");
+        programs.open =
+            writeScript(folder.path() + "/open", "{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" +
+                                                     folder.path() + "/args\"\nexit " + std::to_string(openStatus));
+        programs.query =
+            writeScript(folder.path() + "/query",
+                        "echo \"$@\" > \"" + folder.path() + "/query-args\"\nprintf '%s' '" + marketHandler + "'");
     }
     std::string handed() const { return readFile(folder.path() + "/args"); }
     TemporaryDirectory folder;

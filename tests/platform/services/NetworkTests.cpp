@@ -45,12 +45,16 @@ TEST(NetworkReachability, OnlyAnUpInterfaceWithARoutableAddressCounts) {
     const std::vector<Case> cases = {
         {"nothing", {}, NetworkReachability::NotReachable},
         {"loopback only", {{"lo", true, true, false}}, NetworkReachability::NotReachable},
-        {"cable unplugged", {{"lo", true, true, false}, {"eth0", false, false, true}}, NetworkReachability::NotReachable},
+        {"cable unplugged",
+         {{"lo", true, true, false}, {"eth0", false, false, true}},
+         NetworkReachability::NotReachable},
         {"link-local address only", {{"eth0", true, false, false}}, NetworkReachability::NotReachable},
-        {"wired", {{"lo", true, true, false}, {"eth0", true, false, true}},
+        {"wired",
+         {{"lo", true, true, false}, {"eth0", true, false, true}},
          NetworkReachability::ReachableViaLocalAreaNetwork},
         {"mobile data", {{"rmnet0", true, false, true}}, NetworkReachability::ReachableViaCarrierDataNetwork},
-        {"mobile data and wifi", {{"rmnet0", true, false, true}, {"wlan0", true, false, true}},
+        {"mobile data and wifi",
+         {{"rmnet0", true, false, true}, {"wlan0", true, false, true}},
          NetworkReachability::ReachableViaLocalAreaNetwork},
     };
     for (const Case& c : cases) {
@@ -94,7 +98,8 @@ TEST(Ping, WithNoNetworkThereIsNoReplyAndNothingIsReachable) {
             auto ping = Ping::start(engine, "8.8.8.8", Ping::defaultPort, 500);
             bool finished = tickUntil(engine, [&] { return ping->finished(); });
             outcome = ping->error();
-            if (Application::internetReachability() != NetworkReachability::NotReachable) outcome = "reachable", code = 1;
+            if (Application::internetReachability() != NetworkReachability::NotReachable)
+                outcome = "reachable", code = 1;
             else if (!finished) outcome = "ping never finished", code = 1;
             else if (ping->isDone() || ping->time() != -1) outcome = "ping reported a reply", code = 1;
         }  // the engine joins its workers before the child ends
@@ -103,7 +108,8 @@ TEST(Ping, WithNoNetworkThereIsNoReplyAndNothingIsReachable) {
     ::close(channel[1]);
     std::string message;
     char buffer[256];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof(buffer))) > 0;) message.append(buffer, static_cast<size_t>(n));
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof(buffer))) > 0;)
+        message.append(buffer, static_cast<size_t>(n));
     ::close(channel[0]);
     int status = 0;
     waitpid(child, &status, 0);

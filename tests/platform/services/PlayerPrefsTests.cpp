@@ -19,7 +19,8 @@ std::vector<std::string> setAsideFiles(const std::string& directory) {
     std::vector<std::string> found;
     for (auto& entry : std::filesystem::directory_iterator(directory)) {
         std::string name = entry.path().filename().string();
-        if (name.rfind(std::string(PlayerPrefs::storeFileName) + ".corrupt-", 0) == 0 && name.find("-wal") == std::string::npos)
+        if (name.rfind(std::string(PlayerPrefs::storeFileName) + ".corrupt-", 0) == 0 &&
+            name.find("-wal") == std::string::npos)
             found.push_back(entry.path().string());
     }
     return found;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/DataFile.h"
 #include "ServicesTestSupport.h"
 #include "TestContext.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/Files.h"
 #include "platform/services/RemoteSettings.h"
 

@@ -66,8 +66,8 @@ struct HttpReply {
     std::string reason = "OK";
     std::vector<std::string> headers;
     std::string body;
-    int delayMilliseconds = 0;   // before anything is sent
-    bool sendLength = true;      // false: the body ends when the connection closes
+    int delayMilliseconds = 0;  // before anything is sent
+    bool sendLength = true;     // false: the body ends when the connection closes
 };
 
 // One thread accepts on 127.0.0.1 (any free port) and each connection is
