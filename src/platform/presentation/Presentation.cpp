@@ -145,6 +145,7 @@ PresentationModule::PresentationModule(Engine& engine) : impl_(std::make_unique<
     if (!m.fontsReady) m.log(std::string("No text drawing: ") + TTF_GetError());
 
     if (!engine.headless() && m.videoReady) m.openWindow();
+    if (engine.headless()) m.painting = engine.options().paintHeadless;
     if (!m.renderer) {
         m.frame = SDL_CreateRGBSurfaceWithFormat(0, m.layout.pixelWidth(), m.layout.pixelHeight(), 32,
                                                  framePixelFormat);
