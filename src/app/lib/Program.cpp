@@ -150,7 +150,8 @@ namespace {
 // "WxH" in device pixels; a side from 100 to 4096.
 void parseSize(const std::string& text, ProgramOptions& options) {
     const size_t cross = text.find('x');
-    if (cross == std::string::npos) throw std::invalid_argument("--size expects WxH, such as 1080x2340, got '" + text + "'");
+    if (cross == std::string::npos)
+        throw std::invalid_argument("--size expects WxH, such as 1080x2340, got '" + text + "'");
     options.screenWidth = static_cast<int>(parseNumber("--size", text.substr(0, cross), 100, 4096));
     options.screenHeight = static_cast<int>(parseNumber("--size", text.substr(cross + 1), 100, 4096));
 }
@@ -159,8 +160,9 @@ void parseSize(const std::string& text, ProgramOptions& options) {
 std::string missingDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    std::string what = (x11 && *x11) || (wayland && *wayland) ? "the display named by DISPLAY/WAYLAND_DISPLAY cannot be opened"
-                                                               : "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    std::string what = (x11 && *x11) || (wayland && *wayland)
+                           ? "the display named by DISPLAY/WAYLAND_DISPLAY cannot be opened"
+                           : "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return what + "; to run without a window use --headless, e.g. tarnel --headless --frames 300 --screenshot shot.png";
 }
 }  // namespace

@@ -147,8 +147,8 @@ PresentationModule::PresentationModule(Engine& engine) : impl_(std::make_unique<
     if (!engine.headless() && m.videoReady) m.openWindow();
     if (engine.headless()) m.painting = engine.options().paintHeadless;
     if (!m.renderer) {
-        m.frame = SDL_CreateRGBSurfaceWithFormat(0, m.layout.pixelWidth(), m.layout.pixelHeight(), 32,
-                                                 framePixelFormat);
+        m.frame =
+            SDL_CreateRGBSurfaceWithFormat(0, m.layout.pixelWidth(), m.layout.pixelHeight(), 32, framePixelFormat);
         if (m.frame) m.renderer = SDL_CreateSoftwareRenderer(m.frame);
         if (!m.renderer) m.log(std::string("Cannot create the frame picture: ") + SDL_GetError());
     }
@@ -214,8 +214,8 @@ void PresentationModule::resizeScreen(int pixelWidth, int pixelHeight, ScreenIns
     m.layout.setSafeInsets(insets);
     if (!m.frame || (m.frame->w == m.layout.pixelWidth() && m.frame->h == m.layout.pixelHeight())) return;
     // Headless: a new picture of the new size, drawn by a new software renderer.
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, m.layout.pixelWidth(), m.layout.pixelHeight(), 32,
-                                                        framePixelFormat);
+    SDL_Surface* frame =
+        SDL_CreateRGBSurfaceWithFormat(0, m.layout.pixelWidth(), m.layout.pixelHeight(), 32, framePixelFormat);
     SDL_Renderer* renderer = frame ? SDL_CreateSoftwareRenderer(frame) : nullptr;
     if (!renderer) {
         if (frame) SDL_FreeSurface(frame);
@@ -233,8 +233,8 @@ void PresentationModule::resizeScreen(int pixelWidth, int pixelHeight, ScreenIns
 Vector2 PresentationModule::windowToScreen(Vector2 windowPoint, Vector2 windowUnits, const ScreenLayout& layout) {
     if (windowUnits.x <= 0 || windowUnits.y <= 0) return {};
     // A high-density window has more pixels than units.
-    return layout.fromDevice({windowPoint.x * layout.pixelWidth() / windowUnits.x,
-                              windowPoint.y * layout.pixelHeight() / windowUnits.y});
+    return layout.fromDevice(
+        {windowPoint.x * layout.pixelWidth() / windowUnits.x, windowPoint.y * layout.pixelHeight() / windowUnits.y});
 }
 
 bool PresentationModule::hasWindow() const { return impl_->drawsToWindow(); }

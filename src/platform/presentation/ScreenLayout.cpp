@@ -8,9 +8,7 @@ void ScreenLayout::resize(int pixelWidth, int pixelHeight, float bannerStrip) {
     bannerStrip_ = std::max(0.0f, bannerStrip);
 }
 
-float ScreenLayout::scale() const {
-    return std::min(pixelWidth_ / referenceWidth, pixelHeight_ / referenceHeight);
-}
+float ScreenLayout::scale() const { return std::min(pixelWidth_ / referenceWidth, pixelHeight_ / referenceHeight); }
 
 Rect ScreenLayout::safeArea() const {
     const float s = scale();

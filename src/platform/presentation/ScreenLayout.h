@@ -27,7 +27,9 @@ public:
     static constexpr float handheldLandscapeAspect = 1.9f;
 
     ScreenLayout() = default;
-    ScreenLayout(int pixelWidth, int pixelHeight, float bannerStrip = 0) { resize(pixelWidth, pixelHeight, bannerStrip); }
+    ScreenLayout(int pixelWidth, int pixelHeight, float bannerStrip = 0) {
+        resize(pixelWidth, pixelHeight, bannerStrip);
+    }
 
     // The device picture's size in pixels; sizes below one pixel count as one.
     void resize(int pixelWidth, int pixelHeight, float bannerStrip);

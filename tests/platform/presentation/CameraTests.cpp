@@ -35,7 +35,12 @@ TEST(Camera, WindowPointsReachTheWorldThroughThePlayArea) {
     const float small = 118.0f;
     const Case cases[] = {
         {"reference size, play centre", 720, 1280, {720, 1280}, {360, 1280 - 690}, 10, {2, 3, 0}},
-        {"reference size, top-left of the play", 720, 1280, {720, 1280}, {360 - 360 * 1180 / 1280.0f, 0}, 10,
+        {"reference size, top-left of the play",
+         720,
+         1280,
+         {720, 1280},
+         {360 - 360 * 1180 / 1280.0f, 0},
+         10,
          {2 - 360 / 128.0f, 3 + 5, 0}},
         {"reference size, on the banner strip", 720, 1280, {720, 1280}, {360, 1280}, 0, {2, 3 - 690 / small, -10}},
         // 1080 x 2400 is 720 x 1600 logical: the design at full size on the strip.
@@ -43,7 +48,12 @@ TEST(Camera, WindowPointsReachTheWorldThroughThePlayArea) {
         {"tall phone, sky above the play", 1080, 2400, {1080, 2400}, {540, 0}, 10, {2, 3 + 5 + 220 / 128.0f, 0}},
         {"tall phone, high-density window", 1080, 2400, {540, 1200}, {270, 0}, 10, {2, 3 + 5 + 220 / 128.0f, 0}},
         // 2400 x 1080 is 2844.4 x 1280 logical: the design centred across.
-        {"landscape, beside the play", 2400, 1080, {2400, 1080}, {0, 1080 - 690 * 0.84375f}, 10,
+        {"landscape, beside the play",
+         2400,
+         1080,
+         {2400, 1080},
+         {0, 1080 - 690 * 0.84375f},
+         10,
          {2 - 1422.2f / small, 3, 0}},
     };
     for (const Case& c : cases) {
