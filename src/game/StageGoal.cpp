@@ -6,10 +6,13 @@
 #include "game/GameManager.h"
 #include "game/PlayerController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/services/PlayerPrefs.h"
 
 namespace Tarnel {
+
+Event<int> StageGoal::starsChanged;
 
 StageGoal* StageGoal::Current() { return FindObjectOfType<StageGoal>(); }
 
@@ -30,12 +33,22 @@ int StageGoal::stage() const {
     return scene ? scene->buildIndex() - GameManager::stageBuildOffset : 0;
 }
 
+void StageGoal::Start() { starsChanged.invoke(0); }
+
+void StageGoal::NoteStar() {
+    if (arrived_ || collected_ >= maxStars) return;
+    ++collected_;
+    Debug::Log("Star collected: " + std::to_string(collected_) + " of " + std::to_string(maxStars));
+    starsChanged.invoke(collected_);
+}
+
 void StageGoal::Update() {
-    if (earned_) return;
+    if (arrived_) return;
     GameObject* character = GameObject::FindWithTag("Player");
     const PlayerController* player = character ? character->GetComponent<PlayerController>() : nullptr;
     if (!player || player->playerState != PlayerState::Finished) return;
-    earned_ = StarsFor(cuts(), solutionCuts);
+    arrived_ = true;
+    earned_ = collected_;
     RecordStars(stage(), earned_);
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/GameManager.h"
 #include "game/StageGoal.h"
+#include "game/StarCounter.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -74,11 +75,6 @@ void StageSelect::JoinStageFlow() {
     Tarnel::GameManager::progressed.add(&owner, RecordReached);
 }
 
-namespace {
-// An unlit star: its slot, dark and faint.
-constexpr Color unlitStar{0.25f, 0.2f, 0.15f, 0.35f};
-}  // namespace
-
 int StageSelect::TotalStars() {
     int total = 0;
     for (int stage = 1; stage <= StageCount(); ++stage) total += Tarnel::StageGoal::Stars(stage);
@@ -137,11 +133,8 @@ void StageSelectButton::Refresh() {
     // A locked tile is greyed under its lock.
     if (Image* image = gameObject().GetComponent<Image>())
         image->color = open ? Color::white() : Color{0.55f, 0.6f, 0.62f, 1.0f};
-    int won = Tarnel::StageGoal::Stars(stage);
-    for (size_t i = 0; i < stars.size(); ++i) {
-        Image* star = stars[i].get();
-        if (!star) continue;
-        star->gameObject().SetActive(open);
-        star->color = static_cast<int>(i) < won ? Color::white() : unlitStar;
-    }
+    for (const Ref<Image>& star : stars)
+        if (Image* shown = star.get()) shown->gameObject().SetActive(open);
+    Tarnel::StarCounter::Light(stars, Tarnel::StageGoal::Stars(stage), select ? select->litStar : nullptr,
+                               select ? select->unlitStar : nullptr);
 }

@@ -4,6 +4,7 @@
 // it does from PLAY. The furthest stage reached is our own key.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -13,6 +14,7 @@
 class GameObject;
 class AudioSource;
 class Image;
+class Sprite;
 class Text;
 
 class StageSelectButton;
@@ -27,6 +29,8 @@ public:
     Ref<GameObject> panel;
     Ref<Text> totalText;           // "12 / 90": stars won of all there are
     Ref<AudioSource> lockedSound;  // the answer to a tap on a locked stage
+    std::shared_ptr<Sprite> litStar;
+    std::shared_ptr<Sprite> unlitStar;  // an empty slot that reads on every tile
 
     void OnDisable() override;
 

@@ -18,7 +18,8 @@ enum class Body { None, Kinematic, Dynamic };
 
 class RopeLab {
 public:
-    explicit RopeLab(const std::string& scene = "rope/lab.json") {
+    explicit RopeLab(const std::string& scene = "rope/lab.json", EngineOptions options = TestContext::headlessOptions())
+        : context(std::move(options)) {
         context.engine->scenes().loadFileNow(TestContext::fixture(scene));
     }
 

@@ -148,7 +148,10 @@ TEST(StageSelect, OpenTilesShowTheirBestStarsAndThePanelTheTotal) {
         ASSERT_EQ(tile.stars.size(), 3u);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(tile.stars[i]->gameObject().activeSelf(), c.lit >= 0);
-            if (c.lit >= 0) EXPECT_EQ(tile.stars[i]->color == Color::white(), i < c.lit) << "star " << i;
+            if (c.lit < 0) continue;
+            // An unlit star is the empty slot that reads on every tile.
+            const StageSelect& select = *tile.select;
+            EXPECT_EQ(tile.stars[i]->sprite, i < c.lit ? select.litStar : select.unlitStar) << "star " << i;
         }
     }
     EXPECT_EQ(FindObjectOfType<StageSelect>()->totalText->text, "6 / 90");

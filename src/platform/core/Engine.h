@@ -97,6 +97,9 @@ struct EngineOptions {
     bool headless = false;
     std::string assetsDir;  // empty: the assets/ folder of the source tree
     std::string dataDir;    // empty: the per-user data folder
+    // Headless: false paints no frame until the presentation module is told
+    // to (setPainting); a run that reads few pictures skips the rest.
+    bool paintHeadless = true;
 };
 
 class Engine {

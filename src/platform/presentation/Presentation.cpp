@@ -133,6 +133,7 @@ PresentationModule::PresentationModule(Engine& engine) : impl_(std::make_unique<
     if (!m.fontsReady) m.log(std::string("No text drawing: ") + TTF_GetError());
 
     if (!engine.headless() && m.videoReady) m.openWindow();
+    if (engine.headless()) m.painting = engine.options().paintHeadless;
     if (!m.renderer) {
         m.frame = SDL_CreateRGBSurfaceWithFormat(0, Screen::width, Screen::height, 32, framePixelFormat);
         if (m.frame) m.renderer = SDL_CreateSoftwareRenderer(m.frame);
