@@ -17,7 +17,7 @@
 #include <time.h>
 
 #include "app/lib/Registration.h"
-#include "game/LevelsDATA.h"
+#include "game/Progress.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MainLoop.h"
@@ -267,7 +267,7 @@ void loadStartScene(Engine& engine, const ProgramOptions& options) {
         // splash makes the app-wide objects it keeps (and may wipe the
         // store) before the stage is stored and the loader runs.
         engine.scenes().loadFileNow(engine.scenes().buildList()[0], 0);
-        PlayerPrefs::SetInt(Tarnel::LevelsDATA::key, *options.stage);
+        engine.module<Tarnel::Progress>().setNext(*options.stage);
     }
     engine.scenes().loadFileNow(engine.scenes().buildList()[start], start);
 }
