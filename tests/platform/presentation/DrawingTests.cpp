@@ -207,13 +207,16 @@ TEST(Drawing, TurnedMirroredAndStretchedSpritesShowEachQuarterInPlace) {
     }
 }
 
-// With a window the same drawing goes straight into it, letterboxed; under
-// SDL's dummy video driver the window is real enough to check that.
+// With a window the same drawing goes straight into it, filling it; under
+// SDL's dummy video driver the window is real enough to check that. The
+// size fits the dummy desktop, so the window keeps it.
 TEST(Drawing, TheWindowShowsTheSamePictureAsAHeadlessRun) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     auto sample = [](bool headless) {
         EngineOptions options;
         options.headless = headless;
+        options.screenWidth = 360;
+        options.screenHeight = 640;
         TestContext context(options);
         loadPresentationFixture(context, "drawing.json");
         context.run(3);
@@ -228,7 +231,9 @@ TEST(Drawing, TheWindowShowsTheSamePictureAsAHeadlessRun) {
     std::vector<Color> headless = sample(true);
     std::vector<Color> windowed = sample(false);
     ASSERT_EQ(headless.size(), windowed.size());
-    for (size_t i = 0; i < headless.size(); ++i) EXPECT_EQ(headless[i], windowed[i]) << "sample " << i;
+    // The window's surface may keep no alpha, so a blended edge reads 1 there.
+    for (size_t i = 0; i < headless.size(); ++i)
+        EXPECT_TRUE(colourNear(headless[i], windowed[i], 0.01f)) << "sample " << i;
 }
 
 // A line's strip and the sprites keep the sorting order among them, and a
