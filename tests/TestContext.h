@@ -45,6 +45,14 @@ public:
     static EngineOptions headlessOptions() {
         EngineOptions options;
         options.headless = true;
+        // A test paints only the frames whose pixels it reads.
+        options.paintHeadless = false;
+        return options;
+    }
+    // For tests that read the pictures of most frames they run.
+    static EngineOptions paintingOptions() {
+        EngineOptions options = headlessOptions();
+        options.paintHeadless = true;
         return options;
     }
 

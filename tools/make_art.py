@@ -71,6 +71,21 @@ def sky(stops=DAY_SKY, sun=((1.8, 3.3), "#fff6c8", "#fff3b0"), stars=0):
     return {"pixelsPerUnit": 48, "bounds": [[-width / 2, -height / 2], [width / 2, height / 2]], "shapes": shapes}
 
 
+def sky_band(stops=DAY_SKY):
+    # The sky's gradient alone, one unit wide, and its top colour on far
+    # above: stretched across, it carries the sky to the edges of any screen.
+    height, bands, above = 10.4, 48, 30.0
+    shapes = []
+    step = height / bands
+    for i in range(bands):
+        y = -height / 2 + (i + 0.5) * step
+        colour = gradient(stops, (i + 0.5) / bands)
+        shapes.append({"type": "box", "center": [0, r3(y)], "size": [1, r3(step * 1.3)], "fill": hex_colour(colour)})
+    shapes.append({"type": "box", "center": [0, r3(height / 2 + above / 2)], "size": [1, above],
+                   "fill": hex_colour(gradient(stops, 1.0))})
+    return {"pixelsPerUnit": 16, "shapes": shapes}
+
+
 def cloud(puffs, seed):
     rng = random.Random(seed)
     shapes = []
@@ -292,6 +307,9 @@ def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets", "sprites")
     os.makedirs(folder, exist_ok=True)
     write(folder, "sky.json", sky())
+    write(folder, "sky_band.json", sky_band())
+    write(folder, "sky_band_dusk.json", sky_band(DUSK_SKY))
+    write(folder, "sky_band_night.json", sky_band(NIGHT_SKY))
     write(folder, "cloud_big.json", cloud([(-0.45, 0, 0.3), (0, 0.15, 0.42), (0.45, 0.02, 0.32), (0.2, -0.08, 0.28), (-0.2, -0.1, 0.26)], 1))
     write(folder, "cloud_small.json", cloud([(-0.25, 0, 0.2), (0.05, 0.1, 0.27), (0.32, 0, 0.19)], 2))
     write(folder, "hills_far.json", hills([("#a9d7a0", "#86bf7e", [(-2.2, 0.2, 2.2, 1.3), (1.6, 0.0, 2.6, 1.1)])], 3))

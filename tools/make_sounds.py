@@ -3,8 +3,8 @@
 
     tools/make_sounds.py [OUTPUT_DIR]      (default: assets/sounds)
 
-Writes win.wav, lose.wav, cut.wav, hit.wav and click.wav. Standard library
-only; the noise is seeded, so the files come out the same on every run.
+Writes win.wav, lose.wav, cut.wav, hit.wav, click.wav, locked.wav and
+star.wav. Standard library only; the noise is seeded, so the files come out the same on every run.
 Peaks stay well below full scale: cuts overlap (one per link the blade
 touches) and everything mixes over the music, and the sum must not clip.
 """
@@ -167,6 +167,14 @@ def locked():
     return normalise(fade_edges(mix(knock(220.0), delayed(0.11, knock(185.0)))), 0.35)
 
 
+def star():
+    # A bright two-note sparkle climbing a fifth, with a quiet shimmer on top.
+    a = bell(1318.5, 0.25, decay=12.0, brightness=0.3)
+    b = delayed(0.06, bell(1975.5, 0.35, decay=9.0, brightness=0.25))
+    shimmer = delayed(0.1, shape(noise_sweep(0.2, 9000.0, 5000.0, seed=21), envelope(int(0.2 * RATE), 0.01, 20.0)))
+    return normalise(fade_edges(mix(a, b, [s * 0.08 for s in shimmer]), fade_out=0.04), 0.35)
+
+
 def write_wav(path, samples):
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
@@ -179,7 +187,8 @@ def write_wav(path, samples):
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets", "sounds")
     os.makedirs(folder, exist_ok=True)
-    for name, make in (("win", win), ("lose", lose), ("cut", cut), ("hit", hit), ("click", click), ("locked", locked)):
+    for name, make in (("win", win), ("lose", lose), ("cut", cut), ("hit", hit), ("click", click), ("locked", locked),
+                       ("star", star)):
         path = os.path.join(folder, name + ".wav")
         samples = make()
         write_wav(path, samples)

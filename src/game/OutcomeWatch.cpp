@@ -84,7 +84,8 @@ float OutcomeWatch::doorDistance() const {
 bool OutcomeWatch::offScreen() const {
     Camera* camera = Camera::main();
     if (!camera) return false;
-    Rect view = camera->viewRect();
+    // The stage's design, not the screen: a taller screen changes no outcome.
+    Rect view = camera->playRect();
     Vector2 at = transform().position().xy();
     return at.x < view.xMin() - offScreenMargin || at.x > view.xMax() + offScreenMargin ||
            at.y < view.yMin() - offScreenMargin || at.y > view.yMax() + offScreenMargin;

@@ -59,10 +59,12 @@ void registerGameComponents(ComponentRegistry& registry) {
         .field("loseSound", &SoundManager::loseSound)
         .field("cutSound", &SoundManager::cutSound)
         .field("hitSound", &SoundManager::hitSound)
+        .field("starSound", &SoundManager::starSound)
         .operation("Win", &SoundManager::Win)
         .operation("Lose", &SoundManager::Lose)
         .operation("Cut", &SoundManager::Cut)
-        .operation("Hit", &SoundManager::Hit);
+        .operation("Hit", &SoundManager::Hit)
+        .operation("Star", &SoundManager::Star);
     registry.add<PlayOnHit>("PlayOnHit");
 
     registry.add<SplashScreen>("SplashScreen")

@@ -7,10 +7,15 @@
 #include "game/PlayerController.h"
 #include "game/RegisterGame.h"
 #include "game/StageGoal.h"
+#include "game/StarCounter.h"
+#include "game/StarPickup.h"
 #include "game/WinPanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
 #include "platform/presentation/Image.h"
+#include "platform/presentation/ParticleSystem.h"
+#include "platform/presentation/Sprite.h"
+#include "platform/presentation/SpriteRenderer.h"
 #include "platform/presentation/Text.h"
 
 using namespace Tarnel;
@@ -19,6 +24,8 @@ void registerLookComponents(ComponentRegistry& registry) {
     registry.add<WinPanel>("WinPanel")
         .field("stageText", &WinPanel::stageText)
         .field("stars", &WinPanel::stars)
+        .field("litSprite", &WinPanel::litSprite)
+        .field("unlitSprite", &WinPanel::unlitSprite)
         .field("popFrom", &WinPanel::popFrom)
         .field("popSeconds", &WinPanel::popSeconds)
         .operation("Home", &WinPanel::Home);
@@ -31,7 +38,22 @@ void registerLookComponents(ComponentRegistry& registry) {
         .field("pulsePeriod", &IdleHint::pulsePeriod);
     registry.add<StageGoal>("StageGoal")
         .field("solutionCuts", &StageGoal::solutionCuts)
-        .field("solution", &StageGoal::solution);
+        .field("solution", &StageGoal::solution)
+        .shows("stars", &StageGoal::collected);
+    registry.add<StarPickup>("StarPickup")
+        .field("drawing", &StarPickup::drawing)
+        .field("burst", &StarPickup::burst)
+        .field("vanishSeconds", &StarPickup::vanishSeconds)
+        .field("leaveSeconds", &StarPickup::leaveSeconds)
+        .field("bobHeight", &StarPickup::bobHeight)
+        .field("bobPeriod", &StarPickup::bobPeriod)
+        .shows("collected", &StarPickup::collected)
+        .operation("Leave", &StarPickup::Leave);
+    registry.add<StarCounter>("StarCounter")
+        .field("stars", &StarCounter::stars)
+        .field("litSprite", &StarCounter::litSprite)
+        .field("unlitSprite", &StarCounter::unlitSprite)
+        .shows("shown", &StarCounter::shown);
     registry.add<OutcomeWatch>("OutcomeWatch")
         .field("stuckSeconds", &OutcomeWatch::stuckSeconds)
         .field("progressStep", &OutcomeWatch::progressStep)

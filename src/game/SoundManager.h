@@ -1,4 +1,4 @@
-// The four short effects of the game, played as overlapping one-shots on one
+// The short effects of the game, played as overlapping one-shots on one
 // source. Callers go through `Instance`, e.g. `SoundManager::Instance->Cut()`.
 //
 // A swipe touches links over a few frames. The audio system already joins
@@ -28,12 +28,14 @@ public:
     AudioClip loseSound;
     AudioClip cutSound;
     AudioClip hitSound;
+    AudioClip starSound;
     static constexpr float crowdSeconds = 0.05f;
 
     void Win();
     void Lose();
     void Cut();
     void Hit();
+    void Star();
 
     void Awake() override;
 

@@ -1,9 +1,10 @@
-// A stage's checked solution, as the stage knows it: how many ropes it cuts
-// (`solutionCuts`, what three stars ask for) and its input script
-// (`solution`, an assets path, which the hint draws from). When the
-// character arrives it scores the cuts made: three stars for no more than
-// the solution's, two for one more, one otherwise; the best is kept per
-// stage in the store under "Stars<stage>". Ropes report each cut here.
+// A stage's goal, as the stage knows it: its checked solution (`solution`,
+// an assets path, which the hint draws from, and `solutionCuts`, how many
+// ropes it cuts) and the cuts made and stars collected in this play. It
+// registers itself with the progress as the stage on screen; when the
+// stage is won the stars collected are the stars won. A loss keeps
+// nothing: the reloaded stage starts with none. Ropes report each cut
+// here, stars each collection.
 #pragma once
 
 #include <string>
@@ -17,29 +18,33 @@ public:
     int solutionCuts = 1;
     std::string solution;
 
-    static int StarsFor(int cuts, int par) { return cuts <= par ? 3 : cuts == par + 1 ? 2 : 1; }
+    static constexpr int maxStars = 3;
+
     // The goal of the stage on screen, or null.
     static StageGoal* Current();
 
-    void Update() override;
-
-    // The best stars (0 to 3) won on a stage.
-    static int Stars(int stage);
-    // Keeps the better of the stored stars and these.
-    static void RecordStars(int stage, int stars);
-    static constexpr int maxStars = 3;
+    void Awake() override;
+    void OnDestroy() override;
 
     // Ropes cut in this stage so far.
     int cuts() const { return cuts_; }
     void NoteCut() { ++cuts_; }
-    // Stars won in this play, 0 until the character arrives.
+    // A star touched; ignored once the stage is won.
+    void NoteStar();
+    int collected() const { return collected_; }
+    // The stage is won: the stars collected are kept from now on.
+    int Arrive();
+    // Stars won in this play, 0 until it is won.
     int earned() const { return earned_; }
+    bool arrived() const { return arrived_; }
     // The stage's number, from the scene's place in the build list.
     int stage() const;
 
 private:
     int cuts_ = 0;
+    int collected_ = 0;
     int earned_ = 0;
+    bool arrived_ = false;
 };
 
 }  // namespace Tarnel

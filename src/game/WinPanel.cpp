@@ -6,10 +6,10 @@
 
 #include "game/GameManager.h"
 #include "game/StageGoal.h"
+#include "game/StarCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/presentation/Image.h"
 #include "platform/presentation/Text.h"
 
 namespace Tarnel {
@@ -22,12 +22,8 @@ void WinPanel::OnEnable() {
     if (stageText && active)
         stageText->text = "STAGE " + std::to_string(active->buildIndex() - GameManager::stageBuildOffset);
     const StageGoal* goal = StageGoal::Current();
-    shownStars_ = goal && goal->earned() ? goal->earned() : static_cast<int>(stars.size());
-    for (size_t i = 0; i < stars.size(); ++i) {
-        // An unlit star stays as its dark slot.
-        if (Image* star = stars[i].get())
-            star->color = static_cast<int>(i) < shownStars_ ? Color::white() : Color{0.25f, 0.2f, 0.15f, 0.35f};
-    }
+    shownStars_ = goal ? goal->collected() : static_cast<int>(stars.size());
+    StarCounter::Light(stars, shownStars_, litSprite, unlitSprite);
 }
 
 void WinPanel::Home() { Engine::current().scenes().LoadScene("Main Menu"); }

@@ -18,6 +18,8 @@ void registerShellComponents(ComponentRegistry& registry) {
         .field("panel", &StageSelect::panel)
         .field("totalText", &StageSelect::totalText)
         .field("lockedSound", &StageSelect::lockedSound)
+        .field("litStar", &StageSelect::litStar)
+        .field("unlitStar", &StageSelect::unlitStar)
         .operation("Open", &StageSelect::Open)
         .operation("Close", &StageSelect::Close)
         .shows("isOpen", &StageSelect::isOpen);

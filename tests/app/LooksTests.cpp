@@ -11,6 +11,7 @@
 #include "game/IdleHint.h"
 #include "game/OutcomeWatch.h"
 #include "game/PlayerController.h"
+#include "game/StageGoal.h"
 #include "game/WinPanel.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/ScriptedInput.h"
@@ -185,32 +186,29 @@ TEST(WinPanel, AfterStageOneItNamesItAndItsReplayAndHomeControlsWork) {
     }
 }
 
-TEST(WinPanel, LightsTheStarsThisPlayWon) {
-    struct Case {
-        const char* script;
-        int lit;
-    };
-    const Case cases[] = {
-        {R"({"events": [{"t": 1.0, "swipe": [[-1.6, 2.2], [-0.2, 2.2]], "duration": 0.15}]})", 3},
-        {R"({"events": [{"t": 1.0, "swipe": [[-1.6, 2.2], [-0.2, 2.2]], "duration": 0.15},
-                        {"t": 1.6, "swipe": [[-1.6, 3.0], [-0.2, 3.0]], "duration": 0.15}]})",
-         2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lit);
+TEST(WinPanel, LightsAsManyStarsAsThisPlayCollected) {
+    for (int collected : {0, 2, 3}) {
+        SCOPED_TRACE(collected);
         TestContext context;
         std::string path = context.engine->options().dataDir + "/play.json";
-        std::ofstream(path) << c.script;
+        std::ofstream(path) << R"({"events": [{"t": 1.0, "swipe": [[-1.6, 2.2], [-0.2, 2.2]], "duration": 0.15}]})";
         ScriptedInput::load(path).attach(*context.engine, false);
         GameTest::launchToLoader(context);
+        ASSERT_TRUE(GameTest::runUntil(
+            context, [&] { return FindObjectOfType<Tarnel::StageGoal>() != nullptr; }, 300));
+        // Whatever stars the stage places, this play has the count asked for.
+        Tarnel::StageGoal& goal = *FindObjectOfType<Tarnel::StageGoal>();
+        while (goal.collected() < collected) goal.NoteStar();
         ASSERT_TRUE(GameTest::runUntil(
             context,
             [&] { return Tarnel::GameManager::Instance && Tarnel::GameManager::Instance->winScreen->activeSelf(); },
             900));
         const Tarnel::WinPanel& panel = *FindObjectOfType<Tarnel::WinPanel>();
-        EXPECT_EQ(panel.shownStars(), c.lit);
+        EXPECT_EQ(panel.shownStars(), goal.collected());
         ASSERT_EQ(panel.stars.size(), 3u);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(panel.stars[i]->color == Color::white(), i < c.lit) << "star " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(panel.stars[i]->sprite, i < goal.collected() ? panel.litSprite : panel.unlitSprite)
+                << "star " << i;
     }
 }
 

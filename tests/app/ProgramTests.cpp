@@ -340,6 +340,7 @@ TEST_F(ProgramRun, ScreenshotMatchesARunThatPaintsEveryFrame) {
 
     TestContext context;
     PresentationModule& presentation = PresentationModule::of(*context.engine);
+    presentation.setPainting(true);
     context.engine->scenes().loadFileNow(scene);
     context.run(frames);
     ASSERT_TRUE(presentation.writeScreenshot(file("every_frame.png")));

@@ -122,6 +122,8 @@ TEST(UnlockPath, ALockedOutfitIsUnlockedByAVideoAndWornInStageOne) {
         for (const auto& component : object.at("components")) drawings += component == "SpriteRenderer";
     }
     EXPECT_EQ(drawings, 2) << "the body and the crown";
+    PresentationModule::of(*context.engine).setPainting(true);
+    context.run(1);
     ASSERT_TRUE(PresentationModule::of(*context.engine).writeScreenshot(data.file("stage1.png")));
     auto picture = decodeImageFile(data.file("stage1.png"));
     ASSERT_TRUE(picture);

@@ -24,7 +24,8 @@ enum class Body { None, Kinematic, Dynamic };
 // that adds to it), and helpers to place anchors and the character in code.
 class GameLab {
 public:
-    explicit GameLab(const std::string& scene = "game/lab.json") {
+    explicit GameLab(const std::string& scene = "game/lab.json", EngineOptions options = TestContext::headlessOptions())
+        : context(std::move(options)) {
         context.engine->scenes().loadFileNow(TestContext::fixture(scene));
     }
 

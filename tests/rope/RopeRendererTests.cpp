@@ -18,7 +18,7 @@ namespace {
 LineRenderer& lineOf(const Rope& rope) { return *rope.Renderer()->lineRenderer; }
 
 TEST(RopeRenderer, DrawsTheSmoothedLineFromAnchorAToAnchorB) {
-    RopeLab lab;
+    RopeLab lab{"rope/lab.json", TestContext::paintingOptions()};  // the line is made in painted frames
     Tarnel::RopeManager::Instance->dencity = 0.25f;
     GameObject& pin = lab.anchor("Pin", {-1, 3, 0}, "Node", Body::None);
     GameObject& weight = lab.anchor("Weight", {1, 0, 0});
@@ -48,7 +48,7 @@ TEST(RopeRenderer, DrawsTheSmoothedLineFromAnchorAToAnchorB) {
 }
 
 TEST(RopeRenderer, SkipsEntriesThatAreGoneAndDrawsNothingForAnEmptyList) {
-    RopeLab lab;
+    RopeLab lab{"rope/lab.json", TestContext::paintingOptions()};  // the line is made in painted frames
     GameObject& pin = lab.anchor("Pin", {0, 3, 0}, "Node", Body::None);
     GameObject& weight = lab.anchor("Weight", {0, 0, 0});
     Rope& rope = lab.rope(pin, weight);
@@ -126,7 +126,7 @@ TEST(RopeRenderer, AFadeFromFullOpacityRemovesTheRopeOnItsFortyNinthFrame) {
 namespace {
 
 TEST(RopeRenderer, ThePatternFollowsTheLineMarksCutEndsAndFadesWithIt) {
-    RopeLab lab;
+    RopeLab lab{"rope/lab.json", TestContext::paintingOptions()};  // the line is made in painted frames
     Tarnel::RopeManager::Instance->dencity = 0.25f;
     GameObject& pin = lab.anchor("Pin", {0, 3, 0}, "Node", Body::None);
     GameObject& weight = lab.anchor("Weight", {0, 0, 0}, "Solid");

@@ -16,7 +16,8 @@
 // The game's lab with the rope builder (rope/lab.json).
 class RopeLab : public GameLab {
 public:
-    explicit RopeLab(const std::string& scene = "rope/lab.json") : GameLab(scene) {}
+    explicit RopeLab(const std::string& scene = "rope/lab.json", EngineOptions options = TestContext::headlessOptions())
+        : GameLab(scene, std::move(options)) {}
 
     Tarnel::Rope& rope(GameObject& a, GameObject& b, const std::string& name = "Rope 1") {
         Tarnel::Rope& made = GameObject::Create(name).AddComponent<Tarnel::Rope>();

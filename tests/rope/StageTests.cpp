@@ -54,7 +54,6 @@ float lastEventTime(const std::string& solution) {
 
 struct Played {
     int storedLevel = 0;
-    int stars = 0;     // stored for the stage played
     int furthest = 0;  // the stage select's furthest stage reached
     std::string log;
     int status = -1;
@@ -70,7 +69,6 @@ void readProgress(Played& run) {
         TestContext reader(options);
         run.storedLevel = PlayerPrefs::GetInt("LastLevel", 0);
         run.furthest = PlayerPrefs::GetInt("FurthestLevel", 0);
-        run.stars = PlayerPrefs::GetInt("Stars" + std::to_string(run.stage), 0);
     }
     fs::remove_all(run.dataDir);
 }
@@ -122,7 +120,6 @@ TEST_P(Stage, IsWonWithItsSolutionAndNotWithoutInput) {
     EXPECT_EQ(solved.storedLevel, stage + 1) << scene << " was not won with " << solution;
     int last = static_cast<int>(stageScenes().size());
     EXPECT_EQ(solved.furthest, std::min(stage + 1, last)) << "a win opens the next stage in the stage select";
-    EXPECT_EQ(solved.stars, 3) << "the checked solution cuts no more ropes than the stage asks for three stars";
 
     EXPECT_EQ(idle.status, 0);
     EXPECT_EQ(idle.storedLevel, stage) << scene << " was won without input";
@@ -251,40 +248,6 @@ TEST(Stages, ACutPieceFoldsOverInsteadOfStandingOnItsCrate) {
     ASSERT_GT(links, 4) << "the piece on the crate is still there";
     EXPECT_LT(crateTop, -2.5f) << "the crate has come down into the pit";
     EXPECT_LT(highest, crateTop + 0.5f) << "the piece stands upright on the crate";
-}
-
-// Stage 1 won with more cuts than its one: fewer stars, kept per stage in
-// the store across runs of the game, the best of them only.
-TEST(Stages, StarsFollowTheCutsAndTheBestIsKeptAcrossRuns) {
-    struct Case {
-        int extraCuts;  // of the hanging piece after the one cut that frees him
-        int stored;
-    };
-    const Case cases[] = {{2, 1}, {1, 2}, {0, 3}, {2, 3}};
-    fs::path dir = fs::temp_directory_path() / ("tarnel_stars_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.extraCuts) + " extra cuts");
-        std::ofstream script(dir / "play.json");
-        script
-            << R"({"coordinates": "world", "events": [{"t": 1.0, "swipe": [[-1.6, 2.2], [-0.2, 2.2]], "duration": 0.15})";
-        for (int i = 0; i < c.extraCuts; ++i)
-            script << R"(, {"t": )" << 1.6 + 0.6 * i << R"(, "swipe": [[-1.6, )" << 3.0 + 0.3 * i << R"(], [-0.2, )"
-                   << 3.0 + 0.3 * i << R"(]], "duration": 0.15})";
-        script << "]}";
-        script.close();
-        std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + TARNEL_BINARY +
-                              "' --headless --stage 1 --frames 400 --data-dir '" + dir.string() + "' --input '" +
-                              (dir / "play.json").string() + "' > /dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        EngineOptions options = TestContext::headlessOptions();
-        options.dataDir = dir.string();
-        TestContext reader(options);
-        EXPECT_EQ(PlayerPrefs::GetInt("LastLevel", 0), 2) << "every one of these plays wins";
-        EXPECT_EQ(PlayerPrefs::GetInt("Stars1", 0), c.stored);
-    }
-    fs::remove_all(dir);
 }
 
 // The stage count the flow wraps at is the build list's.

@@ -17,7 +17,7 @@
 #include <time.h>
 
 #include "app/lib/Registration.h"
-#include "game/LevelsDATA.h"
+#include "game/Progress.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MainLoop.h"
@@ -146,11 +146,33 @@ int startFailure(Engine* engine, const std::string& message) {
 }
 }  // namespace
 
+namespace {
+// "WxH" in device pixels; a side from 100 to 4096.
+void parseSize(const std::string& text, ProgramOptions& options) {
+    const size_t cross = text.find('x');
+    if (cross == std::string::npos)
+        throw std::invalid_argument("--size expects WxH, such as 1080x2340, got '" + text + "'");
+    options.screenWidth = static_cast<int>(parseNumber("--size", text.substr(0, cross), 100, 4096));
+    options.screenHeight = static_cast<int>(parseNumber("--size", text.substr(cross + 1), 100, 4096));
+}
+
+// What a window run says when there is nothing to open a window on.
+std::string missingDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string what = (x11 && *x11) || (wayland && *wayland)
+                           ? "the display named by DISPLAY/WAYLAND_DISPLAY cannot be opened"
+                           : "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return what + "; to run without a window use --headless, e.g. tarnel --headless --frames 300 --screenshot shot.png";
+}
+}  // namespace
+
 std::string usage() {
     return "usage: tarnel [--headless] [--scene FILE | --stage N] [--frames N] [--input FILE]\n"
            "              [--screenshot FILE] [--log FILE] [--dump FILE] [--data-dir DIR] [--assets DIR]\n"
-           "              [--ad-fill] [--frame-times FILE] [--version]\n"
+           "              [--ad-fill] [--frame-times FILE] [--size WxH] [--version]\n"
            "Headless runs get no ads (every request fails to load) unless --ad-fill is given.\n"
+           "--size sets the screen in pixels (default 720x1280): the picture headless, the window's first shape.\n"
            "--frame-times writes a line a frame: number, microseconds, active build index, CPU microseconds\n"
            "a headless run then draws every frame.\n";
 }
@@ -177,6 +199,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
         else if (option == "--assets") options.assetsDir = value();
         else if (option == "--ad-fill") options.adFill = true;
         else if (option == "--frame-times") options.frameTimes = value();
+        else if (option == "--size") parseSize(value(), options);
         else if (option == "--help" || option == "-h") options.help = true;
         else if (option == "--version") options.version = true;
         else throw std::invalid_argument("unknown option '" + option + "'");
@@ -193,9 +216,12 @@ std::unique_ptr<Engine> makeEngine(const ProgramOptions& options, TemporaryDataD
     engineOptions.headless = options.headless;
     engineOptions.assetsDir = options.assetsDir;
     engineOptions.dataDir = options.dataDir;
+    engineOptions.screenWidth = options.screenWidth;
+    engineOptions.screenHeight = options.screenHeight;
     if (options.headless && engineOptions.dataDir.empty()) engineOptions.dataDir = temporaryData.make();
     auto engine = std::make_unique<Engine>(engineOptions);
-    engine->module<PresentationModule>();
+    if (!engine->module<PresentationModule>().hasWindow() && !options.headless)
+        throw std::runtime_error(missingDisplay());
     // Now rather than at the first sound, which would stall its frame.
     if (!options.headless) engine->module<AudioSystem>().openDevice();
     return engine;
@@ -241,7 +267,7 @@ void loadStartScene(Engine& engine, const ProgramOptions& options) {
         // splash makes the app-wide objects it keeps (and may wipe the
         // store) before the stage is stored and the loader runs.
         engine.scenes().loadFileNow(engine.scenes().buildList()[0], 0);
-        PlayerPrefs::SetInt(Tarnel::LevelsDATA::key, *options.stage);
+        engine.module<Tarnel::Progress>().setNext(*options.stage);
     }
     engine.scenes().loadFileNow(engine.scenes().buildList()[start], start);
 }

@@ -20,6 +20,8 @@ struct ProgramOptions {
     std::string assetsDir;
     std::string frameTimes;  // per-frame tick times; every frame is then drawn
     bool adFill = false;     // headless: let the ad stand-ins fill their requests
+    int screenWidth = 720;   // --size WxH: the screen in device pixels
+    int screenHeight = 1280;
     bool help = false;
     bool version = false;
 };

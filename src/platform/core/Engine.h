@@ -95,8 +95,15 @@ private:
 
 struct EngineOptions {
     bool headless = false;
+    // The screen in device pixels: the picture of a headless run, the first
+    // size of a window (which may then be resized).
+    int screenWidth = 720;
+    int screenHeight = 1280;
     std::string assetsDir;  // empty: the assets/ folder of the source tree
     std::string dataDir;    // empty: the per-user data folder
+    // Headless: false paints no frame until the presentation module is told
+    // to (setPainting); a run that reads few pictures skips the rest.
+    bool paintHeadless = true;
 };
 
 class Engine {

@@ -3,8 +3,8 @@
 #pragma once
 
 namespace Screen {
-// Portrait logical pixels: the window letterboxes this picture, canvases
-// scale from it, full-screen ads cover it.
+// The reference picture a stage and a canvas are designed in, portrait; a
+// screen of another shape shows it whole and more around it (ScreenLayout).
 inline constexpr int width = 720;
 inline constexpr int height = 1280;
 }  // namespace Screen

@@ -1,5 +1,7 @@
 #include "platform/presentation/Camera.h"
 
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/presentation/Presentation.h"
@@ -10,28 +12,45 @@ Camera* Camera::main() {
     return module ? module->mainCamera() : nullptr;
 }
 
-float Camera::aspect() const { return static_cast<float>(Screen::width) / Screen::height; }
-int Camera::pixelWidth() const { return Screen::width; }
-int Camera::pixelHeight() const { return Screen::height; }
+namespace {
+ScreenLayout screenOf() {
+    auto* module = Engine::exists() ? Engine::current().findModule<PresentationModule>() : nullptr;
+    return module ? module->screen() : ScreenLayout{};
+}
+}  // namespace
+
+float Camera::aspect() const {
+    ScreenLayout screen = screenOf();
+    return screen.width() / screen.height();
+}
+int Camera::pixelWidth() const { return static_cast<int>(std::lround(screenOf().width())); }
+int Camera::pixelHeight() const { return static_cast<int>(std::lround(screenOf().height())); }
 
 float Camera::pixelsPerUnit() const {
     // A zero or negative size would flip or collapse the picture.
     float size = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
-    return Screen::height / (2.0f * size);
+    return screenOf().playArea().height / (2.0f * size);
 }
 
 Rect Camera::viewRect() const {
+    const ScreenLayout screen = screenOf();
+    Vector3 low = ScreenToWorldPoint({0, 0, 0}), high = ScreenToWorldPoint({screen.width(), screen.height(), 0});
+    return Rect::MinMaxRect(low.x, low.y, high.x, high.y);
+}
+
+Rect Camera::playRect() const {
     Vector3 centre = transform().position();
-    float halfHeight = Screen::height * 0.5f / pixelsPerUnit();
-    float halfWidth = Screen::width * 0.5f / pixelsPerUnit();
-    return Rect::MinMaxRect(centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight);
+    float size = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
+    float halfWidth = size * ScreenLayout::referenceWidth / ScreenLayout::referenceHeight;
+    return Rect::MinMaxRect(centre.x - halfWidth, centre.y - size, centre.x + halfWidth, centre.y + size);
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const {
     Vector3 centre = transform().position();
+    Vector2 middle = screenOf().playArea().center();
     float ppu = pixelsPerUnit();
-    return {centre.x + (screenPoint.x - Screen::width * 0.5f) / ppu,
-            centre.y + (screenPoint.y - Screen::height * 0.5f) / ppu, centre.z + screenPoint.z};
+    return {centre.x + (screenPoint.x - middle.x) / ppu, centre.y + (screenPoint.y - middle.y) / ppu,
+            centre.z + screenPoint.z};
 }
 
 Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
@@ -40,9 +59,10 @@ Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
 
 Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
     Vector3 centre = transform().position();
+    Vector2 middle = screenOf().playArea().center();
     float ppu = pixelsPerUnit();
-    return {Screen::width * 0.5f + (worldPoint.x - centre.x) * ppu,
-            Screen::height * 0.5f + (worldPoint.y - centre.y) * ppu, worldPoint.z - centre.z};
+    return {middle.x + (worldPoint.x - centre.x) * ppu, middle.y + (worldPoint.y - centre.y) * ppu,
+            worldPoint.z - centre.z};
 }
 
 Vector2 Camera::WorldToScreenPoint(Vector2 worldPoint) const {

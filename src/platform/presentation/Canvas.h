@@ -1,5 +1,7 @@
-// A screen-space canvas: the root of a widget tree, laid out in units of the
-// 720 x 1280 reference picture and scaled to the screen. Canvases draw
+// A screen-space canvas: the root of a widget tree over the screen's safe
+// area, in logical pixels (ScreenLayout: the 720 x 1280 reference just fits
+// the screen), so widgets anchored to an edge stay at that edge on a screen
+// of any shape and those anchored to the centre stay centred. Canvases draw
 // after the world, in ascending `sortingOrder`; inside a canvas, widgets
 // draw in hierarchy order (later children on top).
 #pragma once
@@ -14,11 +16,17 @@ public:
     static constexpr Vector2 referenceResolution{float(Screen::width), float(Screen::height)};
 
     int sortingOrder = 0;
+    // Lays the canvas over the play area instead, in pixels of the stage's
+    // 720 x 1280 design, so its widgets keep their place beside the play
+    // (a stage's tip) on a screen of any shape.
+    bool fitPlayArea = false;
 
     // Screen pixels per canvas unit.
     float scaleFactor() const;
-    // The canvas's own rectangle in screen pixels (the whole picture).
+    // The canvas's own rectangle in screen pixels (the safe area).
     Rect pixelRect() const;
+    // Its size in canvas units.
+    Vector2 size() const;
 
 protected:
     void onActivation(bool activeInHierarchy) override;

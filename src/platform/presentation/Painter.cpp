@@ -166,18 +166,21 @@ void PainterResources::dropUnusedTextures() {
 }
 
 Painter::Painter(SDL_Renderer* renderer, PainterResources& resources, int width, int height)
-    : renderer_(renderer), resources_(resources), width_(width), height_(height) {}
+    : renderer_(renderer),
+      resources_(resources),
+      width_(width),
+      height_(height),
+      anchor_{width * 0.5f, height * 0.5f} {}
 
-void Painter::setView(Vector2 center, float pixelsPerUnit) {
+void Painter::setView(Vector2 center, float pixelsPerUnit, Vector2 screenPoint) {
     center_ = center;
     pixelsPerUnit_ = pixelsPerUnit > 0 ? pixelsPerUnit : 1.0f;
+    anchor_ = screenToTarget(screenPoint);
 }
 
 Rect Painter::worldView() const {
-    float halfWidth = width_ * 0.5f / pixelsPerUnit_;
-    float halfHeight = height_ * 0.5f / pixelsPerUnit_;
-    return Rect::MinMaxRect(center_.x - halfWidth, center_.y - halfHeight, center_.x + halfWidth,
-                            center_.y + halfHeight);
+    return Rect::MinMaxRect(center_.x - anchor_.x / pixelsPerUnit_, center_.y - (height_ - anchor_.y) / pixelsPerUnit_,
+                            center_.x + (width_ - anchor_.x) / pixelsPerUnit_, center_.y + anchor_.y / pixelsPerUnit_);
 }
 
 SDL_Color Painter::toSdl(Color color) {
@@ -340,23 +343,27 @@ void Painter::drawText(const std::string& text, const Rect& rect, int fontSize, 
     int horizontal = index % 3;
     int vertical = index / 3;  // 0 upper, 1 middle, 2 lower
     const std::string& path = font ? font->path() : Font::defaultFont()->path();
-    const auto& rendered = resources_.text(path, fontSize, text, static_cast<int>(std::floor(rect.width)), horizontal);
+    // Rendered at the device's pixel size and drawn back at the logical one.
+    const float device = deviceScale_;
+    const auto& rendered = resources_.text(path, static_cast<int>(std::lround(fontSize * device)), text,
+                                           static_cast<int>(std::floor(rect.width * device)), horizontal);
     if (!rendered.texture) return;
+    const float width = rendered.width / device, height = rendered.height / device;
     float x = rect.x;
-    if (horizontal == 1) x = rect.x + (rect.width - rendered.width) * 0.5f;
-    if (horizontal == 2) x = rect.xMax() - rendered.width;
+    if (horizontal == 1) x = rect.x + (rect.width - width) * 0.5f;
+    if (horizontal == 2) x = rect.xMax() - width;
     float top = rect.yMax();
-    if (vertical == 1) top = rect.yMax() - (rect.height - rendered.height) * 0.5f;
-    if (vertical == 2) top = rect.y + rendered.height;
+    if (vertical == 1) top = rect.yMax() - (rect.height - height) * 0.5f;
+    if (vertical == 2) top = rect.y + height;
     const Vector2 topLeft = screenToTarget({x, top});
     if (!drawable(topLeft)) return;
-    // On whole pixels, so the letters are copied texel for texel.
-    const SDL_Rect target{static_cast<int>(std::round(topLeft.x)), static_cast<int>(std::round(topLeft.y)),
-                          rendered.width, rendered.height};
+    // On whole device pixels, so the letters are copied texel for texel.
+    const SDL_FRect target{std::round(topLeft.x * device) / device, std::round(topLeft.y * device) / device, width,
+                           height};
     const SDL_Color c = toSdl(color);
     SDL_SetTextureColorMod(rendered.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(rendered.texture, c.a);
-    SDL_RenderCopy(renderer_, rendered.texture, nullptr, &target);
+    SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &target);
 }
 
 void Painter::pushClip(const Rect& rect) {

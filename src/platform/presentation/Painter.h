@@ -7,8 +7,9 @@
 // window; nothing is drawn pixel by pixel here.
 //
 // Two coordinate spaces meet here: "target" pixels (SDL's, origin top-left,
-// 720 x 1280 whatever the window's size) and the run time's screen pixels
-// (origin bottom-left) or world units, mapped through the current camera view.
+// the screen's logical pixels, which SDL's render scale takes to the
+// device's) and the run time's screen pixels (origin bottom-left) or world
+// units, mapped through the current camera view.
 #pragma once
 
 #include <SDL.h>
@@ -125,12 +126,18 @@ public:
     int height() const { return height_; }
     PainterResources& resources() { return resources_; }
 
-    // The world view: the camera's centre and its pixels per world unit.
-    void setView(Vector2 center, float pixelsPerUnit);
+    // The world view: the camera's centre, its pixels per world unit and
+    // the screen point (origin bottom-left) the centre is drawn at.
+    void setView(Vector2 center, float pixelsPerUnit, Vector2 screenPoint);
+    void setView(Vector2 center, float pixelsPerUnit) {
+        setView(center, pixelsPerUnit, {width_ * 0.5f, height_ * 0.5f});
+    }
+    // Device pixels per target pixel: texts are rendered at the device's
+    // resolution so that they stay sharp on a large screen.
+    void setDeviceScale(float scale) { deviceScale_ = scale > 0 ? scale : 1.0f; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     Vector2 worldToTarget(Vector2 world) const {
-        return {width_ * 0.5f + (world.x - center_.x) * pixelsPerUnit_,
-                height_ * 0.5f - (world.y - center_.y) * pixelsPerUnit_};
+        return {anchor_.x + (world.x - center_.x) * pixelsPerUnit_, anchor_.y - (world.y - center_.y) * pixelsPerUnit_};
     }
     Vector2 screenToTarget(Vector2 screen) const { return {screen.x, height_ - screen.y}; }
     // The world rectangle in view.
@@ -202,6 +209,8 @@ private:
     int width_;
     int height_;
     Vector2 center_;
+    Vector2 anchor_;  // target pixels of center_
     float pixelsPerUnit_ = 128.0f;
+    float deviceScale_ = 1.0f;
     std::vector<SDL_Rect> clips_;
 };

@@ -32,10 +32,11 @@ struct PresentationModule::Impl {
     explicit Impl(Engine& e) : engine(e), tracker(e.pointer()), overlayTarget(*this), canvasTarget(*this) {}
 
     Engine& engine;
+    ScreenLayout layout;
     bool videoReady = false;
     bool fontsReady = false;
-    // Headless, the renderer draws into this 720 x 1280 surface; in a
-    // window, straight into the window.
+    // Headless, the renderer draws into this surface of the screen's size;
+    // in a window, straight into the window.
     SDL_Surface* frame = nullptr;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -81,7 +82,10 @@ struct PresentationModule::Impl {
     void openWindow();
     void log(const std::string& text) { engine.log().write(Log::Level::Error, text); }
     void readEvents();
-    Vector2 fromWindow(int x, int y) const;
+    Vector2 fromWindow(float x, float y) const;
+    // Follows the window's drawing area when it was resized.
+    void followWindowSize();
+    void drawUprightHint(Painter& painter);
 
     Camera* drawingCamera() const;
     void drawWorld(Painter& painter);
@@ -104,25 +108,33 @@ struct PresentationModule::Impl {
     void beginPicture();
     void present();
     void advanceRenderers();
-    // Where the 720 x 1280 picture lies in the renderer's output, in its pixels.
-    SDL_Rect pictureArea() const;
-    // The last frame's pixels of `area` (picture pixels, origin top-left) as RGBA32.
+    // The last frame's pixels of `area` (device pixels, origin top-left) as RGBA32.
     bool readPicture(const SDL_Rect& area, DecodedImage& out, std::string* error) const;
 };
 
 namespace {
 constexpr Uint32 framePixelFormat = SDL_PIXELFORMAT_ARGB8888;
 
-Rect fittedWindow() {
-    SDL_Rect usable{0, 0, Screen::width, Screen::height};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, Screen::width, Screen::height};
-    float scale = std::min({1.0f, usable.w * 0.9f / Screen::width, usable.h * 0.9f / Screen::height});
-    return {0, 0, std::max(180.0f, Screen::width * scale), std::max(320.0f, Screen::height * scale)};
+// The asked size, shrunk to fit the desktop with its shape kept.
+Rect fittedWindow(int width, int height) {
+    SDL_Rect usable{0, 0, width, height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, width, height};
+    float scale = std::min({1.0f, usable.w * 0.9f / width, usable.h * 0.9f / height});
+    return {0, 0, std::max(180.0f, width * scale), std::max(180.0f, height * scale)};
+}
+
+float bannerStrip(const Engine& engine) {
+    const auto& raw = engine.settings().raw;
+    if (!raw.contains("screen")) return 0;
+    const auto& screen = raw["screen"];
+    if (!screen.is_object() || !screen.contains("bannerStrip") || !screen["bannerStrip"].is_number()) return 0;
+    return screen["bannerStrip"].get<float>();
 }
 }  // namespace
 
 PresentationModule::PresentationModule(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
     Impl& m = *impl_;
+    m.layout.resize(engine.options().screenWidth, engine.options().screenHeight, bannerStrip(engine));
     // Headless runs open no video device: the frame is a plain surface with
     // SDL's software renderer, which needs none.
     if (!engine.headless()) {
@@ -133,8 +145,10 @@ PresentationModule::PresentationModule(Engine& engine) : impl_(std::make_unique<
     if (!m.fontsReady) m.log(std::string("No text drawing: ") + TTF_GetError());
 
     if (!engine.headless() && m.videoReady) m.openWindow();
+    if (engine.headless()) m.painting = engine.options().paintHeadless;
     if (!m.renderer) {
-        m.frame = SDL_CreateRGBSurfaceWithFormat(0, Screen::width, Screen::height, 32, framePixelFormat);
+        m.frame =
+            SDL_CreateRGBSurfaceWithFormat(0, m.layout.pixelWidth(), m.layout.pixelHeight(), 32, framePixelFormat);
         if (m.frame) m.renderer = SDL_CreateSoftwareRenderer(m.frame);
         if (!m.renderer) m.log(std::string("Cannot create the frame picture: ") + SDL_GetError());
     }
@@ -171,32 +185,56 @@ PresentationModule::~PresentationModule() {
 }
 
 void PresentationModule::Impl::openWindow() {
-    Rect size = fittedWindow();
+    Rect size = fittedWindow(layout.pixelWidth(), layout.pixelHeight());
     window = SDL_CreateWindow("Tarnel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(size.width),
                               static_cast<int>(size.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         log(std::string("Cannot open the window: ") + SDL_GetError());
         return;
     }
-    SDL_SetWindowMinimumSize(window, 180, 320);
+    SDL_SetWindowMinimumSize(window, 180, 180);
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) log(std::string("Cannot show frames in the window: ") + SDL_GetError());
+    followWindowSize();
 }
 
-Rect PresentationModule::letterbox(float windowWidth, float windowHeight) {
-    if (windowWidth <= 0 || windowHeight <= 0) return {0, 0, 0, 0};
-    float scale = std::min(windowWidth / Screen::width, windowHeight / Screen::height);
-    float width = Screen::width * scale, height = Screen::height * scale;
-    return {(windowWidth - width) * 0.5f, (windowHeight - height) * 0.5f, width, height};
+void PresentationModule::Impl::followWindowSize() {
+    if (!drawsToWindow()) return;
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0) return;
+    if (width != layout.pixelWidth() || height != layout.pixelHeight()) layout.resize(width, height);
 }
 
-Vector2 PresentationModule::windowToScreen(Vector2 windowPoint, float windowWidth, float windowHeight) {
-    Rect box = letterbox(windowWidth, windowHeight);
-    if (box.width <= 0 || box.height <= 0) return {};
-    float x = (windowPoint.x - box.x) / box.width * Screen::width;
-    float yFromTop = (windowPoint.y - box.y) / box.height * Screen::height;
-    return {x, Screen::height - yFromTop};
+const ScreenLayout& PresentationModule::screen() const { return impl_->layout; }
+
+void PresentationModule::resizeScreen(int pixelWidth, int pixelHeight, ScreenInsets insets) {
+    Impl& m = *impl_;
+    m.layout.resize(pixelWidth, pixelHeight);
+    m.layout.setSafeInsets(insets);
+    if (!m.frame || (m.frame->w == m.layout.pixelWidth() && m.frame->h == m.layout.pixelHeight())) return;
+    // Headless: a new picture of the new size, drawn by a new software renderer.
+    SDL_Surface* frame =
+        SDL_CreateRGBSurfaceWithFormat(0, m.layout.pixelWidth(), m.layout.pixelHeight(), 32, framePixelFormat);
+    SDL_Renderer* renderer = frame ? SDL_CreateSoftwareRenderer(frame) : nullptr;
+    if (!renderer) {
+        if (frame) SDL_FreeSurface(frame);
+        m.log(std::string("Cannot resize the frame picture: ") + SDL_GetError());
+        return;
+    }
+    m.resources.reset();
+    SDL_DestroyRenderer(m.renderer);
+    SDL_FreeSurface(m.frame);
+    m.frame = frame;
+    m.renderer = renderer;
+    m.resources = std::make_unique<PainterResources>(m.renderer);
+}
+
+Vector2 PresentationModule::windowToScreen(Vector2 windowPoint, Vector2 windowUnits, const ScreenLayout& layout) {
+    if (windowUnits.x <= 0 || windowUnits.y <= 0) return {};
+    // A high-density window has more pixels than units.
+    return layout.fromDevice(
+        {windowPoint.x * layout.pixelWidth() / windowUnits.x, windowPoint.y * layout.pixelHeight() / windowUnits.y});
 }
 
 bool PresentationModule::hasWindow() const { return impl_->drawsToWindow(); }
@@ -205,11 +243,10 @@ uint64_t PresentationModule::lastFrameTriangles() const {
     return impl_->resources ? impl_->resources->trianglesLastFrame : 0;
 }
 
-Vector2 PresentationModule::Impl::fromWindow(int x, int y) const {
+Vector2 PresentationModule::Impl::fromWindow(float x, float y) const {
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
-    return windowToScreen({static_cast<float>(x), static_cast<float>(y)}, static_cast<float>(width),
-                          static_cast<float>(height));
+    return windowToScreen({x, y}, {static_cast<float>(width), static_cast<float>(height)}, layout);
 }
 
 void PresentationModule::beginFrame() {
@@ -218,11 +255,10 @@ void PresentationModule::beginFrame() {
 
 void PresentationModule::Impl::readEvents() {
     tracker.beginFrame();
+    followWindowSize();
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
-    auto finger = [&](const SDL_TouchFingerEvent& e) {
-        return windowToScreen({e.x * width, e.y * height}, static_cast<float>(width), static_cast<float>(height));
-    };
+    auto finger = [&](const SDL_TouchFingerEvent& e) { return fromWindow(e.x * width, e.y * height); };
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -249,6 +285,7 @@ void PresentationModule::Impl::readEvents() {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tracker.cancelAll();
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) engine.quit();
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) followWindowSize();
                 break;
             default: break;
         }
@@ -301,8 +338,9 @@ void PresentationModule::removeOverlay(ScreenOverlay& overlay) { std::erase(impl
 
 Vector2 PresentationModule::worldToScreen(Vector3 world) const {
     if (Camera* camera = impl_->drawingCamera()) return camera->WorldToScreenPoint(world).xy();
-    float ppu = Screen::height / 10.0f;
-    return Vector2{Screen::width * 0.5f + world.x * ppu, Screen::height * 0.5f + world.y * ppu};
+    const Rect play = impl_->layout.playArea();
+    float ppu = play.height / 10.0f;
+    return play.center() + Vector2{world.x * ppu, world.y * ppu};
 }
 
 void PresentationModule::draw() {
@@ -316,9 +354,12 @@ void PresentationModule::draw() {
     }
 
     m.beginPicture();
-    Painter painter(m.renderer, *m.resources, Screen::width, Screen::height);
+    Painter painter(m.renderer, *m.resources, static_cast<int>(std::ceil(m.layout.width())),
+                    static_cast<int>(std::ceil(m.layout.height())));
+    painter.setDeviceScale(m.layout.scale());
     m.drawWorld(painter);
     m.drawCanvases(painter);
+    m.drawUprightHint(painter);
     // Overlays may add or remove overlays while drawing.
     std::vector<ScreenOverlay*> overlays = m.overlays;
     for (ScreenOverlay* overlay : overlays) {
@@ -351,7 +392,7 @@ void PresentationModule::Impl::drawWorld(Painter& painter) {
     painter.clear(camera ? camera->backgroundColor : Color::black());
     if (!camera) return;
     Vector3 centre = camera->transform().position();
-    painter.setView(centre.xy(), camera->pixelsPerUnit());
+    painter.setView(centre.xy(), camera->pixelsPerUnit(), layout.playArea().center());
 
     using Entry = DrawEntry;
     visible.clear();
@@ -414,7 +455,7 @@ void PresentationModule::Impl::drawWidgets(GameObject& object, Painter& painter,
     for (size_t i = 0; i < object.components().size(); ++i) {
         auto* graphic = dynamic_cast<Graphic*>(object.components()[i].get());
         if (!graphic || !graphic->isActiveAndEnabled() || graphic->isMarkedForDestruction()) continue;
-        if (!area) area = layout ? layout->screenRect() : Rect{0, 0, Screen::width, Screen::height};
+        if (!area) area = layout ? layout->screenRect() : this->layout.screen();
         try {
             if (!pressed) {
                 graphic->drawWidget(painter, *area);
@@ -526,38 +567,28 @@ void PresentationModule::cancelWidgetPress() {
     m.pressedButton = nullptr;
 }
 
-SDL_Rect PresentationModule::Impl::pictureArea() const {
-    if (!drawsToWindow()) return {0, 0, Screen::width, Screen::height};
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    Rect box = letterbox(static_cast<float>(width), static_cast<float>(height));
-    return {static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
-            std::max(1, static_cast<int>(std::lround(box.width))),
-            std::max(1, static_cast<int>(std::lround(box.height)))};
+// The whole output is the screen, drawn in logical pixels that SDL's render
+// scale takes to the device's.
+void PresentationModule::Impl::beginPicture() {
+    followWindowSize();
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderSetScale(renderer, layout.scale(), layout.scale());
 }
 
-// In a window the picture is drawn scaled into its letterbox, in the
-// picture's own 720 x 1280 units; the bars stay black.
-void PresentationModule::Impl::beginPicture() {
-    if (!drawsToWindow()) return;
-    SDL_RenderSetViewport(renderer, nullptr);
-    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    const SDL_Rect area = pictureArea();
-    const float scaleX = static_cast<float>(area.w) / Screen::width,
-                scaleY = static_cast<float>(area.h) / Screen::height;
-    SDL_RenderSetScale(renderer, scaleX, scaleY);
-    // The viewport is given in the scaled units.
-    const SDL_Rect viewport{static_cast<int>(std::lround(area.x / scaleX)),
-                            static_cast<int>(std::lround(area.y / scaleY)), Screen::width, Screen::height};
-    SDL_RenderSetViewport(renderer, &viewport);
+void PresentationModule::Impl::drawUprightHint(Painter& painter) {
+    if (!layout.wantsUprightHint()) return;
+    // Beside the play area, where nothing of the game is.
+    const Rect play = layout.playArea();
+    const float side = play.x;
+    const float width = std::clamp(side - 60.0f, 240.0f, 560.0f);
+    const Rect pill{std::max(20.0f, (side - width) * 0.5f), play.center().y - 60, width, 120};
+    painter.fillRect(pill, {0.06f, 0.1f, 0.18f, 0.82f});
+    painter.drawText("Turn your phone upright", pill, 34, Color::white(), TextAnchor::MiddleCenter);
 }
 
 void PresentationModule::Impl::present() {
     SDL_RenderPresent(renderer);
-    if (!drawsToWindow()) return;
-    // Read-backs between frames work in the window's own pixels.
+    // Read-backs between frames work in the device's own pixels.
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
 }
@@ -567,32 +598,16 @@ bool PresentationModule::Impl::readPicture(const SDL_Rect& area, DecodedImage& o
         if (error) *error = "no frame picture";
         return false;
     }
-    // In a window, the picture's pixels are the window's, scaled back to
-    // 720 x 1280: read after the present, they are what the driver leaves in
-    // the back buffer (the last frame with Mesa's drivers; OpenGL promises nothing).
-    const SDL_Rect shown = pictureArea();
-    const bool exact = shown.w == Screen::width && shown.h == Screen::height;
-    const SDL_Rect read = exact ? SDL_Rect{shown.x + area.x, shown.y + area.y, area.w, area.h} : shown;
-    std::vector<uint8_t> pixels(static_cast<size_t>(read.w) * read.h * 4);
-    if (SDL_RenderReadPixels(renderer, &read, SDL_PIXELFORMAT_RGBA32, pixels.data(), read.w * 4) != 0) {
+    // In a window, read after the present: what the driver leaves in the
+    // back buffer (the last frame with Mesa's drivers; OpenGL promises nothing).
+    std::vector<uint8_t> pixels(static_cast<size_t>(area.w) * area.h * 4);
+    if (SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32, pixels.data(), area.w * 4) != 0) {
         if (error) *error = SDL_GetError();
         return false;
     }
     out.width = area.w;
     out.height = area.h;
-    if (exact) {
-        out.rgba = std::move(pixels);
-        return true;
-    }
-    out.rgba.resize(static_cast<size_t>(area.w) * area.h * 4);
-    for (int y = 0; y < area.h; ++y) {
-        const int row = std::min(shown.h - 1, static_cast<int>((area.y + y + 0.5f) * shown.h / Screen::height));
-        for (int x = 0; x < area.w; ++x) {
-            const int column = std::min(shown.w - 1, static_cast<int>((area.x + x + 0.5f) * shown.w / Screen::width));
-            std::memcpy(&out.rgba[(static_cast<size_t>(y) * area.w + x) * 4],
-                        &pixels[(static_cast<size_t>(row) * shown.w + column) * 4], 4);
-        }
-    }
+    out.rgba = std::move(pixels);
     return true;
 }
 
@@ -602,7 +617,8 @@ bool PresentationModule::writeScreenshot(const std::string& path) {
     DecodedImage picture;
     std::string error;
     std::string png;
-    if (m.readPicture({0, 0, Screen::width, Screen::height}, picture, &error)) png = encodePng(picture, &error);
+    if (m.readPicture({0, 0, m.layout.pixelWidth(), m.layout.pixelHeight()}, picture, &error))
+        png = encodePng(picture, &error);
     if (!error.empty() || !Files::writeAtomically(path, png, &error)) {
         m.log("Cannot write the screenshot " + path + ": " + error);
         return false;
@@ -611,9 +627,13 @@ bool PresentationModule::writeScreenshot(const std::string& path) {
 }
 
 Color PresentationModule::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= Screen::width || y >= Screen::height) return Color::clear();
+    const ScreenLayout& layout = impl_->layout;
+    if (x < 0 || y < 0 || x >= layout.width() || y >= layout.height()) return Color::clear();
+    // The device pixel under the middle of the logical one.
+    const int column = std::min(layout.pixelWidth() - 1, static_cast<int>((x + 0.5f) * layout.scale()));
+    const int row = std::min(layout.pixelHeight() - 1, static_cast<int>((layout.height() - y - 0.5f) * layout.scale()));
     DecodedImage texel;
-    if (!impl_->readPicture({x, Screen::height - 1 - y, 1, 1}, texel, nullptr)) return Color::clear();
+    if (!impl_->readPicture({column, row, 1, 1}, texel, nullptr)) return Color::clear();
     const uint8_t* c = texel.rgba.data();
     return {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f};
 }

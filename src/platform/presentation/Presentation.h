@@ -5,8 +5,9 @@
 // canvases, then screen overlays.
 //
 // Every frame is drawn through SDL's renderer: in a window the accelerated
-// one (OpenGL), straight into the window with the 720 x 1280 picture
-// letterboxed; headless, SDL's software renderer into a 720 x 1280 surface.
+// one (OpenGL), straight into the whole window, whatever its shape (see
+// ScreenLayout); headless, SDL's software renderer into a surface of the
+// screen's size.
 // Screenshots and pixels are read back from the renderer. Created on first
 // use through `engine.module<PresentationModule>()` (cameras, renderers and
 // canvases ask for it when they become active; the program creates it at start).
@@ -19,6 +20,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/presentation/Rect.h"
+#include "platform/presentation/ScreenLayout.h"
 
 class Button;
 class ScreenOverlay;
@@ -58,12 +60,15 @@ public:
     // Triangles the last frame drawn (lines, fills, particles, turned sprites).
     uint64_t lastFrameTriangles() const;
 
-    // Where the 720 x 1280 picture sits in a window of that size (bars on
-    // the long sides), in the window's own units, origin top-left.
-    static Rect letterbox(float windowWidth, float windowHeight);
+    // The screen's shape and where the play, the banner and the widgets go.
+    const ScreenLayout& screen() const;
+    // A new device size (a resized window, a turned phone); the safe
+    // insets are in device pixels.
+    void resizeScreen(int pixelWidth, int pixelHeight, ScreenInsets insets = {});
     // A window point (origin top-left, window units) as a logical screen
-    // point (origin bottom-left); points on the bars fall outside 0..720 x 0..1280.
-    static Vector2 windowToScreen(Vector2 windowPoint, float windowWidth, float windowHeight);
+    // point (origin bottom-left), for a window whose drawing area has
+    // `devicePixels` pixels across its `windowUnits`.
+    static Vector2 windowToScreen(Vector2 windowPoint, Vector2 windowUnits, const ScreenLayout& layout);
 
     // Run-time side: the renderers and canvases that draw.
     void add(class Renderer& renderer);

@@ -19,9 +19,10 @@ struct Placement {
 };
 
 Placement place(const GameObject& object) {
-    if (object.GetComponent<Canvas>()) {
-        // A canvas fills the reference picture; its own transform is ignored.
-        return {{0, 0, Canvas::referenceResolution.x, Canvas::referenceResolution.y}, {}};
+    if (const Canvas* canvas = object.GetComponent<Canvas>()) {
+        // A canvas fills the safe area; its own transform is ignored.
+        Vector2 size = canvas->size();
+        return {{0, 0, size.x, size.y}, {}};
     }
     Placement parent{{0, 0, Canvas::referenceResolution.x, Canvas::referenceResolution.y}, {}};
     GameObject* up = object.parent();

@@ -68,7 +68,9 @@ void registerPresentationComponents(ComponentRegistry& registry) {
         .operation("Stop", &ParticleSystem::Stop)
         .operation("Clear", &ParticleSystem::Clear);
 
-    registry.add<Canvas>("Canvas").field("sortingOrder", &Canvas::sortingOrder);
+    registry.add<Canvas>("Canvas")
+        .field("sortingOrder", &Canvas::sortingOrder)
+        .field("fitPlayArea", &Canvas::fitPlayArea);
 
     registry.add<RectTransform>("RectTransform")
         .field("anchorMin", &RectTransform::anchorMin)

@@ -1,13 +1,12 @@
 // What the desktop ad stand-ins show: full-screen or banner overlays with a
-// close control, in logical screen pixels (720 x 1280, origin bottom-left,
-// as the pointer). The stand-ins keep the state; drawing is a thin painter.
+// close control, in logical screen pixels (origin bottom-left, as the
+// pointer; see ScreenLayout). The stand-ins keep the state; drawing is a thin painter.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/core/ProjectConstants.h"
 #include "platform/presentation/Rect.h"
 
 class Engine;
@@ -24,8 +23,10 @@ struct AdOverlay {
     std::string caption;
 };
 
-inline constexpr float adScreenWidth = Screen::width;
-inline constexpr float adScreenHeight = Screen::height;
+// The screen the overlays cover (the 720 x 1280 reference before the
+// presentation exists) and the strip at its bottom kept for the banner.
+Rect adScreenArea(Engine& engine);
+Rect adBannerArea(Engine& engine);
 
 // Every overlay of both stand-ins, banners first, the full-screen ad last
 // (drawn on top).

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/presentation/Presentation.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/StandInSupport.h"
 
@@ -91,6 +92,16 @@ void setService(Engine& engine, std::unique_ptr<SecondAdService> replacement) {
     AdServices::of(engine).setSecond(std::move(replacement));
 }
 }  // namespace Advertisement
+
+Rect adScreenArea(Engine& engine) {
+    auto* presentation = engine.findModule<PresentationModule>();
+    return presentation ? presentation->screen().screen() : ScreenLayout{}.screen();
+}
+
+Rect adBannerArea(Engine& engine) {
+    auto* presentation = engine.findModule<PresentationModule>();
+    return presentation ? presentation->screen().bannerArea() : ScreenLayout{}.bannerArea();
+}
 
 std::vector<AdOverlay> adOverlays(Engine& engine) { return AdServices::of(engine).overlays(); }
 

@@ -131,10 +131,13 @@ public:
     }
 
     Rect area() const {
-        float width = size_.isSmart ? adScreenWidth : std::min(adScreenWidth, size_.width * 2.0f);
-        float height = size_.isSmart ? 100.0f : size_.height * 2.0f;
-        float left = 0, centre = (adScreenWidth - width) / 2, right = adScreenWidth - width;
-        float top = adScreenHeight - height, bottom = 0, middle = (adScreenHeight - height) / 2;
+        auto core = core_.lock();
+        const Rect screen = core ? adScreenArea(core->engine) : Rect{0, 0, 720, 1280};
+        const Rect strip = core ? adBannerArea(core->engine) : Rect{0, 0, 720, 100};
+        float width = size_.isSmart ? screen.width : std::min(screen.width, size_.width * 2.0f);
+        float height = size_.isSmart ? std::max(strip.height, 100.0f) : size_.height * 2.0f;
+        float left = 0, centre = (screen.width - width) / 2, right = screen.width - width;
+        float top = screen.yMax() - height, bottom = strip.y, middle = (screen.height - height) / 2;
         switch (position_) {
             case AdPosition::Top: return {centre, top, width, height};
             case AdPosition::Bottom: return {centre, bottom, width, height};
@@ -305,7 +308,8 @@ std::vector<AdOverlay> DesktopPrimaryAds::overlays() const {
         result.push_back({AdOverlayKind::Banner, banner->area(), banner->closeControl(), 0, "Test banner ad"});
     }
     if (auto& shown = core_->fullScreen) {
-        AdOverlay overlay{shown->kind, fullScreenArea, fullScreenClose, 0, "Test interstitial ad"};
+        const Rect screen = adScreenArea(core_->engine);
+        AdOverlay overlay{shown->kind, screen, fullScreenClose(screen), 0, "Test interstitial ad"};
         if (shown->kind == AdOverlayKind::RewardedVideo) {
             overlay.countdown = shown->paid ? 0 : countdownLeft(shown->rewardAt, core_->now());
             overlay.caption = "Test rewarded video";
@@ -332,7 +336,7 @@ bool DesktopPrimaryAds::closeFullScreen() {
 bool DesktopPrimaryAds::handleClick(Vector2 point) {
     Core& core = *core_;
     if (core.fullScreen) {
-        if (fullScreenClose.Contains(point)) return closeFullScreen();
+        if (fullScreenClose(adScreenArea(core.engine)).Contains(point)) return closeFullScreen();
         core.queue(core.fullScreen->ad, &AdEventSource::OnAdLeavingApplication);
         return true;
     }

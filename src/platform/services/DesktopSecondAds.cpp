@@ -85,7 +85,8 @@ void DesktopSecondAds::update() {
 
 std::vector<AdOverlay> DesktopSecondAds::overlays() const {
     if (!showing_) return {};
-    return {{AdOverlayKind::SecondServiceVideo, fullScreenArea, fullScreenClose,
+    const Rect screen = adScreenArea(engine_);
+    return {{AdOverlayKind::SecondServiceVideo, screen, fullScreenClose(screen),
              countdownLeft(showing_->endsAt, engine_.time()), "Test video ad (" + showing_->placement + ")"}};
 }
 
@@ -101,6 +102,6 @@ bool DesktopSecondAds::closeFullScreen() {
 
 bool DesktopSecondAds::handleClick(Vector2 point) {
     if (!showing_) return false;
-    if (fullScreenClose.Contains(point)) closeFullScreen();
+    if (fullScreenClose(adScreenArea(engine_)).Contains(point)) closeFullScreen();
     return true;
 }

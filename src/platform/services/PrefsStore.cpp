@@ -3,9 +3,11 @@
 #include "platform/services/PlayerPrefs.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -59,6 +61,41 @@ bool cannotWrite(int code) {
            primary == SQLITE_IOERR || primary == SQLITE_PERM;
 }
 
+// A copy of the store and its journal in a folder of its own under the
+// temporary folder, removed with it: readable where the store's own folder
+// has no room for the journal's shared-memory file.
+class PrivateCopy {
+public:
+    explicit PrivateCopy(const std::string& path) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarnel-store-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return;
+        folder_ = pattern;
+        file_ = (std::filesystem::path(folder_) / "store.sqlite").string();
+        std::error_code error;
+        std::filesystem::copy_file(path, file_, error);
+        if (!error) std::filesystem::copy_file(path + "-wal", file_ + "-wal", error);
+        made_ = !error;
+    }
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+    ~PrivateCopy() {
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    bool made() const { return made_; }
+    const std::string& file() const { return file_; }
+
+private:
+    std::string folder_;
+    std::string file_;
+    bool made_ = false;
+};
+
+bool isBusy(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 bool isCorruption(int code) {
     int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -67,49 +104,70 @@ bool isCorruption(int code) {
 
 struct PrefsStore::Database {
     explicit Database(Engine& engine) : engine_(engine) {}
-    ~Database() { close(); }
+    ~Database() {
+        // The engine is ending, not a frame: a lock still held gets a last
+        // short wait before what it kept back is given up.
+        if (!pending_.empty() && db_) sqlite3_busy_timeout(db_, 1000);
+        flush();
+        if (!pending_.empty())
+            engine_.log().write(Log::Level::Error, "The key-value store '" + path_ + "' stayed busy to the end; " +
+                                                       describe(pending_) + " could not be written");
+        close();
+    }
 
     int getInt(const std::string& key, int defaultValue) { return lookup(key).value_or(defaultValue); }
     bool hasKey(const std::string& key) { return lookup(key).has_value(); }
 
     void setInt(const std::string& key, int value) {
-        run("store '" + key + "'", [&] {
-            const Statement& s = upsert_;
-            s.reset();
-            sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(s.get(), 2, value);
-            int code = sqlite3_step(s.get());
-            s.reset();
-            return code == SQLITE_DONE ? SQLITE_OK : code;
-        });
+        pending_.keys[key] = value;
+        flush();
     }
-
     void deleteKey(const std::string& key) {
-        run("delete '" + key + "'", [&] {
-            const Statement& s = remove_;
-            s.reset();
-            sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-            int code = sqlite3_step(s.get());
-            s.reset();
-            return code == SQLITE_DONE ? SQLITE_OK : code;
-        });
+        pending_.keys[key] = std::nullopt;
+        flush();
+    }
+    void deleteAll() {
+        pending_.keys.clear();
+        pending_.clearAll = true;
+        flush();
     }
 
-    void deleteAll() {
-        run("delete every key", [&] {
-            const Statement& s = removeAll_;
-            s.reset();
-            int code = sqlite3_step(s.get());
-            s.reset();
-            return code == SQLITE_DONE ? SQLITE_OK : code;
-        });
+    // A store that was busy is tried again now and then, never waited on.
+    void retryIfDue() {
+        if (pending_.empty() || Clock::now() < nextTry_) return;
+        flush();
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto retryInterval = std::chrono::milliseconds(250);
+
+    // Changes not yet in the file: the last one of each key (none deletes
+    // it), after a deletion of every key when clearAll is set.
+    struct Changes {
+        bool clearAll = false;
+        std::map<std::string, std::optional<int>> keys;
+        bool empty() const { return !clearAll && keys.empty(); }
+    };
+
+    static std::string describe(const Changes& changes) {
+        std::string text = changes.clearAll ? "the deletion of every key" : "";
+        for (const auto& [key, value] : changes.keys) {
+            text += text.empty() ? "" : ", ";
+            text += value ? "'" + key + "' = " + std::to_string(*value) : "the deletion of '" + key + "'";
+        }
+        return text;
+    }
+
     // The stored value of `key`; none when it is missing or cannot be read.
+    // A change still waiting for a busy store is what the game sees.
     std::optional<int> lookup(const std::string& key) {
+        auto waiting = pending_.keys.find(key);
+        if (waiting != pending_.keys.end()) return waiting->second;
+        if (pending_.clearAll) return std::nullopt;
         std::optional<int> value;
-        runReading("read '" + key + "'", [&] {
+        if (!ensureOpen()) return value;
+        auto read = [&] {
             const Statement& s = select_;
             s.reset();
             sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -117,33 +175,84 @@ private:
             if (code == SQLITE_ROW) value = sqlite3_column_int(s.get(), 0);
             s.reset();
             return code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : code;
-        });
+        };
+        int code = read();
+        if (isCorruption(code)) {
+            setAside(sqlite3_errstr(code));
+            if (!ensureOpen()) return value;
+            code = read();
+        }
+        if (isBusy(code)) noteBusy(sqlite3_errmsg(db_));
+        else if (code != SQLITE_OK)
+            engine_.log().write(Log::Level::Error,
+                                "The key-value store could not read '" + key + "': " + sqlite3_errmsg(db_));
         return value;
     }
 
-    // Runs one statement on an open store. A store found corrupt is set
-    // aside and the statement is tried once more on a fresh one; any other
-    // failure (full disk, no permission) is logged and the game goes on.
-    template <class Body>
-    void runReading(const std::string& what, Body body) {
-        run(what, body, false);
-    }
-
-    template <class Body>
-    void run(const std::string& what, Body body, bool writes = true) {
+    // Writes every waiting change in one transaction. A busy store keeps
+    // them for a later try; one found corrupt is set aside and they go to
+    // a fresh one; one that refuses writes (read-only, no room) takes them
+    // in memory. Any other failure is logged and the changes are dropped.
+    void flush() {
+        if (pending_.empty()) return;
+        nextTry_ = Clock::now() + retryInterval;
         if (!ensureOpen()) return;
-        int code = body();
+        int code = applyChanges();
         if (isCorruption(code)) {
             setAside(sqlite3_errstr(code));
             if (!ensureOpen()) return;
-            code = body();
+            code = applyChanges();
         }
-        // A store that opened but refuses writes (read-only, no room).
-        if (writes && !inMemory_ && cannotWrite(code) && useMemory(sqlite3_errmsg(db_))) code = body();
-        if (writes && code == SQLITE_OK) syncDataDirectory();
-        if (code != SQLITE_OK)
-            engine_.log().write(Log::Level::Error, "The key-value store could not " + what + ": " +
+        if (!inMemory_ && cannotWrite(code) && useMemory(sqlite3_errmsg(db_))) code = applyChanges();
+        if (isBusy(code)) {
+            noteBusy(sqlite3_errmsg(db_));
+            return;
+        }
+        if (code == SQLITE_OK) {
+            if (!inMemory_) syncDataDirectory();
+            if (busySince_) {
+                engine_.log().write(Log::Level::Info, "The key-value store '" + path_ + "' is free again; " +
+                                                          describe(pending_) + " written");
+                busySince_ = false;
+            }
+        } else {
+            engine_.log().write(Log::Level::Error, "The key-value store could not write " + describe(pending_) + ": " +
                                                        (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code)));
+        }
+        pending_ = {};
+    }
+
+    int applyChanges() {
+        int code = exec("BEGIN IMMEDIATE");
+        if (code != SQLITE_OK) return code;
+        if (pending_.clearAll) code = stepOnce(removeAll_, nullptr, nullptr);
+        for (const auto& [key, value] : pending_.keys) {
+            if (code != SQLITE_OK) break;
+            code = value ? stepOnce(upsert_, &key, &*value) : stepOnce(remove_, &key, nullptr);
+        }
+        if (code == SQLITE_OK) code = exec("COMMIT");
+        if (code != SQLITE_OK) exec("ROLLBACK");
+        return code;
+    }
+
+    // One run of a prepared statement with the key and value bound, if given.
+    static int stepOnce(const Statement& s, const std::string* key, const int* value) {
+        s.reset();
+        if (key) sqlite3_bind_text(s.get(), 1, key->c_str(), static_cast<int>(key->size()), SQLITE_TRANSIENT);
+        if (value) sqlite3_bind_int(s.get(), 2, *value);
+        int code = sqlite3_step(s.get());
+        s.reset();
+        return code == SQLITE_DONE ? SQLITE_OK : code;
+    }
+
+    // Said once a run: another process holding the store is its business,
+    // and the game goes on without waiting for it.
+    void noteBusy(const std::string& problem) {
+        if (!busyNoted_)
+            engine_.log().write(Log::Level::Error, "The key-value store '" + path_ + "' is busy (" + problem +
+                                                       "); changes are kept in memory and written when it is free");
+        busyNoted_ = true;
+        busySince_ = true;
     }
 
     bool ensureOpen() {
@@ -153,6 +262,11 @@ private:
         std::string problem;
         int code = open(path_, problem);
         if (code == SQLITE_OK) return true;
+        // Held by another process: tried again later, never given up for the run.
+        if (isBusy(code)) {
+            noteBusy(problem);
+            return false;
+        }
         // Only damage sets the file aside; a locked or unwritable store is left as it is.
         if (isCorruption(code) && Files::exists(path_)) {
             setAside(problem);
@@ -169,9 +283,10 @@ private:
         if (open(":memory:", ignored) != SQLITE_OK) return false;
         std::string unread;
         if (Files::exists(path_) && copyIntoMemory(unread)) {
-            engine_.log().write(Log::Level::Error,
-                                "The key-value store '" + path_ + "' cannot be written (" + problem +
-                                    "); its values are read, and changes are kept in memory for this run");
+            engine_.log().write(Log::Level::Error, "The key-value store '" + path_ + "' cannot be written (" + problem +
+                                                       "); its values are read" +
+                                                       (unread.empty() ? "" : " but " + unread) +
+                                                       ", and changes are kept in memory for this run");
         } else {
             if (!unread.empty()) problem += "; " + unread;
             engine_.log().write(Log::Level::Error, "The key-value store '" + path_ + "' cannot be used (" + problem +
@@ -181,46 +296,58 @@ private:
     }
 
     // Copies the stored values into the open in-memory store, reading the
-    // file without writing to it or beside it.
+    // file without writing to it or beside it. The plain read-only open
+    // needs the journal's shared-memory file, or a way to make one; without
+    // it, a private copy of the file and its journal in the temporary
+    // folder is read. The file as it stands on disk (immutable) is the last
+    // resort: it misses what only the journal holds, and `problem` says so.
     bool copyIntoMemory(std::string& problem) {
-        // The plain read-only open needs the shared-memory file of the
-        // journal; without it the file is read as it stands on disk.
-        for (const std::string& name :
-             {"file:" + uriPath(path_) + "?mode=ro", "file:" + uriPath(path_) + "?immutable=1"}) {
-            sqlite3* file = nullptr;
-            int code = sqlite3_open_v2(name.c_str(), &file,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-            if (code == SQLITE_OK) {
-                sqlite3_stmt* raw = nullptr;
-                code = sqlite3_prepare_v2(file, "SELECT key, value FROM prefs", -1, &raw, nullptr);
-                while (code == SQLITE_OK) {
-                    int step = sqlite3_step(raw);
-                    if (step == SQLITE_DONE) break;
-                    if (step != SQLITE_ROW) {
-                        code = step;
-                        break;
-                    }
-                    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
-                    const Statement& s = upsert_;
-                    s.reset();
-                    sqlite3_bind_text(s.get(), 1, key ? key : "", sqlite3_column_bytes(raw, 0), SQLITE_TRANSIENT);
-                    sqlite3_bind_int(s.get(), 2, sqlite3_column_int(raw, 1));
-                    if (sqlite3_step(s.get()) != SQLITE_DONE) {
-                        code = sqlite3_errcode(db_);
-                        problem = sqlite3_errmsg(db_);
-                    }
-                    s.reset();
-                }
-                sqlite3_finalize(raw);
-                if (code != SQLITE_OK && problem.empty()) problem = sqlite3_errmsg(file);
-            } else {
-                problem = file ? sqlite3_errmsg(file) : sqlite3_errstr(code);
-            }
-            sqlite3_close_v2(file);
-            if (code == SQLITE_OK) return true;
-            // Half a copy would mix the two tries.
-            exec("DELETE FROM prefs");
+        const std::string address = "file:" + uriPath(path_);
+        if (copyFrom(address + "?mode=ro", problem)) return true;
+        const bool journal = Files::exists(path_ + "-wal");
+        if (journal) {
+            PrivateCopy copy(path_);
+            if (copy.made() && copyFrom("file:" + uriPath(copy.file()) + "?mode=ro", problem)) return true;
         }
+        if (!copyFrom(address + "?immutable=1", problem)) return false;
+        problem = journal ? "the latest changes, in its journal, could not be read (" + problem + ")" : "";
+        return true;
+    }
+
+    bool copyFrom(const std::string& name, std::string& problem) {
+        sqlite3* file = nullptr;
+        int code =
+            sqlite3_open_v2(name.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (code == SQLITE_OK) {
+            sqlite3_stmt* raw = nullptr;
+            code = sqlite3_prepare_v2(file, "SELECT key, value FROM prefs", -1, &raw, nullptr);
+            while (code == SQLITE_OK) {
+                int step = sqlite3_step(raw);
+                if (step == SQLITE_DONE) break;
+                if (step != SQLITE_ROW) {
+                    code = step;
+                    break;
+                }
+                const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+                std::string text(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(raw, 0)));
+                int value = sqlite3_column_int(raw, 1);
+                if (stepOnce(upsert_, &text, &value) != SQLITE_OK) {
+                    code = sqlite3_errcode(db_);
+                    problem = sqlite3_errmsg(db_);
+                }
+            }
+            sqlite3_finalize(raw);
+            if (code != SQLITE_OK && problem.empty()) problem = sqlite3_errmsg(file);
+        } else {
+            problem = file ? sqlite3_errmsg(file) : sqlite3_errstr(code);
+        }
+        sqlite3_close_v2(file);
+        if (code == SQLITE_OK) {
+            problem.clear();
+            return true;
+        }
+        // Half a copy would mix two tries.
+        exec("DELETE FROM prefs");
         return false;
     }
 
@@ -232,7 +359,8 @@ private:
         int code = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
         if (code == SQLITE_OK) {
-            sqlite3_busy_timeout(db_, 2000);
+            // No waiting on the main thread: a busy store is tried again later.
+            sqlite3_busy_timeout(db_, 0);
             code = exec(journalMode);
         }
         if (code == SQLITE_OK) code = exec("PRAGMA synchronous=FULL");
@@ -305,6 +433,10 @@ private:
     std::string path_;
     sqlite3* db_ = nullptr;
     bool inMemory_ = false;  // for the rest of the run, once the file could not be written
+    Changes pending_;
+    Clock::time_point nextTry_{};
+    bool busyNoted_ = false;
+    bool busySince_ = false;  // a change waited for a busy store since the last write
     Statement select_;
     Statement upsert_;
     Statement remove_;
@@ -319,3 +451,4 @@ void PrefsStore::setInt(const std::string& key, int value) { database_->setInt(k
 bool PrefsStore::hasKey(const std::string& key) { return database_->hasKey(key); }
 void PrefsStore::deleteKey(const std::string& key) { database_->deleteKey(key); }
 void PrefsStore::deleteAll() { database_->deleteAll(); }
+void PrefsStore::endFrame() { database_->retryIfDue(); }

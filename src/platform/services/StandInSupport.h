@@ -14,8 +14,8 @@
 #include "platform/services/AdOverlay.h"
 
 namespace standin {
-inline constexpr Rect fullScreenArea{0, 0, adScreenWidth, adScreenHeight};
-inline constexpr Rect fullScreenClose{adScreenWidth - 100, adScreenHeight - 100, 80, 80};
+// The close control of a full-screen ad: its top-right corner.
+inline Rect fullScreenClose(const Rect& screen) { return {screen.xMax() - 100, screen.yMax() - 100, 80, 80}; }
 
 inline const nlohmann::json* standInSettings(Engine& engine, const char* name) {
     const nlohmann::json& raw = std::as_const(engine.settings()).raw;

@@ -37,7 +37,7 @@ protected:
         return context.engine->module<PresentationModule>().pixel(static_cast<int>(at.x), static_cast<int>(at.y));
     }
 
-    TestContext context;
+    TestContext context{TestContext::paintingOptions()};
     Button* button = nullptr;
     RectTransform* layout = nullptr;
     Rect rest;

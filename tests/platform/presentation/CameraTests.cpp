@@ -15,51 +15,62 @@ Camera& addCamera(const std::string& name, Vector3 position, float size, const s
 }
 }  // namespace
 
-// A window point goes through the letterbox to logical pixels, then through
-// the camera to the world; depth counts from the camera.
-TEST(Camera, WindowPointsReachTheWorldThroughTheLetterboxAndDepth) {
+// A window point goes to logical pixels, then through the camera to the
+// world; depth counts from the camera. The stage's design fills the play
+// area above the banner strip, whatever the screen's shape.
+TEST(Camera, WindowPointsReachTheWorldThroughThePlayArea) {
     TestContext context;
-    Camera& camera = addCamera("Main Camera", {2, 3, -10}, 5);  // 128 pixels a unit
+    Camera& camera = addCamera("Main Camera", {2, 3, -10}, 5);
+    auto& module = context.engine->module<PresentationModule>();
     struct Case {
         const char* what;
-        float windowWidth, windowHeight;
+        int pixelWidth, pixelHeight;
+        Vector2 windowUnits;  // the window's size in its own units
         Vector2 windowPoint;
         float depth;
         Vector3 world;
     };
+    // 720 x 1280: the design shrinks to 1180 tall above the 100-pixel banner
+    // strip (118 pixels a unit), centred across.
+    const float small = 118.0f;
     const Case cases[] = {
-        {"exact size, centre", 720, 1280, {360, 640}, 10, {2, 3, 0}},
-        {"exact size, bottom-left corner", 720, 1280, {0, 1280}, 10, {2 - 360 / 128.0f, 3 - 5, 0}},
-        {"half size window", 360, 640, {360, 0}, 0, {2 + 360 / 128.0f, 3 + 5, -10}},
-        // Square window: the picture is 562.5 wide, bars of 218.75 left and right.
-        {"bars left and right, picture's left edge", 1000, 1000, {218.75f, 500}, 10, {2 - 360 / 128.0f, 3, 0}},
-        {"bars left and right, on the left bar",
-         1000,
-         1000,
-         {0, 500},
+        {"reference size, play centre", 720, 1280, {720, 1280}, {360, 1280 - 690}, 10, {2, 3, 0}},
+        {"reference size, top-left of the play",
+         720,
+         1280,
+         {720, 1280},
+         {360 - 360 * 1180 / 1280.0f, 0},
          10,
-         {2 - (360 + 218.75f * 1.28f) / 128.0f, 3, 0}},
-        // Tall window: the picture is 720 x 1280 with bars of 360 above and below.
-        {"bars above and below, picture's top", 720, 2000, {360, 360}, 25, {2, 8, 15}},
+         {2 - 360 / 128.0f, 3 + 5, 0}},
+        {"reference size, on the banner strip", 720, 1280, {720, 1280}, {360, 1280}, 0, {2, 3 - 690 / small, -10}},
+        // 1080 x 2400 is 720 x 1600 logical: the design at full size on the strip.
+        {"tall phone, play centre", 1080, 2400, {1080, 2400}, {540, (1600 - 740) * 1.5f}, 10, {2, 3, 0}},
+        {"tall phone, sky above the play", 1080, 2400, {1080, 2400}, {540, 0}, 10, {2, 3 + 5 + 220 / 128.0f, 0}},
+        {"tall phone, high-density window", 1080, 2400, {540, 1200}, {270, 0}, 10, {2, 3 + 5 + 220 / 128.0f, 0}},
+        // 2400 x 1080 is 2844.4 x 1280 logical: the design centred across.
+        {"landscape, beside the play",
+         2400,
+         1080,
+         {2400, 1080},
+         {0, 1080 - 690 * 0.84375f},
+         10,
+         {2 - 1422.2f / small, 3, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Vector2 screen = PresentationModule::windowToScreen(c.windowPoint, c.windowWidth, c.windowHeight);
+        module.resizeScreen(c.pixelWidth, c.pixelHeight);
+        Vector2 screen = PresentationModule::windowToScreen(c.windowPoint, c.windowUnits, module.screen());
         Vector3 world = camera.ScreenToWorldPoint({screen.x, screen.y, c.depth});
-        EXPECT_NEAR(world.x, c.world.x, 1e-3f);
-        EXPECT_NEAR(world.y, c.world.y, 1e-3f);
+        EXPECT_NEAR(world.x, c.world.x, 2e-3f);
+        EXPECT_NEAR(world.y, c.world.y, 2e-3f);
         EXPECT_NEAR(world.z, c.world.z, 1e-3f);
         Vector3 back = camera.WorldToScreenPoint(world);
         EXPECT_NEAR(back.x, screen.x, 1e-2f);
         EXPECT_NEAR(back.y, screen.y, 1e-2f);
         EXPECT_NEAR(back.z, c.depth, 1e-3f);
+        // What decides the play never changes with the screen.
+        EXPECT_EQ(camera.playRect(), Rect::MinMaxRect(2 - 2.8125f, -2, 2 + 2.8125f, 8));
     }
-}
-
-TEST(Camera, LetterboxKeepsThePortraitShapeCentred) {
-    EXPECT_EQ(PresentationModule::letterbox(1000, 1000), Rect(218.75f, 0, 562.5f, 1000));
-    EXPECT_EQ(PresentationModule::letterbox(720, 2000), Rect(0, 360, 720, 1280));
-    EXPECT_EQ(PresentationModule::letterbox(1440, 2560), Rect(0, 0, 1440, 2560));
 }
 
 TEST(Camera, MainIsTheFirstEnabledCameraTaggedMainCamera) {

@@ -45,7 +45,7 @@ Camera& mainCamera(Color background) {
 // The screenshot is the picture: each sprite's colour is where the camera
 // puts it, higher sorting orders on top.
 TEST(Drawing, AScreenshotShowsEachSpriteWhereItWasDrawn) {
-    TestContext context;
+    TestContext context{TestContext::paintingOptions()};
     loadPresentationFixture(context, "drawing.json");
     context.run(2);
     // Named per process: other checkouts may run this test at the same time.
@@ -83,7 +83,7 @@ TEST(Drawing, AScreenshotShowsEachSpriteWhereItWasDrawn) {
 }
 
 TEST(Drawing, AScreenshotIntoAMissingFolderFailsWithAnErrorLine) {
-    TestContext context;
+    TestContext context{TestContext::paintingOptions()};
     context.engine->module<PresentationModule>();
     context.run(1);
     EXPECT_FALSE(PresentationModule::of(*context.engine).writeScreenshot("/nonexistent-folder/shot.png"));
@@ -91,7 +91,7 @@ TEST(Drawing, AScreenshotIntoAMissingFolderFailsWithAnErrorLine) {
 }
 
 TEST(Drawing, ALineBlendsFromItsStartColourToItsEndColour) {
-    TestContext context;
+    TestContext context{TestContext::paintingOptions()};
     Camera& camera = mainCamera(black);
     LineRenderer& line = GameObject::Create("Line").AddComponent<LineRenderer>();
     line.startColor = red;
@@ -115,7 +115,7 @@ TEST(Drawing, ALineBlendsFromItsStartColourToItsEndColour) {
 }
 
 TEST(Drawing, ABurstLivesItsLifetimeAndFalls) {
-    TestContext context;
+    TestContext context{TestContext::paintingOptions()};
     GameObject& object = GameObject::Create("Sparks");
     object.transform().setPosition({0, 3, 0});
     ParticleSystem& sparks = object.AddComponent<ParticleSystem>();
@@ -142,7 +142,7 @@ TEST(Drawing, ABurstLivesItsLifetimeAndFalls) {
 // quarter of the picture must land where the object's transform and flips
 // put it, and stay there from frame to frame.
 TEST(Drawing, TurnedMirroredAndStretchedSpritesShowEachQuarterInPlace) {
-    TestContext context;
+    TestContext context{TestContext::paintingOptions()};
     Camera& camera = mainCamera(black);
     auto quarters = Sprite::FromJson(Json::parse(R"({"pixelsPerUnit": 64, "bounds": [[-1, -1], [1, 1]], "shapes": [
         {"type": "box", "center": [-0.5, 0.5], "size": [1, 1], "fill": "#ff0000"},
@@ -207,13 +207,16 @@ TEST(Drawing, TurnedMirroredAndStretchedSpritesShowEachQuarterInPlace) {
     }
 }
 
-// With a window the same drawing goes straight into it, letterboxed; under
-// SDL's dummy video driver the window is real enough to check that.
+// With a window the same drawing goes straight into it, filling it; under
+// SDL's dummy video driver the window is real enough to check that. The
+// size fits the dummy desktop, so the window keeps it.
 TEST(Drawing, TheWindowShowsTheSamePictureAsAHeadlessRun) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     auto sample = [](bool headless) {
         EngineOptions options;
         options.headless = headless;
+        options.screenWidth = 360;
+        options.screenHeight = 640;
         TestContext context(options);
         loadPresentationFixture(context, "drawing.json");
         context.run(3);
@@ -228,13 +231,15 @@ TEST(Drawing, TheWindowShowsTheSamePictureAsAHeadlessRun) {
     std::vector<Color> headless = sample(true);
     std::vector<Color> windowed = sample(false);
     ASSERT_EQ(headless.size(), windowed.size());
-    for (size_t i = 0; i < headless.size(); ++i) EXPECT_EQ(headless[i], windowed[i]) << "sample " << i;
+    // The window's surface may keep no alpha, so a blended edge reads 1 there.
+    for (size_t i = 0; i < headless.size(); ++i)
+        EXPECT_TRUE(colourNear(headless[i], windowed[i], 0.01f)) << "sample " << i;
 }
 
 // A line's strip and the sprites keep the sorting order among them, and a
 // half-transparent line mixes with what is below.
 TEST(Drawing, ALineSortsAndBlendsAmongSprites) {
-    TestContext context;
+    TestContext context{TestContext::paintingOptions()};
     loadPresentationFixture(context, "line_between_sprites.json");
     context.run(1);
     Camera* camera = Camera::main();
@@ -271,7 +276,7 @@ TEST(Drawing, ALineSortsAndBlendsAmongSprites) {
 // thinner than a pixel still shows one (a hairline outline must not
 // vanish); a see-through one mixes.
 TEST(Drawing, RectanglesCoverWholePixelsAndAHairlineStillShows) {
-    TestContext context;
+    TestContext context{TestContext::paintingOptions()};
     mainCamera(black);
     struct Fills : ScreenOverlay {
         void drawOverlay(ScreenPainter& painter) override {
@@ -337,7 +342,7 @@ TEST(Drawing, OnlyAnOpaqueFullScreenCoverHidesTheWorld) {
                                      ".", ".");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestContext context;
+        TestContext context{TestContext::paintingOptions()};
         Camera& camera = mainCamera(blue);
         GameObject& square = GameObject::Create("Square");
         square.transform().setLocalScale({3, 3, 1});

@@ -41,7 +41,7 @@ TEST(Image, FillAmountFromASceneFileIsClampedToo) {
 // A full-screen white image on black, filled part way: what shows is the
 // filled part only, from the fill origin.
 TEST(Image, FillHidesThePartBeyondTheAmount) {
-    TestContext context;
+    TestContext context{TestContext::paintingOptions()};
     GameObject& canvasObject = GameObject::Create("Canvas");
     canvasObject.AddComponent<Canvas>();
     GameObject& imageObject = GameObject::Create("Image");

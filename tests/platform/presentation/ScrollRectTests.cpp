@@ -120,6 +120,7 @@ TEST_F(ScrollListFixture, ATapClicksTheEntryUnderItButNotOneClippedAway) {
 
 TEST_F(ScrollListFixture, EntriesAreDrawnOnlyInsideTheFrame) {
     PresentationModule& module = PresentationModule::of(*context.engine);
+    module.setPainting(true);
     context.run(1);
     EXPECT_TRUE(colourNear(module.pixel(360, 735), Color{0xe0 / 255.0f, 0x31 / 255.0f, 0x31 / 255.0f, 1}));
     EXPECT_TRUE(colourNear(module.pixel(360, 500), Color{0x19 / 255.0f, 0x71 / 255.0f, 0xc2 / 255.0f, 1}));

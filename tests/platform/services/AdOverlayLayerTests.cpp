@@ -8,7 +8,7 @@
 #include "platform/services/DesktopAds.h"
 
 TEST(AdOverlayLayer, FullScreenAdCoversTheFrameAndBlocksWidgets) {
-    TestContext context;
+    TestContext context{TestContext::paintingOptions()};
     auto& presentation = PresentationModule::of(*context.engine);
     AdOverlayLayer layer(*context.engine);
     context.run(1);

@@ -75,8 +75,8 @@ TEST(PrimaryAdStandIn, InterstitialLoadsShowsAndCloses) {
     auto overlays = adOverlays(*context.engine);
     ASSERT_EQ(overlays.size(), 1u);
     EXPECT_EQ(overlays[0].kind, AdOverlayKind::Interstitial);
-    EXPECT_EQ(overlays[0].area.width, adScreenWidth);
-    EXPECT_EQ(overlays[0].area.height, adScreenHeight);
+    EXPECT_EQ(overlays[0].area.width, 720.0f);
+    EXPECT_EQ(overlays[0].area.height, 1280.0f);
 
     context.tap({360, 640});  // the ad itself
     context.tap(centreOf(overlays[0].closeControl));
@@ -189,8 +189,8 @@ TEST(PrimaryAdStandIn, BannerAppearsAtItsPositionOnceLoaded) {
         AdPosition position;
         float y;
     };
-    for (const Case& c : {Case{AdPosition::Top, adScreenHeight - 100}, Case{AdPosition::Bottom, 0},
-                          Case{AdPosition::Center, (adScreenHeight - 100) / 2}}) {
+    for (const Case& c : {Case{AdPosition::Top, 1280.0f - 100}, Case{AdPosition::Bottom, 0},
+                          Case{AdPosition::Center, (1280.0f - 100) / 2}}) {
         SCOPED_TRACE(static_cast<int>(c.position));
         TestContext context;
         Timeline timeline;
@@ -206,7 +206,7 @@ TEST(PrimaryAdStandIn, BannerAppearsAtItsPositionOnceLoaded) {
         EXPECT_EQ(overlays[0].kind, AdOverlayKind::Banner);
         EXPECT_EQ(overlays[0].area.x, 0);
         EXPECT_EQ(overlays[0].area.y, c.y);
-        EXPECT_EQ(overlays[0].area.width, adScreenWidth);
+        EXPECT_EQ(overlays[0].area.width, 720.0f);
 
         context.tap(centreOf(overlays[0].area));
         banner->Hide();
@@ -329,7 +329,7 @@ TEST(AdOverlays, PainterGetsEachOverlayWithItsCloseControl) {
     paintAdOverlays(*context.engine, painter);
     ASSERT_EQ(painter.rects.size(), 4u);  // banner, its close control, the video, its close control
     EXPECT_EQ(painter.rects[0].height, 100);
-    EXPECT_EQ(painter.rects[2].height, adScreenHeight);
+    EXPECT_EQ(painter.rects[2].height, 1280.0f);
     EXPECT_EQ(painter.texts.back(), "X");
     EXPECT_NE(painter.texts[2].find("5 s"), std::string::npos) << painter.texts[2];
 }

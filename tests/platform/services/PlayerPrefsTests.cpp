@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,32 @@ std::vector<std::string> setAsideFiles(const std::string& directory) {
             found.push_back(entry.path().string());
     }
     return found;
+}
+
+// A second connection to a store file, as another process would hold it.
+class OtherConnection {
+public:
+    explicit OtherConnection(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~OtherConnection() { sqlite3_close_v2(db_); }
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+    int exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+    int value(const std::string& key) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db_, ("SELECT value FROM prefs WHERE key = '" + key + "'").c_str(), -1, &statement, nullptr);
+        int found = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return found;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::string logText(Engine& engine) {
+    std::string lines;
+    for (const Log::Line& line : engine.log().captured()) lines += line.text + "\n";
+    return lines;
 }
 
 int runTarnel(const std::vector<std::string>& arguments) {
@@ -239,5 +266,117 @@ TEST(PlayerPrefs, AStoreThatCannotBeWrittenIsStillRead) {
         EXPECT_EQ(PlayerPrefs::GetInt("LastLevel"), 5);
         EXPECT_EQ(PlayerPrefs::GetInt("privacy"), 1);
         EXPECT_FALSE(reopened.engine->log().contains("key-value store"));
+    }
+}
+
+// Another process holding the store (a write lock, or every lock) never
+// makes the game wait: changes are read back from memory, the log says so
+// once, and they reach the file at the end of a frame once it is free.
+TEST(PlayerPrefs, ABusyStoreKeepsChangesAndWritesThemOnceFree) {
+    struct Case {
+        const char* name;
+        const char* lock;
+        bool lockedBeforeFirstUse;
+    };
+    const std::vector<Case> cases = {
+        {"a writer holds it", "BEGIN IMMEDIATE", false},
+        {"a writer held it before the store opened", "BEGIN IMMEDIATE", true},
+        {"readers are locked out too", "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory data;
+        const std::string path = data.file(PlayerPrefs::storeFileName);
+        {
+            TestContext writer(headlessIn(data.path()));
+            PlayerPrefs::SetInt("LastLevel", 5);
+            PlayerPrefs::SetInt("rateus", 1);
+        }
+        TestContext context(headlessIn(data.path()));
+        if (!c.lockedBeforeFirstUse) {
+            EXPECT_EQ(PlayerPrefs::GetInt("LastLevel"), 5);
+        }
+        auto other = std::make_unique<OtherConnection>(path);
+        ASSERT_EQ(other->exec(c.lock), SQLITE_OK);
+        PlayerPrefs::SetInt("LastLevel", 6);
+        PlayerPrefs::SetInt("privacy", 1);
+        PlayerPrefs::DeleteKey("rateus");
+        EXPECT_EQ(PlayerPrefs::GetInt("LastLevel"), 6);
+        EXPECT_EQ(PlayerPrefs::GetInt("privacy"), 1);
+        EXPECT_FALSE(PlayerPrefs::HasKey("rateus"));
+        for (int frame = 0; frame < 5; ++frame) context.engine->tick(Engine::headlessFrameTime);
+        EXPECT_EQ(other->value("LastLevel"), 5);
+        EXPECT_EQ(context.engine->log().count("is busy"), 1u) << logText(*context.engine);
+
+        other.reset();  // the lock is gone
+        OtherConnection reader(path);
+        EXPECT_TRUE(tickUntil(*context.engine, [&] { return reader.value("LastLevel") == 6; }));
+        EXPECT_EQ(reader.value("privacy"), 1);
+        EXPECT_EQ(reader.value("rateus"), -1);
+        EXPECT_TRUE(context.engine->log().contains("is free again")) << logText(*context.engine);
+        EXPECT_FALSE(context.engine->log().contains("kept in memory for this run"));
+    }
+}
+
+// A store whose folder cannot hold the journal's shared-memory file, and
+// which lost the one it had (a kill, then a copy or a read-only mount),
+// still reads what only the journal holds. A dangling link in its place
+// stops root as well as anyone.
+TEST(PlayerPrefs, AStoreWithoutItsSharedMemoryFileReadsItsJournal) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& directory)> block;
+        std::function<void(const std::string& directory)> unblock;
+    };
+    const std::string shm = std::string("/") + PlayerPrefs::storeFileName + "-shm";
+    const std::vector<Case> cases = {
+        {"no shared-memory file can be made",
+         [&](const std::string& directory) {
+             std::filesystem::create_symlink("/nonexistent/tarnel-shm", directory + shm);
+         },
+         [&](const std::string& directory) { std::filesystem::remove(directory + shm); }},
+        {"read-only data folder",
+         [](const std::string& directory) {
+             std::filesystem::permissions(directory,
+                                          std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         },
+         [](const std::string& directory) {
+             std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "read-only data folder" && ::geteuid() == 0) continue;
+        TemporaryDirectory live, data;
+        const std::string livePath = live.file(PlayerPrefs::storeFileName);
+        const std::string path = data.file(PlayerPrefs::storeFileName);
+        {
+            // The state a kill leaves: the last writes only in the journal.
+            OtherConnection writer(livePath);
+            ASSERT_EQ(writer.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                                  "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                                  "INSERT INTO prefs VALUES ('LastLevel', 5); PRAGMA wal_checkpoint(TRUNCATE);"
+                                  "UPDATE prefs SET value = 6 WHERE key = 'LastLevel';"
+                                  "INSERT INTO prefs VALUES ('privacy', 1);"),
+                      SQLITE_OK);
+            std::filesystem::copy_file(livePath, path);
+            std::filesystem::copy_file(livePath + "-wal", path + "-wal");
+        }
+        const std::string stored = *Files::read(path);
+        const std::string journal = *Files::read(path + "-wal");
+        c.block(data.path());
+        {
+            TestContext context(headlessIn(data.path()));
+            EXPECT_EQ(PlayerPrefs::GetInt("LastLevel"), 6) << logText(*context.engine);
+            EXPECT_EQ(PlayerPrefs::GetInt("privacy"), 1);
+            PlayerPrefs::SetInt("LastLevel", 7);
+            EXPECT_EQ(PlayerPrefs::GetInt("LastLevel"), 7);
+            EXPECT_EQ(context.engine->log().count("key-value store"), 1u) << logText(*context.engine);
+            EXPECT_TRUE(context.engine->log().contains("its values are read, and changes are kept in memory"))
+                << logText(*context.engine);
+        }
+        c.unblock(data.path());
+        EXPECT_EQ(*Files::read(path), stored);
+        EXPECT_EQ(*Files::read(path + "-wal"), journal);
     }
 }

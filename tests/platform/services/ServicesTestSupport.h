@@ -45,6 +45,7 @@ private:
 inline EngineOptions headlessIn(const std::string& dataDir) {
     EngineOptions options;
     options.headless = true;
+    options.paintHeadless = false;  // as in TestContext
     options.dataDir = dataDir;
     return options;
 }
