@@ -54,7 +54,7 @@ test-sanitize: deps
 	@$(SANITIZER_ENV) tools/run-stage-solutions.sh $(SANITIZE_DIR)/tarnel
 
 fuzz: deps
-	@command -v clang++ > /dev/null || { echo "make fuzz needs clang: apt-get install clang libclang-rt-14-dev llvm"; exit 1; }
+	@tools/install-deps.sh deps/fuzz-packages.txt
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTARNEL_FUZZ=ON > /dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	@fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) "$(FUZZ_TARGETS)" $(FUZZ_JOBS)

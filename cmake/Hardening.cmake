@@ -11,6 +11,12 @@ option(TARNEL_SANITIZE "Build everything with AddressSanitizer and UndefinedBeha
 option(TARNEL_FUZZ "Build the libFuzzer targets of fuzz/ (needs clang)" OFF)
 
 set(TARNEL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+# Clang before 16 (Debian 12 has 14) cannot place the function-type check's
+# prologue data in front of a coroutine's split parts ("Cannot represent a
+# difference across sections"); that one check is left out there.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 16)
+  list(APPEND TARNEL_SANITIZER_FLAGS -fno-sanitize=function)
+endif()
 
 if(TARNEL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

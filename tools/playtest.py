@@ -14,7 +14,8 @@ cut, so that a swinging rope is hit where it is.
 A play is won (the win sound), lost (the lose sound) or has no outcome
 (neither, long after the last cut). --write puts the table in the file
 between its markers; --check fails (exit 1) when any play has no outcome,
-a solution does not win, or an idle play wins.
+a solution does not win, an idle play wins, or (with --windows) a cut of
+a solution loses when moved 0.2 s earlier or later.
 """
 import argparse
 import json
@@ -39,6 +40,8 @@ SETTLE_SECONDS = 9.0
 SWIPE_LENGTH = 1.0
 SWIPE_SECONDS = 0.12
 MIN_GAP_SECONDS = 0.35
+# Every cut of a shipped play must still win when moved this much either way (--windows --check).
+CENTRED_SECONDS = 0.2
 
 
 def stage_scenes():
@@ -349,6 +352,10 @@ def main():
                               f"its StageGoal says {r['declared_cuts']}")
             if r["idle"] == "won":
                 faults.append(f"stage {r['stage']}: won without input")
+            # A finger is not a frame clock: the shipped play sits in the middle of its windows.
+            if r.get("windows") and min(min(w) for w in r["windows"]) < CENTRED_SECONDS:
+                faults.append(f"stage {r['stage']}: a cut of the solution loses when moved "
+                              f"{CENTRED_SECONDS:.2f} s (margins {r['windows']})")
         for fault in faults:
             print("FAULT: " + fault, file=sys.stderr)
         return 1 if faults else 0

@@ -5,6 +5,7 @@
 
 #include "ads/InilizationRewardedVideo.h"
 #include "ads/StaticRef.h"
+#include "game/Progress.h"
 #include "game/StageGoal.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -17,21 +18,43 @@
 #include "platform/presentation/Text.h"
 #include "platform/services/AdOverlay.h"
 #include "platform/services/Application.h"
-#include "platform/services/PlayerPrefs.h"
 
+using Tarnel::Progress;
 using Tarnel::StageGoal;
 
-bool HintButton::Unlocked(int stage) { return stage >= 1 && PlayerPrefs::GetInt(Key(stage), 0) == 1; }
+void HintButton::Awake() {
+    Progress& progress = Progress::current();
+    progress.stageEntered.add(this, [this](int stage) { StageEntered(stage); });
+    progress.hintsChanged.add(this, [this](int) { ShowLock(); });
+    StageEntered(progress.stageOnScreen());
+}
 
-int HintButton::stage() const {
-    const StageGoal* goal = StageGoal::Current();
-    return goal ? goal->stage() : 0;
+void HintButton::OnDestroy() {
+    Progress& progress = Progress::current();
+    progress.stageEntered.removeAll(this);
+    progress.hintsChanged.removeAll(this);
+}
+
+int HintButton::stage() const { return stage_; }
+
+void HintButton::StageEntered(int stage) {
+    // A new stage starts the count afresh.
+    stage_ = stage;
+    strokes_ = 0;
+    cutsAtPress_ = -1;
+    pending_ = false;
+    dots_.clear();  // went with the old stage
+    ShowLock();
+}
+
+void HintButton::ShowLock() {
+    if (lockBadge) lockBadge->SetActive(stage_ >= 1 && !Progress::current().hintsUnlocked(stage_));
 }
 
 void HintButton::Press() {
     int current = stage();
     if (current < 1) return;
-    if (Unlocked(current)) {
+    if (Progress::current().hintsUnlocked(current)) {
         Show();
         return;
     }
@@ -50,7 +73,7 @@ void HintButton::Press() {
 void HintButton::VideoWatches() {
     int current = stage();
     if (current < 1) return;
-    PlayerPrefs::SetInt(Key(current), 1);
+    Progress::current().unlockHints(current);
     Debug::Log("Hints unlocked: stage " + std::to_string(current));
     // Shown once the video is closed, not behind it.
     pending_ = true;
@@ -124,15 +147,7 @@ void HintButton::Clear() {
 }
 
 void HintButton::countStrokes() {
-    // A new stage starts the count afresh.
     const StageGoal* goal = StageGoal::Current();
-    if (goal != stageSeen_) {
-        stageSeen_ = goal;
-        strokes_ = 0;
-        cutsAtPress_ = -1;
-        pending_ = false;
-        dots_.clear();  // went with the old stage
-    }
     bool held = Input::GetMouseButton(0);
     int cuts = goal ? goal->cuts() : 0;
     if (held && cutsAtPress_ < 0) cutsAtPress_ = cuts;
@@ -144,7 +159,6 @@ void HintButton::countStrokes() {
 
 void HintButton::Update() {
     countStrokes();
-    if (lockBadge) lockBadge->SetActive(stage() >= 1 && !Unlocked(stage()));
     if (pending_ && !adOverlayBlocksInput(Engine::current())) {
         pending_ = false;
         Show();

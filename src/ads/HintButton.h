@@ -2,8 +2,9 @@
 // checked solution as a dotted path for `showSeconds`: the path only, the
 // cut stays the player's. The hints of a stage are locked until a rewarded
 // video is watched (through the rewarded-video player and its popups, as an
-// outfit's lock); the unlock is kept under "Hint<stage>". The next cut is
-// the solution's stroke after as many strokes as the player has cut with.
+// outfit's lock); the progress keeps the unlock. The next cut is the
+// solution's stroke after as many strokes as the player has cut with. The
+// stage on screen and the unlocks come as the progress's events.
 #pragma once
 
 #include <memory>
@@ -28,14 +29,13 @@ public:
     int sortingOrder = 40;
     std::string offerText = "Watch a short video and this stage's hints are yours for good.";
 
-    static bool Unlocked(int stage);
-    static std::string Key(int stage) { return "Hint" + std::to_string(stage); }
-
     // The button's action: the hint, or the offer of a video first.
     void Press();
     // The reward message's receiver.
     void VideoWatches();
 
+    void Awake() override;
+    void OnDestroy() override;
     void Update() override;
 
     bool isShowing() const { return !dots_.empty(); }
@@ -48,6 +48,8 @@ private:
     void Show();
     void Clear();
     void countStrokes();
+    void StageEntered(int stage);
+    void ShowLock();
     int stage() const;
 
     std::vector<Ref<GameObject>> dots_;
@@ -56,5 +58,5 @@ private:
     int strokes_ = 0;
     long cutsAtPress_ = -1;
     bool pending_ = false;
-    const void* stageSeen_ = nullptr;
+    int stage_ = 0;
 };

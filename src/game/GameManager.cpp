@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Progress.h"
 #include "game/SoundManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
@@ -30,6 +31,7 @@ bool endsPlay(int buildIndex) { return buildIndex >= 0 && buildIndex <= GameMana
 
 void GameManager::Awake() {
     Instance = this;
+    Progress::current().useLevels(levelsDATA);
     createdFrame_ = Time::frameCount();
     Ref<GameManager> self(this);
     Engine::current().scenes().onSceneActivated.add(this, [self](Scene& scene) {
@@ -95,13 +97,9 @@ void GameManager::Win() {
     winEffect->Play();
     // The stage on screen, not the stored one: a replayed stage that was
     // won before must not move the progress on a second time.
-    LevelsDATA& data = levels();
     Scene* active = Engine::current().scenes().activeScene();
-    int won =
-        active && active->buildIndex() > stageBuildOffset ? active->buildIndex() - stageBuildOffset : data.LastLevel();
-    int next = won + 1;
-    data.LastLevel(next);
-    progressed.invoke(next);
+    int won = active && active->buildIndex() > stageBuildOffset ? active->buildIndex() - stageBuildOffset : 0;
+    progressed.invoke(Progress::current().Won(won));
     Invoke("DelayWin", winScreenDelay);
 }
 
@@ -130,7 +128,7 @@ void GameManager::SceneActivated(Scene& scene) {
 
 LevelsDATA& GameManager::levels() const {
     if (!levelsDATA) throw ConfigurationError("GameManager: the field 'levelsDATA' is empty");
-    return *levelsDATA;
+    return Progress::current().levels();
 }
 
 }  // namespace Tarnel

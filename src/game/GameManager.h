@@ -48,8 +48,8 @@ public:
     static Event<> won;
     static Event<> lost;
     static Event<> restarted;
-    // A stage won for the first time, once its progress is stored: the next
-    // stage as stored.
+    // A stage won, once the progress has stored it (see Progress::Won): the
+    // next stage as stored.
     static Event<int> progressed;
 
     Ref<Text> stageText;

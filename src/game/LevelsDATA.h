@@ -3,13 +3,14 @@
 // Data file: {"type": "LevelsDATA", "levelAmount": 4}
 #pragma once
 
+#include "game/ProgressKeys.h"
 #include "platform/core/Assets.h"
 
 namespace Tarnel {
 
 class LevelsDATA : public ScriptableObject {
 public:
-    static constexpr const char* key = "LastLevel";
+    static constexpr const char* key = ProgressKeys::next;
 
     int levelAmount = 1;
 

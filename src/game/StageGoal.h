@@ -1,16 +1,15 @@
 // A stage's goal, as the stage knows it: its checked solution (`solution`,
 // an assets path, which the hint draws from, and `solutionCuts`, how many
-// ropes it cuts) and the stars collected in this play. When the character
-// arrives the stars collected are the stars won; the best is kept per
-// stage in the store under "Stars<stage>". A loss keeps nothing: the
-// reloaded stage starts with none. Ropes report each cut here, stars each
-// collection.
+// ropes it cuts) and the cuts made and stars collected in this play. It
+// registers itself with the progress as the stage on screen; when the
+// stage is won the stars collected are the stars won. A loss keeps
+// nothing: the reloaded stage starts with none. Ropes report each cut
+// here, stars each collection.
 #pragma once
 
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/core/Event.h"
 
 namespace Tarnel {
 
@@ -20,28 +19,22 @@ public:
     std::string solution;
 
     static constexpr int maxStars = 3;
-    // The stars collected so far in the stage on screen: 0 when a stage
-    // starts, then one more with each star.
-    static Event<int> starsChanged;
 
     // The goal of the stage on screen, or null.
     static StageGoal* Current();
 
-    void Start() override;
-    void Update() override;
-
-    // The best stars (0 to 3) won on a stage.
-    static int Stars(int stage);
-    // Keeps the better of the stored stars and these.
-    static void RecordStars(int stage, int stars);
+    void Awake() override;
+    void OnDestroy() override;
 
     // Ropes cut in this stage so far.
     int cuts() const { return cuts_; }
     void NoteCut() { ++cuts_; }
-    // A star touched; ignored once the stage is decided.
+    // A star touched; ignored once the stage is won.
     void NoteStar();
     int collected() const { return collected_; }
-    // Stars won in this play, 0 until the character arrives.
+    // The stage is won: the stars collected are kept from now on.
+    int Arrive();
+    // Stars won in this play, 0 until it is won.
     int earned() const { return earned_; }
     bool arrived() const { return arrived_; }
     // The stage's number, from the scene's place in the build list.

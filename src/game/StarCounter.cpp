@@ -1,16 +1,16 @@
 #include "game/StarCounter.h"
 
-#include "game/StageGoal.h"
+#include "game/Progress.h"
 #include "platform/presentation/Image.h"
 
 namespace Tarnel {
 
 void StarCounter::Awake() {
-    StageGoal::starsChanged.add(this, [this](int collected) { Show(collected); });
+    Progress::current().starsChanged.add(this, [this](int collected) { Show(collected); });
     Show(0);
 }
 
-void StarCounter::OnDestroy() { StageGoal::starsChanged.removeAll(this); }
+void StarCounter::OnDestroy() { Progress::current().starsChanged.removeAll(this); }
 
 void StarCounter::Show(int collected) {
     shown_ = collected;

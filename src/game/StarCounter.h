@@ -1,6 +1,6 @@
 // The stage screen's count of the stars collected: three slots, lit one by
 // one as the stars are collected. It hears of them from the stage's goal
-// instead of looking every frame.
+// through the progress instead of looking every frame.
 #pragma once
 
 #include <memory>

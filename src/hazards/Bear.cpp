@@ -38,9 +38,11 @@ void Bear::Update() {
     target = hit.rigidbody();
 }
 
-// Tests only `seeTarget`, which keeps its last value once the bear is dead.
+// A dead bear stays where it fell: `seeTarget` keeps its last value after
+// death, and walking on it slid the body across the stage, through the
+// door, with its box switched off.
 void Bear::FixedUpdate() {
-    if (!seeTarget || !target) return;
+    if (!isAlive || !seeTarget || !target) return;
     float x = myRb->position().x;
     float targetX = target->position().x;
     if (x >= targetX - standDistance && x <= targetX + standDistance) return;

@@ -1,8 +1,8 @@
 // The bear: looks right, then left, along a 20-unit line half a unit above
 // its origin; while it sees the character it walks toward it, stopping
 // within a unit of it. A character entering its reach is killed 0.2 s
-// later, even if the bear dies in between. Spikes and blasts kill the bear;
-// jump pads throw it, dead or alive.
+// later, even if the bear dies in between. Spikes and blasts kill the bear,
+// which then lies where it fell; jump pads throw it, dead or alive.
 #pragma once
 
 #include "game/IJumpable.h"

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/GameManager.h"
-#include "game/StageGoal.h"
+#include "game/Progress.h"
 #include "game/StarCounter.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -16,7 +15,6 @@
 #include "platform/presentation/Image.h"
 #include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Text.h"
-#include "platform/services/PlayerPrefs.h"
 
 void StageSelect::OnDisable() { Close(); }
 
@@ -38,48 +36,15 @@ void StageSelect::Close() {
 }
 
 bool StageSelect::Choose(int stage) {
-    if (!IsOpen(stage)) return false;
-    PlayerPrefs::SetInt(nextKey, stage);
+    Tarnel::Progress& progress = Tarnel::Progress::current();
+    if (!progress.isOpen(stage)) return false;
+    progress.setNext(stage);
     Close();
     Engine::current().scenes().LoadScene("Loader");
     return true;
 }
 
 bool StageSelect::isOpen() const { return panel && panel->activeSelf(); }
-
-int StageSelect::StageCount() {
-    return std::max(0, Engine::current().scenes().sceneCountInBuildSettings() - firstStageIndex);
-}
-
-int StageSelect::Furthest() {
-    int count = StageCount();
-    if (count < 1) return 0;
-    // The next stage counts as reached too (progress from before this key,
-    // or a stage skipped to with --stage); past the last it wraps to 1.
-    int next = PlayerPrefs::GetInt(nextKey, 1);
-    if (next > count) next = 1;
-    int furthest = std::max({1, next, PlayerPrefs::GetInt(furthestKey, 1)});
-    return std::min(furthest, count);
-}
-
-void StageSelect::RecordReached(int stage) {
-    int count = StageCount();
-    int reached = count > 0 ? std::min(stage, count) : stage;
-    if (reached <= PlayerPrefs::GetInt(furthestKey, 1)) return;
-    PlayerPrefs::SetInt(furthestKey, reached);
-}
-
-void StageSelect::JoinStageFlow() {
-    static constexpr char owner = 0;
-    Tarnel::GameManager::progressed.removeAll(&owner);
-    Tarnel::GameManager::progressed.add(&owner, RecordReached);
-}
-
-int StageSelect::TotalStars() {
-    int total = 0;
-    for (int stage = 1; stage <= StageCount(); ++stage) total += Tarnel::StageGoal::Stars(stage);
-    return total;
-}
 
 bool StageSelect::BackKeyPressed() {
     if (!isOpen()) return false;
@@ -89,9 +54,10 @@ bool StageSelect::BackKeyPressed() {
 
 void StageSelect::Refresh() {
     if (!panel) return;
+    const Tarnel::Progress& progress = Tarnel::Progress::current();
     if (totalText)
-        totalText->text =
-            std::to_string(TotalStars()) + " / " + std::to_string(Tarnel::StageGoal::maxStars * StageCount());
+        totalText->text = std::to_string(progress.totalStars()) + " / " +
+                          std::to_string(Tarnel::Progress::maxStars * progress.stageCount());
     for (StageSelectButton* button : panel->GetComponentsInChildren<StageSelectButton>(true)) button->Refresh();
 }
 
@@ -125,7 +91,8 @@ void StageSelectButton::Update() {
 }
 
 void StageSelectButton::Refresh() {
-    bool open = StageSelect::IsOpen(stage) && stage <= StageSelect::StageCount();
+    Tarnel::Progress& progress = Tarnel::Progress::current();
+    bool open = progress.isOpen(stage);
     if (label) label->SetActive(open);
     if (lockIcon) lockIcon->SetActive(!open);
     // Locked tiles take taps too: they answer with a shake.
@@ -135,6 +102,6 @@ void StageSelectButton::Refresh() {
         image->color = open ? Color::white() : Color{0.55f, 0.6f, 0.62f, 1.0f};
     for (const Ref<Image>& star : stars)
         if (Image* shown = star.get()) shown->gameObject().SetActive(open);
-    Tarnel::StarCounter::Light(stars, Tarnel::StageGoal::Stars(stage), select ? select->litStar : nullptr,
+    Tarnel::StarCounter::Light(stars, progress.stars(stage), select ? select->litStar : nullptr,
                                select ? select->unlitStar : nullptr);
 }

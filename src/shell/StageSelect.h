@@ -1,7 +1,7 @@
 // The menu's stage select: a panel of every stage, the ones up to the
 // furthest reached open, the rest locked. Choosing a stage stores it as the
-// next stage ("LastLevel") and opens the loader, so the stage flow runs as
-// it does from PLAY. The furthest stage reached is our own key.
+// next stage and opens the loader, so the stage flow runs as it does from
+// PLAY. What is open and won comes from the progress (game/Progress.h).
 #pragma once
 
 #include <memory>
@@ -21,11 +21,6 @@ class StageSelectButton;
 
 class StageSelect : public Behaviour {
 public:
-    static constexpr const char* furthestKey = "FurthestLevel";
-    static constexpr const char* nextKey = "LastLevel";
-    // Build index of the first stage scene; the build list's stages follow it.
-    static constexpr int firstStageIndex = 3;
-
     Ref<GameObject> panel;
     Ref<Text> totalText;           // "12 / 90": stars won of all there are
     Ref<AudioSource> lockedSound;  // the answer to a tap on a locked stage
@@ -41,18 +36,6 @@ public:
     bool Choose(int stage);
 
     bool isOpen() const;
-    // The stages of the build list.
-    static int StageCount();
-    // The furthest stage that can be chosen, from 1 to StageCount().
-    static int Furthest();
-    static bool IsOpen(int stage) { return stage >= 1 && stage <= Furthest(); }
-    // A won stage opens the one after it (up to the last) for good.
-    static void RecordReached(int stage);
-    // Records every stage the game manager reports reached; joining again
-    // replaces the earlier handler.
-    static void JoinStageFlow();
-    // Stars won over every stage of the build list.
-    static int TotalStars();
 
 private:
     bool BackKeyPressed();

@@ -179,6 +179,19 @@ TEST_F(ProgramRun, ABadSceneFileExitsNamingFileObjectAndField) {
     EXPECT_NE(missing.errors.find("nowhere.json: cannot be read"), std::string::npos) << missing.errors;
 }
 
+// A scene file's bytes in an error reach the terminal cleaned exactly as
+// the log file has them: a control character would drive the terminal.
+TEST_F(ProgramRun, StandardErrorGetsTheLogFilesCleanedText) {
+    std::ofstream(file("escape.json"))
+        << R"({"scene": "Bad", "objects": [{"name": "Holder", "components": [{"type": "No\u001b[2Jpe"}]}]})";
+    Outcome outcome =
+        run({"--headless", "--assets", assets(), "--scene", file("escape.json"), "--log", file("log.txt")});
+    EXPECT_EQ(outcome.status, 1);
+    const std::string cleaned = file("escape.json") + ": object 'Holder': unknown component type 'No\xef\xbf\xbd[2Jpe'";
+    EXPECT_EQ(outcome.errors, "tarnel: " + cleaned + "\n");
+    EXPECT_EQ(Files::read(file("log.txt")).value_or(""), "0\tE\t" + cleaned + "\n");
+}
+
 TEST_F(ProgramRun, ABadInputScriptExitsNamingTheEvent) {
     std::ofstream(file("input.json")) << R"({"events": [{"t": 1, "down": [0, 0]}, {"t": 2, "press": [1, 1]}]})";
     Outcome outcome = run({"--headless", "--assets", assets(), "--frames", "1", "--input", file("input.json")});

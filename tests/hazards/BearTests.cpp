@@ -131,10 +131,7 @@ TEST(Bear, DiesOnceAndJumpsDeadOrAlive) {
     EXPECT_TRUE(den.anim().GetBool("Die"));
     EXPECT_TRUE(den.body().isKinematic());
     EXPECT_EQ(den.body().velocity(), Vector2(0, 0));
-    std::vector<BoxCollider2D*> boxes = den.bear->gameObject().GetComponents<BoxCollider2D>();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_FALSE(boxes[0]->enabled()) << "the body box goes";
-    EXPECT_TRUE(boxes[1]->enabled()) << "the reach stays";
+    EXPECT_FALSE(den.bear->GetComponent<BoxCollider2D>()->enabled()) << "the body box goes";
 
     den.anim().ResetTrigger("Die");
     den.bear->Kill();
@@ -155,4 +152,53 @@ TEST(Bear, KeepsItsBodyOnDeathWhenToldNotToFreeze) {
     den.bear->Kill();
     EXPECT_FALSE(den.body().isKinematic());
     EXPECT_TRUE(den.bear->gameObject().GetComponent<BoxCollider2D>()->enabled());
+}
+
+// A character that lands on the bear must not stand on its head: the reach
+// covers the top of the body, so every way of meeting the bear is a kill.
+TEST(Bear, ReachCoversItsHeadSoNothingPerchesOnIt) {
+    struct Case {
+        const char* what;
+        float x, y;  // the character's centre; its box is 0.5 x 1
+        bool killed;
+    };
+    const std::vector<Case> cases = {
+        {"standing on its head", 0, 1.46f, true},
+        {"on the edge of its head", 0.5f, 1.46f, true},
+        {"beside it", 0.9f, 0.5f, true},
+        {"hanging well above it", 0, 2.6f, false},
+    };
+    for (const Case& c : cases) {
+        Den den;
+        KillProbe& victim = *den.character(c.x, c.y, true, true).GetComponent<KillProbe>();
+        den.scene.seconds(0.5f);
+        EXPECT_EQ(victim.kills, c.killed ? 1 : 0) << c.what;
+    }
+}
+
+TEST(Bear, StaysWhereItDiedThoughItSawTheCharacter) {
+    Den den;
+    den.character(4, 0.5f, true, true);
+    den.scene.steps(2);
+    ASSERT_TRUE(den.bear->SeeTarget());
+    den.bear->Kill();
+    float x = den.body().position().x;
+    den.scene.seconds(1);
+    EXPECT_EQ(den.body().position().x, x);
+}
+
+// Spikes kill the bear by its body: its reach, wider than the bear, brushing
+// them must not (it bled a unit short of the spikes it walked to).
+TEST(Bear, DiesOnSpikesItsBodyTouchesNotOnSpikesItsReachTouches) {
+    struct Case {
+        const char* what;
+        float spikesX;  // the shipped spikes, 1.5 wide
+        bool dies;
+    };
+    for (Case c : {Case{"spikes under its reach only", 1.65f, false}, Case{"spikes under its body", 1.2f, true}}) {
+        Den den;
+        den.scene.prefab("prefabs/spikes.json", {c.spikesX, 0});
+        den.scene.seconds(0.3f);
+        EXPECT_EQ(den.bear->IsAlive(), !c.dies) << c.what;
+    }
 }

@@ -17,7 +17,7 @@
 #include <time.h>
 
 #include "app/lib/Registration.h"
-#include "game/LevelsDATA.h"
+#include "game/Progress.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MainLoop.h"
@@ -135,9 +135,10 @@ void installBackKeyFallback(Engine& engine) {
 namespace {
 
 // A start-up failure: a clear line on standard error, and the same text in
-// the --log file when there is one.
+// the --log file when there is one. Both get it cleaned the same way: a
+// scene file's control characters must not reach the terminal either.
 int startFailure(Engine* engine, const std::string& message) {
-    std::cerr << "tarnel: " << message << "\n";
+    std::cerr << "tarnel: " << LogText::clean(message) << "\n";
     if (engine) {
         engine->log().setEcho(false);
         engine->log().write(Log::Level::Error, message);
@@ -267,7 +268,7 @@ void loadStartScene(Engine& engine, const ProgramOptions& options) {
         // splash makes the app-wide objects it keeps (and may wipe the
         // store) before the stage is stored and the loader runs.
         engine.scenes().loadFileNow(engine.scenes().buildList()[0], 0);
-        PlayerPrefs::SetInt(Tarnel::LevelsDATA::key, *options.stage);
+        engine.module<Tarnel::Progress>().setNext(*options.stage);
     }
     engine.scenes().loadFileNow(engine.scenes().buildList()[start], start);
 }
@@ -335,7 +336,7 @@ std::vector<FrameTime> runFrames(Engine& engine, const ProgramOptions& options) 
 int writeOutputs(Engine& engine, const ProgramOptions& options, const std::vector<FrameTime>& frameTimes) {
     int status = 0;
     if (!options.screenshot.empty() && !engine.module<PresentationModule>().writeScreenshot(options.screenshot)) {
-        std::cerr << "tarnel: could not write the screenshot '" << options.screenshot << "'\n";
+        std::cerr << LogText::clean("tarnel: could not write the screenshot '" + options.screenshot + "'") << "\n";
         status = 1;
     }
     if (!options.frameTimes.empty()) {
@@ -344,12 +345,12 @@ int writeOutputs(Engine& engine, const ProgramOptions& options, const std::vecto
             out << entry.frame << ' ' << entry.microseconds << ' ' << entry.buildIndex << ' ' << entry.cpuMicroseconds
                 << '\n';
         if (!out) {
-            std::cerr << "tarnel: could not write the frame times '" << options.frameTimes << "'\n";
+            std::cerr << LogText::clean("tarnel: could not write the frame times '" + options.frameTimes + "'") << "\n";
             status = 1;
         }
     }
     if (!options.dump.empty() && !writeStateDump(engine, options.dump)) {
-        std::cerr << "tarnel: could not write the dump '" << options.dump << "'\n";
+        std::cerr << LogText::clean("tarnel: could not write the dump '" + options.dump + "'") << "\n";
         status = 1;
     }
     return status;
@@ -388,7 +389,7 @@ int runTarnel(int argc, char** argv) {
     try {
         options = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::invalid_argument& error) {
-        std::cerr << "tarnel: " << error.what() << "\n" << usage();
+        std::cerr << "tarnel: " << LogText::clean(error.what()) << "\n" << usage();
         return 2;
     }
     if (options.help) {

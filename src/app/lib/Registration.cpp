@@ -9,7 +9,6 @@
 #include "platform/core/Registry.h"
 #include "rope/RegisterRope.h"
 #include "shell/RegisterShell.h"
-#include "shell/StageSelect.h"
 #include "wardrobe/RegisterWardrobe.h"
 
 void registerAllComponents() {
@@ -24,5 +23,4 @@ void registerAllComponents() {
     registerCrossPromoComponents(registry);
     // The stage flow tells the folders above it through its events.
     LevelFlowAds::join();
-    StageSelect::JoinStageFlow();
 }

@@ -1,7 +1,9 @@
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <string_view>
 
 #include "platform/core/Engine.h"
 
@@ -32,6 +34,50 @@ size_t sequenceLength(const unsigned char* at, size_t left) {
 }
 
 bool schemeCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; }
+
+// Where an address in running text ends: at a space, a quote or an angle
+// bracket; at a closing bracket only when the text goes on after it (a
+// bracket inside a value keeps the rest of the value masked).
+bool endsAddress(const std::string& text, size_t at) {
+    const char c = text[at];
+    if (std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '\'' || c == '<' || c == '>') return true;
+    if (c != ')' && c != ']') return false;
+    if (at + 1 == text.size()) return true;
+    const char next = text[at + 1];
+    return std::isspace(static_cast<unsigned char>(next)) ||
+           std::string_view(",.;:)]\"'").find(next) != std::string_view::npos;
+}
+
+bool isWebScheme(std::string scheme) {
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    return scheme == "http" || scheme == "https";
+}
+
+// An address past its "scheme://": the user and password become "***",
+// and in a web address every query value too (download tokens and keys
+// travel there; a store link's app identifier is no secret); the host,
+// port, path and parameter names stay, so the line still says where.
+std::string maskedAddress(const std::string& rest, bool maskQuery) {
+    const size_t authorityEnd = std::min(rest.find_first_of("/?#\\"), rest.size());
+    const size_t at = authorityEnd == 0 ? std::string::npos : rest.rfind('@', authorityEnd - 1);
+    std::string out =
+        at == std::string::npos ? rest.substr(0, authorityEnd) : "***" + rest.substr(at, authorityEnd - at);
+    const size_t fragment = std::min(rest.find('#', authorityEnd), rest.size());
+    const size_t query = maskQuery ? rest.find('?', authorityEnd) : std::string::npos;
+    if (query == std::string::npos || query > fragment) return out + rest.substr(authorityEnd);
+    out += rest.substr(authorityEnd, query + 1 - authorityEnd);
+    for (size_t begin = query + 1; begin <= fragment;) {
+        size_t next = std::min(rest.find_first_of("&;", begin), fragment);
+        std::string_view parameter(rest.data() + begin, next - begin);
+        size_t equals = parameter.find('=');
+        if (!parameter.empty())
+            out += equals == std::string_view::npos ? std::string("***")
+                                                    : std::string(parameter.substr(0, equals + 1)) + "***";
+        if (next < fragment) out += rest[next];
+        begin = next + 1;
+    }
+    return out + rest.substr(fragment);
+}
 }  // namespace
 
 namespace LogText {
@@ -62,19 +108,25 @@ std::string printable(const std::string& text) {
     return out;
 }
 
-std::string withoutPasswords(const std::string& text) {
-    std::string out = text;
-    for (size_t mark = out.find("://"); mark != std::string::npos; mark = out.find("://", mark + 3)) {
-        if (mark == 0 || !schemeCharacter(out[mark - 1])) continue;
+std::string withoutSecrets(const std::string& text) {
+    std::string out;
+    size_t copied = 0;
+    for (size_t mark = text.find("://"); mark != std::string::npos; mark = text.find("://", mark + 3)) {
+        if (mark == 0 || mark < copied || !schemeCharacter(text[mark - 1])) continue;
         size_t start = mark + 3;
-        size_t end = out.find_first_of("/?#\\ \"'<>", start);
-        if (end == std::string::npos) end = out.size();
-        size_t at = out.rfind('@', end - 1);
-        if (at == std::string::npos || at < start || end == start) continue;
-        out.replace(start, at - start, "***");
+        size_t end = start;
+        while (end < text.size() && !endsAddress(text, end)) ++end;
+        size_t scheme = mark;
+        while (scheme > copied && schemeCharacter(text[scheme - 1])) --scheme;
+        out.append(text, copied, start - copied);
+        out += maskedAddress(text.substr(start, end - start), isWebScheme(text.substr(scheme, mark - scheme)));
+        copied = end;
     }
+    out.append(text, copied, std::string::npos);
     return out;
 }
+
+std::string clean(const std::string& text) { return printable(withoutSecrets(text)); }
 }  // namespace LogText
 
 bool Log::openFile(const std::string& path) {
@@ -84,8 +136,8 @@ bool Log::openFile(const std::string& path) {
 
 void Log::write(Level level, const std::string& original) {
     // One line of readable text per entry, whatever outside bytes it holds,
-    // and never a password that came inside an address.
-    std::string text = LogText::printable(LogText::withoutPasswords(original));
+    // and never a password or query value that came inside an address.
+    std::string text = LogText::clean(original);
     const char* mark = level == Level::Info ? "I" : "E";
     std::string line = std::to_string(frame_) + "\t" + mark + "\t" + text + "\n";
     if (echo_) std::cerr << line;

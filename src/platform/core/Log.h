@@ -1,6 +1,7 @@
 // The run time's information and error log. Each line carries the frame
 // number; lines go to standard error and, when set, to the --log file.
-// Each line is made one line of valid UTF-8 first (see LogText).
+// Each line is made one line of valid UTF-8 without secrets first (see
+// LogText::clean).
 #pragma once
 
 #include <cstdint>
@@ -43,9 +44,14 @@ namespace LogText {
 // Invalid UTF-8 and control characters become U+FFFD (line breaks and tabs
 // a space).
 std::string printable(const std::string& text);
-// The user and password of every address in the text become "***":
-// "http://user:pass@host/x" -> "http://***@host/x".
-std::string withoutPasswords(const std::string& text);
+// The user and password of each address in the text, and every query
+// value of a web (http, https) one, become "***"; host, port, path and
+// parameter names stay:
+// "http://user:pass@host/x?token=abc&v=2" -> "http://***@host/x?token=***&v=***".
+std::string withoutSecrets(const std::string& text);
+// Both of the above: what every log line and every message on standard
+// error goes through.
+std::string clean(const std::string& text);
 }  // namespace LogText
 
 namespace Debug {

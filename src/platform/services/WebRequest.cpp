@@ -24,7 +24,7 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, WebRequestLi
 std::shared_ptr<WebRequest> WebRequest::Get(Engine& engine, const std::string& url, WebRequestLimits limits) {
     auto request = std::make_shared<WebRequest>(url, limits);
     if (!isWebAddress(url)) {
-        request->finish("only http and https addresses are fetched: '" + LogText::withoutPasswords(url) + "'");
+        request->finish("only http and https addresses are fetched: '" + LogText::withoutSecrets(url) + "'");
         return request;
     }
     NetworkWorkers::of(engine).start(request);

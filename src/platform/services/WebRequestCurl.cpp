@@ -91,7 +91,7 @@ void WebRequest::perform() {
 
     // A failure says where from (never with the address's password); the
     // server's reason phrase is its bytes, made printable.
-    std::string from = " (" + LogText::withoutPasswords(url_) + ")";
+    std::string from = " (" + LogText::withoutSecrets(url_) + ")";
     std::string tooLarge = "the response is larger than " + std::to_string(limits_.maxBytes) + " bytes";
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         body_.clear();
@@ -100,7 +100,7 @@ void WebRequest::perform() {
         finish("cancelled");
     } else if (code != CURLE_OK) {
         body_.clear();
-        finish(LogText::withoutPasswords(errorText[0] ? errorText : curl_easy_strerror(code)) + from);
+        finish(LogText::withoutSecrets(errorText[0] ? errorText : curl_easy_strerror(code)) + from);
     } else if (responseCode_ < 200 || responseCode_ > 299) {
         // Only a 2xx carries the document: a redirect that was not followed
         // (no Location) or an informational reply must not replace a cached copy.

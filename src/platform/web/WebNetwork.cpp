@@ -54,7 +54,7 @@ void NetworkWorkers::start(const std::shared_ptr<WebRequest>& request) {
             request->responseCode_ = fetch->status;
             const size_t size = static_cast<size_t>(fetch->numBytes);
             // As on the desktop: where from (never with a password), the reason made printable.
-            const std::string from = " (" + LogText::withoutPasswords(request->url()) + ")";
+            const std::string from = " (" + LogText::withoutSecrets(request->url()) + ")";
             const std::string reason = LogText::printable(fetch->statusText);
             if (request->cancelled_.load()) {
                 request->finish("cancelled");

@@ -8,7 +8,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
-TEST(Log, OutsideBytesAndPasswordsNeverReachTheFile) {
+TEST(Log, OutsideBytesAndSecretsNeverReachTheFile) {
     struct Case {
         const char* what;
         std::string written;
@@ -32,7 +32,13 @@ TEST(Log, OutsideBytesAndPasswordsNeverReachTheFile) {
          "a\xef\xbf\xbd"
          "b"},
         {"user and password", "WWW error: 404 (http://user:pa%40ss@host:8080/apps.json?k=1)",
-         "WWW error: 404 (http://***@host:8080/apps.json?k=1)"},
+         "WWW error: 404 (http://***@host:8080/apps.json?k=***)"},
+        {"query values", "WWW error: 404 (https://cdn.example/icons/1.png?token=s3cr3t&sig=a%2Fb;v=&flag#top)",
+         "WWW error: 404 (https://cdn.example/icons/1.png?token=***&sig=***;v=***&***#top)"},
+        {"a bracket inside a value", "from http://h/x?key=ab)cd and more", "from http://h/x?key=*** and more"},
+        {"query in quotes, then text", "refused 'http://h:81/a?k=v': no", "refused 'http://h:81/a?k=***': no"},
+        {"no query, a fragment", "http://h/a#b?c=d", "http://h/a#b?c=d"},
+        {"a store link's identifier", "Refused market://details?id=a.b.c", "Refused market://details?id=a.b.c"},
         {"user only, two addresses", "from https://me@a.example and HTTP://x:y@b.example/",
          "from https://***@a.example and HTTP://***@b.example/"},
         {"an @ past the host", "http://host/path@x and mailto:me@host", "http://host/path@x and mailto:me@host"},

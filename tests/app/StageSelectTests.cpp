@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "ShellTestSupport.h"
-#include "game/StageGoal.h"
+#include "game/Progress.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
 #include "platform/presentation/Button.h"
@@ -13,6 +12,7 @@
 #include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Text.h"
 #include "platform/services/PlayerPrefs.h"
+#include "shell/ShellTestSupport.h"
 #include "shell/StageSelect.h"
 
 using namespace ShellTest;
@@ -74,8 +74,8 @@ TEST(StageSelect, AChosenStageLoadsAndOneBeyondTheFurthestCannotBeChosen) {
         launchToMenu(context);
         // The splash's holder starts from an empty store: progress goes in after it.
         if (shown("Consent Notice")) tap(*context.engine, "Got It Button");
-        if (c.furthest) PlayerPrefs::SetInt(StageSelect::furthestKey, c.furthest);
-        PlayerPrefs::SetInt(StageSelect::nextKey, c.next);
+        if (c.furthest) PlayerPrefs::SetInt(Tarnel::ProgressKeys::furthest, c.furthest);
+        PlayerPrefs::SetInt(Tarnel::ProgressKeys::next, c.next);
         click("Stages Button");
         ASSERT_TRUE(shown("Stage Select Panel"));
         GameObject* tile = object("Stage " + std::to_string(c.chosen));
@@ -96,13 +96,13 @@ TEST(StageSelect, AChosenStageLoadsAndOneBeyondTheFurthestCannotBeChosen) {
             EXPECT_FALSE(FindObjectOfType<StageSelect>()->Choose(c.chosen)) << "not even past the tile";
         }
         if (c.loads) {
-            EXPECT_EQ(PlayerPrefs::GetInt(StageSelect::nextKey, 0), c.chosen);
+            EXPECT_EQ(PlayerPrefs::GetInt(Tarnel::ProgressKeys::next, 0), c.chosen);
             std::string stage = "Stage " + std::to_string(c.chosen);
             EXPECT_TRUE(runUntil(
                 context, [&] { return activeName(context) == stage; }, 600))
                 << activeName(context);
         } else {
-            EXPECT_EQ(PlayerPrefs::GetInt(StageSelect::nextKey, 0), c.next) << "a locked stage stores nothing";
+            EXPECT_EQ(PlayerPrefs::GetInt(Tarnel::ProgressKeys::next, 0), c.next) << "a locked stage stores nothing";
             context.run(30);
             EXPECT_EQ(activeName(context), "Main Menu");
             EXPECT_TRUE(shown("Stage Select Panel"));
@@ -120,10 +120,10 @@ TEST(StageSelect, AWinRaisesTheFurthestStageButNeverLowersItPastTheLast) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.stored) + " then " + std::to_string(c.reached));
         ShellContext context;
-        PlayerPrefs::SetInt(StageSelect::furthestKey, c.stored);
-        PlayerPrefs::SetInt(StageSelect::nextKey, 1);
-        StageSelect::RecordReached(c.reached);
-        EXPECT_EQ(StageSelect::Furthest(), c.furthest);
+        PlayerPrefs::SetInt(Tarnel::ProgressKeys::furthest, c.stored);
+        PlayerPrefs::SetInt(Tarnel::ProgressKeys::next, 1);
+        Tarnel::Progress::current().recordReached(c.reached);
+        EXPECT_EQ(Tarnel::Progress::current().furthest(), c.furthest);
     }
 }
 
@@ -131,11 +131,11 @@ TEST(StageSelect, OpenTilesShowTheirBestStarsAndThePanelTheTotal) {
     ShellContext context;
     launchToMenu(context);
     if (shown("Consent Notice")) tap(*context.engine, "Got It Button");
-    PlayerPrefs::SetInt(StageSelect::furthestKey, 3);
-    Tarnel::StageGoal::RecordStars(1, 3);
-    Tarnel::StageGoal::RecordStars(2, 1);
-    Tarnel::StageGoal::RecordStars(2, 0);  // a worse result never lowers the best
-    PlayerPrefs::SetInt("Stars9", 2);      // out of reach, yet won once: it counts
+    PlayerPrefs::SetInt(Tarnel::ProgressKeys::furthest, 3);
+    Tarnel::Progress::current().recordStars(1, 3);
+    Tarnel::Progress::current().recordStars(2, 1);
+    Tarnel::Progress::current().recordStars(2, 0);  // a worse result never lowers the best
+    PlayerPrefs::SetInt("Stars9", 2);               // out of reach, yet won once: it counts
     click("Stages Button");
     ASSERT_TRUE(shown("Stage Select Panel"));
     struct Case {
