@@ -94,8 +94,12 @@ std::optional<DecodedImage> decodeImage(const uint8_t* data, size_t size, std::s
     SDL_Surface* loaded = png ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream);
     SDL_RWclose(stream);
     if (!loaded) return fail(error, std::string("the image could not be decoded: ") + IMG_GetError());
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // PNGs with an alpha channel come out as RGBA already: no second copy.
+    SDL_Surface* converted = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (!converted) return fail(error, std::string("the image could not be converted: ") + SDL_GetError());
 
     DecodedImage image;

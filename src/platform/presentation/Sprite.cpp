@@ -6,6 +6,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/DataFile.h"
 #include "platform/core/Engine.h"
+#include "platform/presentation/SpriteAtlas.h"
 #include "platform/presentation/VectorArt.h"
 
 namespace fs = std::filesystem;
@@ -109,7 +110,12 @@ std::shared_ptr<Sprite> Sprite::readFile(const std::string& path, const std::str
         sprite->setName(name);
         return sprite;
     }
-    Json description = readDataFile(path);
+    std::string text = readDataText(path);
+    if (std::shared_ptr<Sprite> drawn = SpriteAtlas::find(SpriteAtlas::fileKey(text), assetsDir)) {
+        drawn->setName(name);
+        return drawn;
+    }
+    Json description = parseDataText(text, path);
     try {
         return FromJson(description, fs::path(path).parent_path().string(), assetsDir, name);
     } catch (const DataError&) {
@@ -126,8 +132,11 @@ std::shared_ptr<Sprite> FieldCodec<std::shared_ptr<Sprite>>::read(const Json& v,
             // Shared like a sprite file, so the check and the build draw it once.
             std::string folder = context.assetPath("./");
             AssetCache& cache = context.assets();
-            return cache.shared<Sprite>("inline|" + folder + "|" + v.dump(),
-                                        [&] { return Sprite::FromJson(v, folder, cache.assetsDir()); });
+            std::string text = v.dump();
+            return cache.shared<Sprite>("inline|" + folder + "|" + text, [&] {
+                if (auto drawn = SpriteAtlas::find(SpriteAtlas::inlineKey(text), cache.assetsDir())) return drawn;
+                return Sprite::FromJson(v, folder, cache.assetsDir());
+            });
         }
         if (!v.is_string()) throw FieldError("expected a sprite path or description, got " + describeJson(v));
         return Sprite::Load(context.assetPath(v.get<std::string>()), context.assets());

@@ -40,8 +40,12 @@ bool Texture2D::LoadImage(const void* data, size_t size) {
 void Texture2D::take(DecodedImage image) {
     width_ = image.width;
     height_ = image.height;
-    texels_.assign(static_cast<size_t>(width_) * height_, Color32{});
-    std::memcpy(texels_.data(), image.rgba.data(), std::min(image.rgba.size(), texels_.size() * sizeof(Color32)));
+    // One pass over the texels: a decoded atlas page is millions of them.
+    const size_t count = static_cast<size_t>(width_) * height_;
+    const auto* from = reinterpret_cast<const Color32*>(image.rgba.data());
+    const size_t given = std::min(count, image.rgba.size() / sizeof(Color32));
+    texels_.assign(from, from + given);
+    texels_.resize(count);
     Apply();
 }
 

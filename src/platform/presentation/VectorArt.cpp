@@ -190,12 +190,15 @@ struct Premultiplied {
     }
 };
 
-}  // namespace
+// A description read and checked: what the picture holds and where it lies.
+struct Picture {
+    std::vector<Shape> shapes;
+    float ppu = 128.0f;
+    Rect bounds;  // world units
+    int width = 1, height = 1;
+};
 
-VectorArt rasteriseShapes(const Json& description) {
-    RecordReader record(description);
-    VectorArt art;
-    art.pixelsPerUnit = positive(record, "pixelsPerUnit", art.pixelsPerUnit);
+std::vector<Shape> readShapes(RecordReader& record) {
     const Json* list = record.take("shapes");
     if (!list || !list->is_array() || list->empty()) throw FieldError("'shapes': expected a list of shapes");
     std::vector<Shape> shapes;
@@ -206,51 +209,58 @@ VectorArt rasteriseShapes(const Json& description) {
             throw FieldError("shape " + std::to_string(i) + ": " + error.what());
         }
     }
-    std::optional<std::vector<Vector2>> corners;
-    if (const Json* b = record.take("bounds")) {
-        try {
-            corners = FieldCodec<std::vector<Vector2>>::read(*b, plainValues());
-            if (corners->size() != 2) throw FieldError("expected [[xMin, yMin], [xMax, yMax]]");
-            if ((*corners)[1].x <= (*corners)[0].x || (*corners)[1].y <= (*corners)[0].y)
-                throw FieldError("the maximum corner must lie above and right of the minimum");
-        } catch (const FieldError& error) {
-            throw FieldError(std::string("'bounds': ") + error.what());
-        }
-    }
-    record.finish();
+    return shapes;
+}
 
-    const float ppu = art.pixelsPerUnit;
-    Rect bounds;
-    if (corners) {
-        bounds = Rect::MinMaxRect((*corners)[0].x, (*corners)[0].y, (*corners)[1].x, (*corners)[1].y);
-    } else {
-        bounds = shapeBounds(shapes[0]);
-        for (const Shape& shape : shapes) {
-            Rect r = shapeBounds(shape);
-            bounds = Rect::MinMaxRect(std::min(bounds.xMin(), r.xMin()), std::min(bounds.yMin(), r.yMin()),
-                                      std::max(bounds.xMax(), r.xMax()), std::max(bounds.yMax(), r.yMax()));
-        }
-        // One texel of room so edges fade out instead of being cut.
-        float margin = 1.0f / ppu;
-        bounds = Rect::MinMaxRect(bounds.xMin() - margin, bounds.yMin() - margin, bounds.xMax() + margin,
-                                  bounds.yMax() + margin);
+std::optional<Rect> readBounds(RecordReader& record) {
+    const Json* b = record.take("bounds");
+    if (!b) return std::nullopt;
+    try {
+        auto corners = FieldCodec<std::vector<Vector2>>::read(*b, plainValues());
+        if (corners.size() != 2) throw FieldError("expected [[xMin, yMin], [xMax, yMax]]");
+        if (corners[1].x <= corners[0].x || corners[1].y <= corners[0].y)
+            throw FieldError("the maximum corner must lie above and right of the minimum");
+        return Rect::MinMaxRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+    } catch (const FieldError& error) {
+        throw FieldError(std::string("'bounds': ") + error.what());
     }
+}
+
+// Every shape's box with a texel of room, so edges fade out instead of being cut.
+Rect boundsOfShapes(const std::vector<Shape>& shapes, float ppu) {
+    Rect bounds = shapeBounds(shapes[0]);
+    for (const Shape& shape : shapes) {
+        Rect r = shapeBounds(shape);
+        bounds = Rect::MinMaxRect(std::min(bounds.xMin(), r.xMin()), std::min(bounds.yMin(), r.yMin()),
+                                  std::max(bounds.xMax(), r.xMax()), std::max(bounds.yMax(), r.yMax()));
+    }
+    float margin = 1.0f / ppu;
+    return Rect::MinMaxRect(bounds.xMin() - margin, bounds.yMin() - margin, bounds.xMax() + margin,
+                            bounds.yMax() + margin);
+}
+
+void checkSize(Picture& picture) {
     // Sizes are checked as floats: the cast of an infinite or huge size is undefined.
-    const float wide = std::ceil(bounds.width * ppu), high = std::ceil(bounds.height * ppu);
+    const float wide = std::ceil(picture.bounds.width * picture.ppu);
+    const float high = std::ceil(picture.bounds.height * picture.ppu);
     if (!(wide <= maximumSide && high <= maximumSide)) {
         std::ostringstream why;
         why << "the sprite would be " << wide << " x " << high << " texels; lower 'pixelsPerUnit' (at most "
             << maximumSide << " a side)";
         throw FieldError(why.str());
     }
-    int width = std::max(static_cast<int>(wide), 1);
-    int height = std::max(static_cast<int>(high), 1);
-    // A texel of a shape costs a distance to each of its points: a sprite
-    // that would take seconds to draw is refused instead.
+    picture.width = std::max(static_cast<int>(wide), 1);
+    picture.height = std::max(static_cast<int>(high), 1);
+}
+
+// A texel of a shape costs a distance to each of its points: a sprite that
+// would take seconds to draw is refused instead.
+void checkWork(const Picture& picture) {
     double work = 0;
-    for (const Shape& shape : shapes) {
+    for (const Shape& shape : picture.shapes) {
         Rect r = shapeBounds(shape);
-        double area = std::min<double>(r.width * ppu + 3, width) * std::min<double>(r.height * ppu + 3, height);
+        double area = std::min<double>(r.width * picture.ppu + 3, picture.width) *
+                      std::min<double>(r.height * picture.ppu + 3, picture.height);
         work += area * static_cast<double>(shape.points.size() + 1);
     }
     if (!(work <= maximumWork)) {
@@ -259,45 +269,80 @@ VectorArt rasteriseShapes(const Json& description) {
             << "); use fewer points or a lower 'pixelsPerUnit'";
         throw FieldError(why.str());
     }
+}
 
-    std::vector<Premultiplied> canvas(static_cast<size_t>(width) * height);
-    auto worldX = [&](int column) { return bounds.xMin() + (column + 0.5f) / ppu; };
-    auto worldY = [&](int row) { return bounds.yMin() + height / ppu - (row + 0.5f) / ppu; };
-    for (const Shape& shape : shapes) {
-        Rect r = shapeBounds(shape);
-        // Clamped into the picture before the cast, so far-off shapes stay defined.
-        auto toTexel = [](float v, int last) {
-            return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -1.0f, last + 1.0f));
-        };
-        int x0 = std::max(0, toTexel(std::floor((r.xMin() - bounds.xMin()) * ppu), width) - 1);
-        int x1 = std::min(width - 1, toTexel(std::ceil((r.xMax() - bounds.xMin()) * ppu), width) + 1);
-        float top = bounds.yMin() + height / ppu;
-        int y0 = std::max(0, toTexel(std::floor((top - r.yMax()) * ppu), height) - 1);
-        int y1 = std::min(height - 1, toTexel(std::ceil((top - r.yMin()) * ppu), height) + 1);
-        for (int row = y0; row <= y1; ++row) {
-            for (int column = x0; column <= x1; ++column) {
-                float d = distance(shape, {worldX(column), worldY(row)}) * ppu;  // in texels
-                Premultiplied& texel = canvas[static_cast<size_t>(row) * width + column];
-                if (shape.hasFill) {
-                    float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
-                    if (coverage > 0) texel.over(shape.fill, coverage);
-                }
-                if (shape.hasOutline) {
-                    float band = std::fabs(d) - shape.outlineWidth * ppu * 0.5f;
-                    float coverage = std::clamp(0.5f - band, 0.0f, 1.0f);
-                    if (coverage > 0) texel.over(shape.outline, coverage);
-                }
+Picture readPicture(const Json& description) {
+    RecordReader record(description);
+    Picture picture;
+    picture.ppu = positive(record, "pixelsPerUnit", picture.ppu);
+    picture.shapes = readShapes(record);
+    std::optional<Rect> given = readBounds(record);
+    record.finish();
+    picture.bounds = given ? *given : boundsOfShapes(picture.shapes, picture.ppu);
+    checkSize(picture);
+    checkWork(picture);
+    return picture;
+}
+
+// The texels a shape's box touches, with one of room on each side.
+struct TexelSpan {
+    int x0, x1, y0, y1;
+};
+
+TexelSpan spanOf(const Picture& picture, const Shape& shape) {
+    const Rect r = shapeBounds(shape);
+    const Rect& bounds = picture.bounds;
+    const float ppu = picture.ppu;
+    // Clamped into the picture before the cast, so far-off shapes stay defined.
+    auto toTexel = [](float v, int last) {
+        return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -1.0f, last + 1.0f));
+    };
+    float top = bounds.yMin() + picture.height / ppu;
+    return {std::max(0, toTexel(std::floor((r.xMin() - bounds.xMin()) * ppu), picture.width) - 1),
+            std::min(picture.width - 1, toTexel(std::ceil((r.xMax() - bounds.xMin()) * ppu), picture.width) + 1),
+            std::max(0, toTexel(std::floor((top - r.yMax()) * ppu), picture.height) - 1),
+            std::min(picture.height - 1, toTexel(std::ceil((top - r.yMin()) * ppu), picture.height) + 1)};
+}
+
+void paintShape(const Picture& picture, const Shape& shape, std::vector<Premultiplied>& canvas) {
+    const float ppu = picture.ppu;
+    const float left = picture.bounds.xMin(), top = picture.bounds.yMin() + picture.height / ppu;
+    const TexelSpan span = spanOf(picture, shape);
+    for (int row = span.y0; row <= span.y1; ++row) {
+        for (int column = span.x0; column <= span.x1; ++column) {
+            Vector2 at{left + (column + 0.5f) / ppu, top - (row + 0.5f) / ppu};
+            float d = distance(shape, at) * ppu;  // in texels
+            Premultiplied& texel = canvas[static_cast<size_t>(row) * picture.width + column];
+            if (shape.hasFill) {
+                float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+                if (coverage > 0) texel.over(shape.fill, coverage);
+            }
+            if (shape.hasOutline) {
+                float band = std::fabs(d) - shape.outlineWidth * ppu * 0.5f;
+                float coverage = std::clamp(0.5f - band, 0.0f, 1.0f);
+                if (coverage > 0) texel.over(shape.outline, coverage);
             }
         }
     }
+}
 
-    art.texels = std::make_shared<Texture2D>(width, height);
+}  // namespace
+
+VectorArt rasteriseShapes(const Json& description) {
+    const Picture picture = readPicture(description);
+    std::vector<Premultiplied> canvas(static_cast<size_t>(picture.width) * picture.height);
+    for (const Shape& shape : picture.shapes) paintShape(picture, shape, canvas);
+
+    VectorArt art;
+    art.pixelsPerUnit = picture.ppu;
+    art.texels = std::make_shared<Texture2D>(picture.width, picture.height);
     auto& texels = art.texels->texels();
     for (size_t i = 0; i < canvas.size(); ++i) {
         const Premultiplied& p = canvas[i];
         if (p.a <= 0) continue;
         texels[i] = Color32::from({p.r / p.a, p.g / p.a, p.b / p.a, p.a});
     }
-    art.pivot = {-bounds.xMin() * ppu / width, -bounds.yMin() * ppu / height};
+    const Rect& bounds = picture.bounds;
+    art.pivot = {-bounds.xMin() * picture.ppu / picture.width, -bounds.yMin() * picture.ppu / picture.height};
     return art;
 }

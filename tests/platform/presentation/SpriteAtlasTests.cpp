@@ -1,0 +1,107 @@
+// The sprite atlas drawn at build time against the shapes it was drawn from.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/core/DataFile.h"
+#include "platform/core/Files.h"
+#include "platform/presentation/Sprite.h"
+#include "platform/presentation/SpriteAtlas.h"
+#include "platform/presentation/VectorArt.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string assets = TARNEL_DEFAULT_ASSETS;
+
+// A temporary folder with assets/sprites/ in it, removed afterwards.
+struct Scratch {
+    fs::path root;
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "tarnel-atlas-XXXXXX").string();
+        root = ::mkdtemp(pattern.data()) ? pattern : "";
+        fs::create_directories(root / "assets" / "sprites");
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    std::string sprite(const std::string& name, const std::string& text) const {
+        std::string path = (root / "assets" / "sprites" / name).string();
+        Files::writeAtomically(path, text);
+        return path;
+    }
+    std::string assetsDir() const { return (root / "assets").string(); }
+};
+
+bool onAPage(const Sprite& sprite) {
+    return sprite.texture()->width() != sprite.rect().width || sprite.texture()->height() != sprite.rect().height;
+}
+}  // namespace
+
+// Every vector sprite file of the game comes from the atlas with the texels,
+// pivot and scale its shapes draw: a packing or row-order fault shows here.
+TEST(SpriteAtlas, EveryVectorSpriteOfTheGameIsItsShapesPicture) {
+    ASSERT_FALSE(SpriteAtlas::folderFor(assets).empty()) << "the build draws the atlas";
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(assets) / "sprites")) {
+        if (entry.path().extension() != ".json") continue;
+        Json description = readDataFile(entry.path().string());
+        if (!description.contains("shapes")) continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::shared_ptr<Sprite> loaded = Sprite::Load(entry.path().string(), assets);
+        VectorArt drawn = rasteriseShapes(description);
+        ASSERT_NE(SpriteAtlas::find(SpriteAtlas::fileKey(readDataText(entry.path().string())), assets), nullptr);
+        const Rect r = loaded->rect();
+        ASSERT_EQ(r.width, drawn.texels->width());
+        ASSERT_EQ(r.height, drawn.texels->height());
+        EXPECT_EQ(loaded->pivot(), drawn.pivot);
+        EXPECT_EQ(loaded->pixelsPerUnit(), drawn.pixelsPerUnit);
+        EXPECT_EQ(loaded->name(), entry.path().stem().string());
+        int differing = 0;
+        for (int y = 0; y < drawn.texels->height(); ++y)
+            for (int x = 0; x < drawn.texels->width(); ++x)
+                differing += loaded->texture()->GetPixel32(static_cast<int>(r.x) + x, static_cast<int>(r.y) + y) !=
+                             drawn.texels->GetPixel32(x, y);
+        EXPECT_EQ(differing, 0);
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}
+
+// The art files stay the source: an edited sprite, or one whose atlas is
+// damaged, is drawn from its shapes.
+TEST(SpriteAtlas, ASpriteTheAtlasDoesNotHoldAsWrittenIsDrawnFromItsShapes) {
+    const std::string crate = readDataText(assets + "/sprites/crate.json");
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* atlasIndex;  // written beside the scratch assets; null: none there
+    };
+    std::string edited = crate;
+    edited.insert(edited.find('{') + 1, "\"pixelsPerUnit\": 64, ");
+    const Case cases[] = {
+        {"an edited file", edited, nullptr},
+        {"an index naming a page that is not there", crate,
+         R"({"pages": ["missing.png"], "sprites": {"KEY": [0, 0, 0, 8, 8, 0.5, 0.5, 100]}})"},
+        {"an index that is not JSON", crate, "{\"pages\": ["},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        if (c.atlasIndex) {
+            std::string index = c.atlasIndex;
+            if (auto at = index.find("KEY"); at != std::string::npos)
+                index.replace(at, 3, SpriteAtlas::keyText(SpriteAtlas::fileKey(c.text)));
+            fs::create_directories(scratch.root / "atlas");
+            Files::writeAtomically((scratch.root / "atlas" / "atlas.json").string(), index);
+        }
+        std::shared_ptr<Sprite> sprite = Sprite::Load(scratch.sprite("crate.json", c.text), scratch.assetsDir());
+        VectorArt drawn = rasteriseShapes(parseDataText(c.text, "crate.json"));
+        EXPECT_FALSE(onAPage(*sprite));
+        EXPECT_EQ(sprite->texture()->GetPixels32(), drawn.texels->GetPixels32());
+        EXPECT_EQ(sprite->pixelsPerUnit(), drawn.pixelsPerUnit);
+    }
+}
