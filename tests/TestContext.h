@@ -14,16 +14,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
-// The run time's tests link the run time alone and register its types; the
-// others register every library's.
-#ifdef TARNEL_TESTS_PLATFORM_ONLY
-#include "platform/RegisterPlatform.h"
-#include "platform/core/Registry.h"
-inline void registerTestComponents() { registerPlatformComponents(ComponentRegistry::instance()); }
-#else
-#include "app/lib/Registration.h"
-inline void registerTestComponents() { registerAllComponents(); }
-#endif
+// Registers the component types of the libraries this test program links:
+// each folder of tests/ defines it in its TestRegistration.cpp.
+void registerTestComponents();
 
 class TestContext {
 public:

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AdsTestSupport.h"
 #include "ads/InterstialAdCaller.h"
 #include "ads/admobShow.h"
 #include "platform/core/GameObject.h"
+#include "platform/services/AdsTestSupport.h"
 #include "platform/services/PlayerPrefs.h"
 #include "shell/MainPageFunctions.h"
 

@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "AdsTestSupport.h"
 #include "ads/Admob_Initialization.h"
 #include "ads/InilizationRewardedVideo.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
+#include "platform/services/AdsTestSupport.h"
 #include "shell/SOUNDBTN.h"
 
 using namespace AdsTest;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "AdsTestSupport.h"
 #include "ads/Admob_Initialization.h"
 #include "game/GameTestSupport.h"
 #include "platform/core/GameObject.h"
+#include "platform/services/AdsTestSupport.h"
 #include "platform/services/PlayerPrefs.h"
 
 using namespace AdsTest;
@@ -17,7 +17,7 @@ struct Flow {
     FakeAds ads;
 
     Flow() {
-        useFlowScenes(ads.context);
+        useFlowScenes(ads.context, flowStages, "flow/loader_ads.json");
         openLoader(ads.context);
     }
     GameManager& manager() { return *GameManager::Instance; }

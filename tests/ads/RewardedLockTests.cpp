@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "AdsTestSupport.h"
 #include "ads/InilizationRewardedVideo.h"
 #include "ads/StaticRef.h"
 #include "platform/audio/AudioListener.h"
@@ -11,6 +10,7 @@
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/Text.h"
 #include "platform/services/AdOverlay.h"
+#include "platform/services/AdsTestSupport.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/ServicesTestSupport.h"

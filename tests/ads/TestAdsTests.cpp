@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "AdsTestSupport.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Text.h"
 #include "platform/services/AdOverlay.h"
+#include "platform/services/AdsTestSupport.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/Ping.h"
 #include "shell/InternetConnectivity.h"

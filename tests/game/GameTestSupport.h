@@ -11,9 +11,45 @@
 
 #include "TestContext.h"
 #include "game/GameManager.h"
+#include "game/PlayerController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+
+enum class Body { None, Kinematic, Dynamic };
+
+// A small lab: a scene with a camera and the sound (game/lab.json, or one
+// that adds to it), and helpers to place anchors and the character in code.
+class GameLab {
+public:
+    explicit GameLab(const std::string& scene = "game/lab.json", EngineOptions options = TestContext::headlessOptions())
+        : context(std::move(options)) {
+        context.engine->scenes().loadFileNow(TestContext::fixture(scene));
+    }
+
+    GameObject& anchor(const std::string& name, Vector3 position, const std::string& tag = "Untagged",
+                       Body body = Body::Dynamic) {
+        GameObject& object = GameObject::Create(name);
+        object.setTag(tag);
+        object.transform().setPosition(position);
+        if (body != Body::None) {
+            Rigidbody2D& rb = object.AddComponent<Rigidbody2D>();
+            if (body == Body::Kinematic) rb.setBodyType(RigidbodyType2D::Kinematic);
+            object.AddComponent<BoxCollider2D>().setSize({0.4f, 0.4f});
+        }
+        return object;
+    }
+
+    GameObject& player(Vector3 position) {
+        GameObject& object = anchor("Player", position, "Player", Body::Dynamic);
+        object.AddComponent<Tarnel::PlayerController>();
+        return object;
+    }
+
+    TestContext context;
+};
 
 namespace GameTest {
 
@@ -22,10 +58,12 @@ inline constexpr int firstStageIndex = 3;
 
 // Replaces the build list by fixture scenes: 0 splash, 1 "Main Menu",
 // 2 "Loader" (its progress asset counts 3 stages), then the given stages
-// (by default stages A..C, which hold nothing but a marker).
-inline void useFlowScenes(TestContext& context, std::vector<std::string> stages = {
-                                                    "flow/stage_a.json", "flow/stage_b.json", "flow/stage_c.json"}) {
-    std::vector<std::string> files = {"flow/splash.json", "flow/menu.json", "flow/loader.json"};
+// (by default stages A..C, which hold nothing but a marker). The ads' tests
+// use the loader with the ad objects, "flow/loader_ads.json".
+inline const std::vector<std::string> flowStages = {"flow/stage_a.json", "flow/stage_b.json", "flow/stage_c.json"};
+inline void useFlowScenes(TestContext& context, std::vector<std::string> stages = flowStages,
+                          const std::string& loader = "flow/loader.json") {
+    std::vector<std::string> files = {"flow/splash.json", "flow/menu.json", loader};
     files.insert(files.end(), stages.begin(), stages.end());
     std::string list = context.engine->options().dataDir + "/flow_build.json";
     std::ofstream out(list);

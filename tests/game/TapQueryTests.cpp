@@ -2,17 +2,17 @@
 // is the first finger too, and a press a widget took is nobody's touch.
 #include <gtest/gtest.h>
 
+#include "GameTestSupport.h"
 #include "game/Utility.h"
 #include "platform/core/Assets.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Camera.h"
-#include "rope/RopeTestSupport.h"
 
 namespace {
 
 // Presses the mouse at a world point for one frame, then holds it there one more.
-std::pair<bool, bool> pressAndHold(RopeLab& lab, Collider2D& collider, Vector2 world) {
+std::pair<bool, bool> pressAndHold(GameLab& lab, Collider2D& collider, Vector2 world) {
     Vector2 screen = Camera::main()->WorldToScreenPoint(world);
     lab.context.pointerStep([screen](PointerState& pointer) { pointer.press(screen); });
     bool first = Utility::isClicked_2D(&collider);
@@ -25,7 +25,7 @@ std::pair<bool, bool> pressAndHold(RopeLab& lab, Collider2D& collider, Vector2 w
 }  // namespace
 
 TEST(TapQuery, AMousePressIsABeganTouchOnTheColliderUnlessAWidgetTakesIt) {
-    RopeLab lab;
+    GameLab lab;
     GameObject& object = lab.anchor("Target", {0, 0, 0}, "Untagged", Body::None);
     CircleCollider2D& collider = object.AddComponent<CircleCollider2D>();
     collider.setRadius(0.5f);

@@ -5,15 +5,15 @@
 #include <functional>
 #include <vector>
 
+#include "GameTestSupport.h"
 #include "game/Utility.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/presentation/Camera.h"
-#include "rope/RopeTestSupport.h"
 
 namespace {
 
 // Sets this frame's touches (world points) for the next frame.
-void touch(RopeLab& lab, std::vector<std::pair<Vector2, TouchPhase>> touches) {
+void touch(GameLab& lab, std::vector<std::pair<Vector2, TouchPhase>> touches) {
     lab.context.pointerStep([&touches](PointerState& pointer) {
         pointer.touches.clear();
         for (size_t i = 0; i < touches.size(); ++i) {
@@ -24,7 +24,7 @@ void touch(RopeLab& lab, std::vector<std::pair<Vector2, TouchPhase>> touches) {
     });
 }
 
-Collider2D& target(RopeLab& lab, const char* name, Vector3 at, const char* layer = "Default") {
+Collider2D& target(GameLab& lab, const char* name, Vector3 at, const char* layer = "Default") {
     GameObject& object = lab.anchor(name, at, "Untagged", Body::None);
     object.setLayer(LayerMask::NameToLayer(layer));
     CircleCollider2D& collider = object.AddComponent<CircleCollider2D>();
@@ -33,7 +33,7 @@ Collider2D& target(RopeLab& lab, const char* name, Vector3 at, const char* layer
 }
 
 TEST(Utility, CountsAndPlacesASingleTouch) {
-    RopeLab lab;
+    GameLab lab;
     const Vector2 before = Utility::vector2D_getPositonVector2;
     touch(lab, {});
     EXPECT_FALSE(Utility::isTouched());
@@ -54,7 +54,7 @@ TEST(Utility, CountsAndPlacesASingleTouch) {
 }
 
 TEST(Utility, ATouchThatBeginsOnTheColliderClicksIt) {
-    RopeLab lab;
+    GameLab lab;
     Collider2D& button = target(lab, "Button", {0, 0, 0}, "UI");
     Collider2D& other = target(lab, "Other", {3, 0, 0});
     struct Case {
@@ -85,7 +85,7 @@ TEST(Utility, ATouchThatBeginsOnTheColliderClicksIt) {
 }
 
 TEST(Utility, FindsWhatOverlapsAColliderBoundsOnTheGivenLayers) {
-    RopeLab lab;
+    GameLab lab;
     Collider2D& probe = target(lab, "Probe", {0, 0, 0}, "UI");
     target(lab, "Neighbour", {0.8f, 0, 0}, "Props");
     target(lab, "Far", {5, 0, 0}, "Props");

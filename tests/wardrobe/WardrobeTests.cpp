@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ads/AdsTestSupport.h"
 #include "platform/core/Assets.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "platform/services/AdsTestSupport.h"
 #include "platform/services/PlayerPrefs.h"
 #include "wardrobe/OutfitWearer.h"
 #include "wardrobe/Wardrobe.h"
@@ -40,27 +40,6 @@ TEST(Wardrobe, ChoosingALockedOutfitStoresNothing) {
     EXPECT_TRUE(wardrobe->choose(1));
     EXPECT_FALSE(wardrobe->choose(2));
     EXPECT_EQ(PlayerPrefs::GetInt(Wardrobe::choiceKey), 1);
-}
-
-TEST(Wardrobe, TappingAFreeOutfitWearsItAndMovesTheMark) {
-    TestContext context;
-    setOnline(context, false);
-    context.engine->scenes().loadFileNow(context.engine->assetPath("scenes/wardrobe.json"));
-    context.run(1);
-    auto marked = [](const char* item) {
-        for (auto& child : GameObject::Find(item)->children())
-            if (child->name() == "Worn Mark") return child->activeSelf();
-        return false;
-    };
-    EXPECT_TRUE(marked("Classic"));
-    EXPECT_FALSE(marked("Cap"));
-    tap(context, {526, 954});  // the cap's card, top right
-    EXPECT_EQ(PlayerPrefs::GetInt(Wardrobe::choiceKey), 1);
-    EXPECT_TRUE(marked("Cap"));
-    EXPECT_FALSE(marked("Classic"));
-    tap(context, {194, 659});  // the crown, still locked: offline, so the no-internet popup
-    EXPECT_EQ(PlayerPrefs::GetInt(Wardrobe::choiceKey), 1);
-    EXPECT_TRUE(GameObject::Find("No Internet")->activeSelf());
 }
 
 TEST(OutfitWearer, DressesTheCharacterInTheWornOutfitOnly) {

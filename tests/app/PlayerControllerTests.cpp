@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GameTestSupport.h"
+#include "game/GameTestSupport.h"
 #include "game/PlayerController.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -23,7 +23,7 @@ struct CharacterStage {
     int fades = 0;
 
     CharacterStage() {
-        useFlowScenes(context, {"character_stage.json"});
+        useFlowScenes(context, {"character_stage.json"}, "flow/loader_ads.json");
         openLoader(context);
         bool loaded = runUntil(context, [&] { return activeIndex(context) == firstStageIndex; });
         EXPECT_TRUE(loaded);

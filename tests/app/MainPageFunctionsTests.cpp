@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "ShellTestSupport.h"
 #include "platform/core/Files.h"
 #include "platform/services/Application.h"
 #include "platform/services/PlayerPrefs.h"
 #include "shell/MainPageFunctions.h"
+#include "shell/ShellTestSupport.h"
 
 using namespace ShellTest;
 

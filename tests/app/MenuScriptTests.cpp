@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ShellTestSupport.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/services/PlayerPrefs.h"
 #include "shell/MenuScript.h"
+#include "shell/ShellTestSupport.h"
 
 using namespace ShellTest;
 

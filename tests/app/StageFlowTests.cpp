@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "GameTestSupport.h"
 #include "game/GameManager.h"
+#include "game/GameTestSupport.h"
 #include "game/PlayerController.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/ScriptedInput.h"

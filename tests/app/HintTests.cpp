@@ -4,7 +4,6 @@
 // for the player; the unlock is still there in the next run of the game.
 #include <gtest/gtest.h>
 
-#include "AdsTestSupport.h"
 #include "ads/HintButton.h"
 #include "game/GameTestSupport.h"
 #include "game/PlayerController.h"
@@ -13,6 +12,7 @@
 #include "platform/presentation/Text.h"
 #include "platform/services/AdOverlay.h"
 #include "platform/services/AdOverlayLayer.h"
+#include "platform/services/AdsTestSupport.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/ServicesTestSupport.h"

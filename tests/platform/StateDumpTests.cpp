@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CoreProbes.h"
+#include "platform/core/CoreProbes.h"
 #include "platform/core/StateDump.h"
 #include "platform/physics/Rigidbody2D.h"
 

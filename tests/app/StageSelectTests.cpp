@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "ShellTestSupport.h"
 #include "game/Progress.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
@@ -13,6 +12,7 @@
 #include "platform/presentation/RectTransform.h"
 #include "platform/presentation/Text.h"
 #include "platform/services/PlayerPrefs.h"
+#include "shell/ShellTestSupport.h"
 #include "shell/StageSelect.h"
 
 using namespace ShellTest;

@@ -3,7 +3,7 @@
 // third, which stays. The stars collected are the stars won.
 #include <gtest/gtest.h>
 
-#include "GameTestSupport.h"
+#include "game/GameTestSupport.h"
 #include "game/StageGoal.h"
 #include "game/StarPickup.h"
 #include "platform/core/StateDump.h"
@@ -23,7 +23,7 @@ GameObject* star(const std::string& name) {
 struct StarsStage {
     TestContext context;
     StarsStage() {
-        useFlowScenes(context, {"stars_stage.json"});
+        useFlowScenes(context, {"stars_stage.json"}, "flow/loader_ads.json");
         openLoader(context);
         EXPECT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex; }));
     }

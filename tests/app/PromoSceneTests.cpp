@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "CrossPromoTestSupport.h"
+#include "crosspromo/CrossPromoTestSupport.h"
 #include "crosspromo/MoreAppsPageUtils.h"
 #include "crosspromo/MoreAppsScrollController.h"
 #include "crosspromo/NativeAdsHandler.h"

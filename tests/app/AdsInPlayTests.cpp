@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AdsTestSupport.h"
 #include "app/lib/Program.h"
 #include "game/GameManager.h"
 #include "game/GameTestSupport.h"
@@ -21,6 +20,7 @@
 #include "platform/presentation/RectTransform.h"
 #include "platform/services/AdOverlay.h"
 #include "platform/services/AdOverlayLayer.h"
+#include "platform/services/AdsTestSupport.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/ServicesTestSupport.h"
 

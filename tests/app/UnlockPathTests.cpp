@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AdsTestSupport.h"
 #include "game/GameTestSupport.h"
 #include "platform/core/ImageDecoder.h"
 #include "platform/core/StateDump.h"
@@ -15,6 +14,7 @@
 #include "platform/presentation/Presentation.h"
 #include "platform/services/AdOverlay.h"
 #include "platform/services/AdOverlayLayer.h"
+#include "platform/services/AdsTestSupport.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/ServicesTestSupport.h"

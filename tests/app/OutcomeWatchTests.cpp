@@ -3,8 +3,8 @@
 // a short reaction, the way a hazard's loss goes (lose sound, reload).
 #include <gtest/gtest.h>
 
-#include "GameTestSupport.h"
 #include "game/CharacterLooks.h"
+#include "game/GameTestSupport.h"
 #include "game/IdleHint.h"
 #include "game/OutcomeWatch.h"
 #include "game/PlayerController.h"
@@ -37,7 +37,7 @@ TEST(OutcomeWatch, EveryWayOfGettingStuckEndsInALossAfterAReaction) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         TestContext context;
-        useFlowScenes(context, {c.scene});
+        useFlowScenes(context, {c.scene}, "flow/loader_ads.json");
         openLoader(context);
         ASSERT_TRUE(runUntil(context, [&] { return activeIndex(context) == firstStageIndex; }));
         GameObject& character = *GameObject::FindWithTag("Player");

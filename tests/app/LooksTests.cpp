@@ -5,9 +5,9 @@
 
 #include <fstream>
 
-#include "GameTestSupport.h"
 #include "game/CharacterLooks.h"
 #include "game/GameAudio.h"
+#include "game/GameTestSupport.h"
 #include "game/IdleHint.h"
 #include "game/OutcomeWatch.h"
 #include "game/PlayerController.h"
