@@ -111,6 +111,7 @@ WebTransfers::WebTransfers() : loop_(std::make_unique<Loop>()) {
     initialiseCurlOnce();
     loop_->multi = curl_multi_init();
     thread_ = std::thread([this] { run(); });
+    pthread_setname_np(thread_.native_handle(), "tarnel-web");  // one, however many downloads
 }
 
 WebTransfers::~WebTransfers() {
@@ -208,7 +209,6 @@ std::string outcomeOf(Transfer& transfer, CURLcode code, long status, const std:
 }  // namespace
 
 void WebTransfers::run() {
-    pthread_setname_np(pthread_self(), "tarnel-web");  // one, however many downloads
     CURLM* multi = loop_->multi;
     auto& transfers = loop_->transfers;
     // `keepBody`: a whole answer (a 2xx, or an error status with its page).
