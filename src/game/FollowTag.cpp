@@ -5,7 +5,8 @@
 namespace Tarnel {
 
 void FollowTag::Update() {
-    GameObject* target = GameObject::FindWithTag(tag);
+    target_.setTag(tag);
+    GameObject* target = target_.get();
     if (!target) return;
     Vector3 at = target->transform().position();
     Vector3 own = transform().position();

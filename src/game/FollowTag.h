@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/TagLookup.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -15,6 +16,9 @@ public:
     Vector2 offset;
 
     void Update() override;
+
+private:
+    TagLookup target_{tag};
 };
 
 }  // namespace Tarnel

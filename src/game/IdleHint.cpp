@@ -11,7 +11,7 @@
 namespace Tarnel {
 
 void IdleHint::Update() {
-    GameObject* player = GameObject::FindWithTag("Player");
+    GameObject* player = player_.get();
     if (player != watched_.get()) {
         // A new stage (or none): start counting afresh.
         watched_ = player;
@@ -48,7 +48,7 @@ bool IdleHint::looksStuck(GameObject& player) const {
     if (!controller || controller->playerState != PlayerState::Running || !controller->isAlive()) return false;
     const Rigidbody2D* body = player.GetComponent<Rigidbody2D>();
     if (!body || body->velocity().magnitude() > stillSpeed) return false;
-    GameObject* door = GameObject::FindWithTag("Door");
+    GameObject* door = door_.get();
     if (!door) return true;
     return Vector2::Distance(player.transform().position().xy(), door->transform().position().xy()) > doorDistance;
 }

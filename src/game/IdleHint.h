@@ -5,6 +5,7 @@
 // button's own pressed look stays free) and stops as soon as it moves.
 #pragma once
 
+#include "game/TagLookup.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -32,6 +33,8 @@ private:
     void setScale(float scale);
 
     Ref<GameObject> watched_;
+    mutable TagLookup player_{"Player"};
+    mutable TagLookup door_{"Door"};
     float stillFor_ = 0;
     float beat_ = 0;
     bool pulsing_ = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -75,7 +74,7 @@ void OutcomeWatch::end(Ending why) {
 }
 
 float OutcomeWatch::doorDistance() const {
-    GameObject* door = GameObject::FindWithTag("Door");
+    GameObject* door = door_.get();
     if (!door) return 0;
     Vector2 arrival = door->transform().position().xy() + Vector2(0, PlayerController::arrivalHeight);
     return Vector2::Distance(transform().position().xy(), arrival);
@@ -94,24 +93,25 @@ bool OutcomeWatch::offScreen() const {
 bool OutcomeWatch::heldByRope() const {
     const Rigidbody2D* own = GetComponent<Rigidbody2D>();
     if (!own) return true;
-    // The acting joints as links between bodies, both ways; no body on one
-    // side is the world itself.
-    std::unordered_multimap<const Rigidbody2D*, const Rigidbody2D*> linked;
-    for (HingeJoint2D* joint : FindObjectsOfType<HingeJoint2D>()) {
-        if (!joint->isActing()) continue;
-        linked.emplace(joint->attachedRigidbody(), joint->connectedBody());
-        linked.emplace(joint->connectedBody(), joint->attachedRigidbody());
-    }
+    // Walked from body to body along the acting joints, both ways (the
+    // joints on a body's object and those connected to it), so only the
+    // ropes on him are visited; no body on one side is the world itself.
     auto fixed = [](const Rigidbody2D* body) { return !body || body->bodyType() != RigidbodyType2D::Dynamic; };
     std::unordered_set<const Rigidbody2D*> reached{own};
     std::vector<const Rigidbody2D*> open{own};
     while (!open.empty()) {
-        auto [first, last] = linked.equal_range(open.back());
+        const Rigidbody2D* body = open.back();
         open.pop_back();
-        for (auto link = first; link != last; ++link) {
-            const Rigidbody2D* other = link->second;
+        auto reach = [&](const Rigidbody2D* other) {
             if (fixed(other)) return true;
             if (reached.insert(other).second) open.push_back(other);
+            return false;
+        };
+        for (HingeJoint2D* joint : body->gameObject().GetComponents<HingeJoint2D>())
+            if (joint->isActing() && reach(joint->connectedBody())) return true;
+        for (const Ref<HingeJoint2D>& held : body->connectedJoints()) {
+            HingeJoint2D* joint = held.get();
+            if (joint && joint->isActing() && reach(joint->attachedRigidbody())) return true;
         }
     }
     return false;

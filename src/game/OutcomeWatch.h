@@ -6,6 +6,7 @@
 // scream), then the loss through the game manager as a hazard's would be.
 #pragma once
 
+#include "game/TagLookup.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -44,6 +45,7 @@ private:
     float doorDistance() const;
 
     Ref<PlayerController> player_;
+    mutable TagLookup door_{"Door"};
     Ending ending_ = Ending::None;
     bool landed_ = false;
     float best_ = 0;

@@ -6,13 +6,14 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/ContactListener.h"
 
 class ParticleSystem;
 class SpriteRenderer;
 
 namespace Tarnel {
 
-class StarPickup : public Behaviour {
+class StarPickup : public Behaviour, public ContactListener {
 public:
     Ref<SpriteRenderer> drawing;  // shrinks and fades once collected
     Ref<ParticleSystem> burst;    // thrown once when collected

@@ -7,6 +7,7 @@
 #include "game/Progress.h"
 #include "game/StarCounter.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -19,6 +20,8 @@
 void StageSelect::OnDisable() { Close(); }
 
 void StageSelect::Open() {
+    BuildTiles();
+    ShowPage((Tarnel::Progress::current().furthest() - 1) / std::max(1, perPage));
     Refresh();
     if (panel) panel->SetActive(true);
     if (!joined_) {
@@ -45,6 +48,55 @@ bool StageSelect::Choose(int stage) {
 }
 
 bool StageSelect::isOpen() const { return panel && panel->activeSelf(); }
+
+int StageSelect::pageCount() const {
+    int count = Tarnel::Progress::current().stageCount();
+    return std::max(1, (count + std::max(1, perPage) - 1) / std::max(1, perPage));
+}
+
+void StageSelect::PreviousPage() { ShowPage(page_ - 1); }
+void StageSelect::NextPage() { ShowPage(page_ + 1); }
+
+void StageSelect::BuildTiles() {
+    int count = Tarnel::Progress::current().stageCount();
+    if (!tiles || !tilePrefab || static_cast<int>(made_.size()) == count) return;
+    for (const Ref<StageSelectButton>& tile : made_)
+        if (StageSelectButton* old = tile.get()) Destroy(old->gameObject());
+    made_.clear();
+    int across = std::max(1, columns);
+    int onPage = std::max(1, perPage);
+    for (int stage = 1; stage <= count; ++stage) {
+        GameObject& made = Instantiate(tilePrefab, &tiles->transform());
+        made.setName("Stage " + std::to_string(stage));
+        StageSelectButton* tile = made.GetComponent<StageSelectButton>();
+        if (!tile) throw ConfigurationError("StageSelect: the tile template has no StageSelectButton");
+        tile->stage = stage;
+        tile->select = this;
+        if (tile->label)
+            if (Text* number = tile->label->GetComponent<Text>()) number->text = std::to_string(stage);
+        int place = (stage - 1) % onPage;
+        int column = place % across;
+        int row = place / across;
+        if (RectTransform* rect = made.GetComponent<RectTransform>())
+            rect->anchoredPosition = {(static_cast<float>(column) - static_cast<float>(across - 1) / 2) * tileSpacing.x,
+                                      -static_cast<float>(row) * tileSpacing.y};
+        made_.push_back(tile);
+    }
+}
+
+void StageSelect::ShowPage(int page) {
+    page_ = std::clamp(page, 0, pageCount() - 1);
+    int onPage = std::max(1, perPage);
+    for (const Ref<StageSelectButton>& tile : made_)
+        if (StageSelectButton* shown = tile.get()) shown->gameObject().SetActive((shown->stage - 1) / onPage == page_);
+    bool paged = pageCount() > 1;
+    if (previousPage) previousPage->SetActive(paged && page_ > 0);
+    if (nextPage) nextPage->SetActive(paged && page_ + 1 < pageCount());
+    if (pageText) {
+        pageText->gameObject().SetActive(paged);
+        pageText->text = std::to_string(page_ + 1) + " / " + std::to_string(pageCount());
+    }
+}
 
 bool StageSelect::BackKeyPressed() {
     if (!isOpen()) return false;

@@ -2,11 +2,15 @@
 // furthest reached open, the rest locked. Choosing a stage stores it as the
 // next stage and opens the loader, so the stage flow runs as it does from
 // PLAY. What is open and won comes from the progress (game/Progress.h).
+// The tiles are made from `tilePrefab`, one a stage of the build list, in
+// pages of `perPage` (rows of `columns`); the page arrows show only when
+// there is more than one page. It opens on the page of the furthest stage.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -26,6 +30,14 @@ public:
     Ref<AudioSource> lockedSound;  // the answer to a tap on a locked stage
     std::shared_ptr<Sprite> litStar;
     std::shared_ptr<Sprite> unlitStar;  // an empty slot that reads on every tile
+    Prefab tilePrefab;                  // a StageSelectButton with its number, lock and stars
+    Ref<GameObject> tiles;              // the tiles' parent: the top middle of the first row
+    int columns = 5;
+    int perPage = 20;
+    Vector2 tileSpacing{116, 116};
+    Ref<Text> pageText;  // "1 / 2"
+    Ref<GameObject> previousPage;
+    Ref<GameObject> nextPage;
 
     void OnDisable() override;
 
@@ -36,11 +48,19 @@ public:
     bool Choose(int stage);
 
     bool isOpen() const;
+    void PreviousPage();
+    void NextPage();
+    int page() const { return page_; }
+    int pageCount() const;
 
 private:
     bool BackKeyPressed();
     void Refresh();
+    void BuildTiles();
+    void ShowPage(int page);
     bool joined_ = false;
+    int page_ = 0;
+    std::vector<Ref<StageSelectButton>> made_;
 };
 
 // One stage's tile on the panel: its number and stars, or a lock while out

@@ -261,6 +261,14 @@ TEST_F(ProgramRun, StageStartsOnTheLoaderScene) {
     EXPECT_EQ(lines[1], "0\tI\tScene activated: 2 \"Loader\"");
 }
 
+// A stage past the progress asset's count would silently play stage 1.
+TEST_F(ProgramRun, AStageBeyondTheCountedStagesExitsSayingWhatToRaise) {
+    Outcome outcome = run({"--headless", "--assets", assets(), "--stage", "2", "--frames", "2"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.errors.find("--stage 2: data/LevelsDATA.json counts 1 stages (levelAmount)"), std::string::npos)
+        << outcome.errors;
+}
+
 // Scripted input, run in this process so test components can watch the
 // pointer and write what they see to the log.
 namespace {

@@ -59,18 +59,23 @@ TEST(StageSelect, AChosenStageLoadsAndOneBeyondTheFurthestCannotBeChosen) {
         int chosen;
         bool loads;
     };
+    // Stands for the build list's last stage, and one past it.
+    constexpr int last = -100;
     const Case cases[] = {
-        {9, 4, 7, true},     // an earlier stage than the next one
-        {9, 4, 9, true},     // the furthest itself
-        {9, 4, 10, false},   // one beyond
-        {0, 12, 12, true},   // progress from before the key counts as reached
-        {0, 1, 2, false},    // a first launch has only stage 1
-        {30, 31, 30, true},  // after the last stage every stage stays open
+        {9, 4, 7, true},               // an earlier stage than the next one
+        {9, 4, 9, true},               // the furthest itself
+        {9, 4, 10, false},             // one beyond
+        {0, 12, 12, true},             // progress from before the key counts as reached
+        {0, 1, 2, false},              // a first launch has only stage 1
+        {last, last + 1, last, true},  // after the last stage every stage stays open
     };
-    for (const Case& c : cases) {
+    for (Case c : cases) {
+        ShellContext context;
+        int count = Tarnel::Progress::current().stageCount();
+        for (int* value : {&c.furthest, &c.next, &c.chosen})
+            if (*value <= last + 1) *value += count - last;
         SCOPED_TRACE("furthest " + std::to_string(c.furthest) + ", next " + std::to_string(c.next) + ", chosen " +
                      std::to_string(c.chosen));
-        ShellContext context;
         launchToMenu(context);
         // The splash's holder starts from an empty store: progress goes in after it.
         if (shown("Consent Notice")) tap(*context.engine, "Got It Button");
@@ -154,7 +159,46 @@ TEST(StageSelect, OpenTilesShowTheirBestStarsAndThePanelTheTotal) {
             EXPECT_EQ(tile.stars[i]->sprite, i < c.lit ? select.litStar : select.unlitStar) << "star " << i;
         }
     }
-    EXPECT_EQ(FindObjectOfType<StageSelect>()->totalText->text, "6 / 90");
+    EXPECT_EQ(FindObjectOfType<StageSelect>()->totalText->text,
+              "6 / " + std::to_string(3 * Tarnel::Progress::current().stageCount()));
+}
+
+// Tiles are made for the build list's stages, twenty a page, and the
+// select opens on the page of the furthest stage.
+TEST(StageSelect, TilesFollowTheStageCountInPagesOfTwenty) {
+    ShellContext context;
+    launchToMenu(context);
+    if (shown("Consent Notice")) tap(*context.engine, "Got It Button");
+    int count = Tarnel::Progress::current().stageCount();
+    ASSERT_GT(count, 20) << "this test pages through more than one page";
+    PlayerPrefs::SetInt(Tarnel::ProgressKeys::furthest, 21);
+    click("Stages Button");
+    StageSelect& select = *FindObjectOfType<StageSelect>();
+    auto shownStages = [&] {
+        std::vector<int> stages;
+        for (StageSelectButton* tile : select.tiles->GetComponentsInChildren<StageSelectButton>(true))
+            if (tile->gameObject().activeInHierarchy()) stages.push_back(tile->stage);
+        return stages;
+    };
+    EXPECT_EQ(select.tiles->GetComponentsInChildren<StageSelectButton>(true).size(), static_cast<size_t>(count));
+    EXPECT_EQ(select.page(), 1) << "stage 21 is on the second page";
+    std::vector<int> second = shownStages();
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second.front(), 21);
+    EXPECT_EQ(second.back(), std::min(count, 40));
+    EXPECT_EQ(object("Stage 21")->GetComponentInChildren<Text>()->text, "21") << "each tile shows its number";
+    ASSERT_NE(object("Previous Page Button"), nullptr);
+    click("Previous Page Button");
+    std::vector<int> first = shownStages();
+    ASSERT_EQ(first.size(), 20u);
+    EXPECT_EQ(first.front(), 1);
+    EXPECT_FALSE(object("Previous Page Button")->activeSelf()) << "none before the first page";
+    EXPECT_TRUE(object("Next Page Button")->activeSelf());
+    // The second row starts a row of five lower.
+    EXPECT_EQ(object("Stage 6")->GetComponent<RectTransform>()->anchoredPosition.x,
+              object("Stage 1")->GetComponent<RectTransform>()->anchoredPosition.x);
+    EXPECT_LT(object("Stage 6")->GetComponent<RectTransform>()->anchoredPosition.y,
+              object("Stage 1")->GetComponent<RectTransform>()->anchoredPosition.y);
 }
 
 TEST(StageSelect, TheBackKeyClosesThePanelBeforeTheMenuAsksToQuit) {

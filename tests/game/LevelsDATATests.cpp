@@ -65,6 +65,8 @@ TEST(LevelsDATA, TheShippedAssetCountsTheStageScenes) {
     TestContext context;
     auto asset = std::dynamic_pointer_cast<LevelsDATA>(context.engine->assets().loadData("data/LevelsDATA.json"));
     ASSERT_TRUE(asset);
-    EXPECT_EQ(asset->levelAmount, context.engine->scenes().sceneCountInBuildSettings() - 3)
-        << "every scene after the loader is a stage";
+    int stages = context.engine->scenes().sceneCountInBuildSettings() - 3;  // every scene after the loader
+    EXPECT_EQ(asset->levelAmount, stages)
+        << "assets/build.json lists " << stages << " stages: set \"levelAmount\" in assets/data/LevelsDATA.json to "
+        << stages;
 }

@@ -250,13 +250,6 @@ TEST(Stages, ACutPieceFoldsOverInsteadOfStandingOnItsCrate) {
     EXPECT_LT(highest, crateTop + 0.5f) << "the piece stands upright on the crate";
 }
 
-// The stage count the flow wraps at is the build list's.
-TEST(Stages, TheStageCountFollowsTheBuildList) {
-    std::ifstream in(assets() + "/data/LevelsDATA.json");
-    nlohmann::json levels = nlohmann::json::parse(in);
-    EXPECT_EQ(levels.at("levelAmount").get<size_t>(), stageScenes().size());
-}
-
 std::vector<int> stageNumbers() {
     std::vector<int> numbers;
     for (size_t i = 1; i <= stageScenes().size(); ++i) numbers.push_back(static_cast<int>(i));

@@ -17,6 +17,7 @@
 #include <time.h>
 
 #include "app/lib/Registration.h"
+#include "game/LevelsDATA.h"
 #include "game/Progress.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -268,7 +269,14 @@ void loadStartScene(Engine& engine, const ProgramOptions& options) {
         // splash makes the app-wide objects it keeps (and may wipe the
         // store) before the stage is stored and the loader runs.
         engine.scenes().loadFileNow(engine.scenes().buildList()[0], 0);
-        engine.module<Tarnel::Progress>().setNext(*options.stage);
+        Tarnel::Progress& progress = engine.module<Tarnel::Progress>();
+        // Past the count the stored stage would read as stage 1: say so instead.
+        int counted = progress.levels().levelAmount;
+        if (*options.stage > counted)
+            throw std::runtime_error("--stage " + std::to_string(*options.stage) + ": data/LevelsDATA.json counts " +
+                                     std::to_string(counted) + " stages (levelAmount), the build list " +
+                                     std::to_string(progress.stageCount()));
+        progress.setNext(*options.stage);
     }
     engine.scenes().loadFileNow(engine.scenes().buildList()[start], start);
 }

@@ -92,6 +92,8 @@ public:
 
     // Whether the body is in the simulation now (its object is active).
     bool isSimulated() const { return body_ != nullptr; }
+    // Joints on other objects whose connected body this is.
+    const std::vector<Ref<HingeJoint2D>>& connectedJoints() const { return connectedJoints_; }
 
 protected:
     void onActivation(bool activeInHierarchy) override;
