@@ -242,6 +242,10 @@ def main():
                 rope, t, point = part.split("@")
                 plan.append((rope.strip(), float(t), float(point)))
             plan.sort(key=lambda c: c[1])
+            known = [r["name"] for r in player.ropes]
+            for rope, _, _ in plan:
+                if rope not in known:
+                    sys.exit(f"stage {args.stage} has no rope '{rope}': it has {', '.join(known)}")
             events = [dict(e, swipe=[[round(x, 2), round(y, 2)] for x, y in e["swipe"]]) for e in player.events(plan)]
             print(json.dumps({"coordinates": "world", "events": events}))
             result, stars = player.play(tuple(plan))

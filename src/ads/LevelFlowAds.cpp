@@ -2,6 +2,7 @@
 
 #include "ads/Admob_Initialization.h"
 #include "game/GameManager.h"
+#include "platform/services/AdPacing.h"
 #include "platform/services/SecondAds.h"
 
 using Tarnel::GameManager;
@@ -26,7 +27,10 @@ void OpeningAd() {
     }
 }
 
+// The service learns of the moment first: it paces the show asked for
+// next (the win and the loss stay in view a moment before their ads).
 void WinAd() {
+    AdPacing::of(Engine::current()).stageWon();
     if (coordinator().HasAdmobInterstialAvaible()) {
         coordinator().ShowInterstialAd();
         return;
@@ -35,7 +39,10 @@ void WinAd() {
     if (Advertisement::IsReady()) Advertisement::Show();
 }
 
-void LossAd() { Advertisement::Show(); }
+void LossAd() {
+    AdPacing::of(Engine::current()).stageLost();
+    Advertisement::Show();
+}
 
 void RestartAd() { coordinator().ShowInterstialAd(); }
 

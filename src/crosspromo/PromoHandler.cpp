@@ -10,6 +10,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/ImageDecoder.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/services/Application.h"
 
 namespace {
@@ -18,15 +19,32 @@ std::string textOf(const Json& app, const char* key) {
     return found != app.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+// A version the 32-bit field cannot hold (1e300, 2^40) counts as 0, as a
+// non-numeric one does: kept as the largest int, no later list could
+// ever replace it.
 int versionOf(const Json& document) {
     auto found = document.find(PromoHandler::KEY_VERSION);
     if (found == document.end() || !found->is_number()) return 0;
+    if (found->is_number_unsigned()) {
+        auto value = found->get<uint64_t>();
+        return value <= static_cast<uint64_t>(INT32_MAX) ? static_cast<int>(value) : 0;
+    }
     if (found->is_number_integer()) {
-        auto value = found->get<long long>();
-        return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+        auto value = found->get<int64_t>();
+        return value >= INT32_MIN && value <= INT32_MAX ? static_cast<int>(value) : 0;
     }
     double value = found->get<double>();
-    return static_cast<int>(std::clamp<double>(value, INT32_MIN, INT32_MAX));
+    return value > static_cast<double>(INT32_MIN) - 1.0 && value < static_cast<double>(INT32_MAX) + 1.0
+               ? static_cast<int>(value)
+               : 0;
+}
+
+// An answer that will not change for the same address: a client error
+// other than a time-out or a rate limit, or a body past the size limit.
+bool isRefusal(const WebRequest& request) {
+    long code = request.responseCode();
+    if (code >= 400 && code < 500 && code != 408 && code != 429) return true;
+    return request.error().find("the response is larger than") == 0;
 }
 }  // namespace
 
@@ -145,11 +163,21 @@ Routine PromoHandler::downloadImage(int index) {
         co_yield false;
         co_return;
     }
-    auto request = WebRequest::Get(descriptor->Items[index].IconUrl, limits(maxIconBytes));
+    // One list's icon is refused once for good and a failing address backs
+    // off, however often the display refresh asks again.
+    const std::string address = descriptor->Items[index].IconUrl;
+    PromoIconAttempts& tries = iconAttempts(*descriptor, index);
+    const float now = Time::time();
+    if (!tries.mayTry(now)) {
+        co_yield false;
+        co_return;
+    }
+    auto request = WebRequest::Get(address, limits(maxIconBytes));
     lastIconRequest_ = request;
     co_yield request;
     if (!request->succeeded()) {
-        logError(prefix + "WWW error: " + request->error() + iconFileNote(index));
+        tries.failed(isRefusal(*request), Time::time());
+        if (tries.firstTime("download")) logError(prefix + "WWW error: " + request->error() + iconFileNote(index));
         co_yield false;
         co_return;
     }
@@ -159,8 +187,10 @@ Routine PromoHandler::downloadImage(int index) {
     std::string problem;
     auto image = PromoIcons::prepare(request->bytes(), static_cast<size_t>(std::max(0, maxIconBytes)), &problem);
     if (!image) {
-        logError(prefix + "Icon " + std::to_string(index) + " is not a usable image (" + problem + ")" +
-                 iconFileNote(index));
+        tries.failed(true, Time::time());
+        if (tries.firstTime("image"))
+            logError(prefix + "Icon " + std::to_string(index) + " is not a usable image (" + problem + "): " + address +
+                     iconFileNote(index));
         co_yield false;
         co_return;
     }
@@ -181,6 +211,19 @@ Routine PromoHandler::downloadImage(int index) {
     }
     PromoIconStore::current().keep(path, PromoIcons::spriteOf(std::move(*image)));
     co_yield true;
+}
+
+PromoIconAttempts& PromoHandler::iconAttempts(const PromoDescriptor& descriptor, int index) const {
+    return PromoIconStore::current().attempts(profile_.imagePath(index), descriptor.Version,
+                                              descriptor.Items[index].IconUrl);
+}
+
+void PromoHandler::logIconFailure(int index, const std::string& line) const {
+    auto descriptor = _currentDesc;
+    if (descriptor && index >= 0 && index < static_cast<int>(descriptor->Items.size()) &&
+        !iconAttempts(*descriptor, index).firstTime(line))
+        return;
+    logError(line);
 }
 
 void PromoHandler::removeIconFiles() const {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "crosspromo/PromoIcons.h"
 #include "crosspromo/PromoRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -83,6 +84,10 @@ protected:
     // one deletes them all, so a failed download leaves a missing icon (to
     // be fetched again later), never an old one beside a new entry.
     void removeIconFiles() const;
+    // The download attempts of icon `index` of `descriptor` in this run.
+    PromoIconAttempts& iconAttempts(const PromoDescriptor& descriptor, int index) const;
+    // `line` about icon `index` of the list in use, once per icon and list.
+    void logIconFailure(int index, const std::string& line) const;
 
     // A failed write is logged; the new descriptor stays in use for this run.
     void writeCache(const std::string& path, const std::string& text) const;

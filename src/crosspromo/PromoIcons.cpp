@@ -60,6 +60,13 @@ std::shared_ptr<Sprite> spriteOf(DecodedImage image) {
 }
 }  // namespace PromoIcons
 
+void PromoIconAttempts::failed(bool refusal, float now) {
+    refused = refused || refusal;
+    ++failures;
+    // 10 s, 20 s, 40 s, ... up to ten minutes between tries of one address.
+    retryAt = now + std::min(600.0f, 10.0f * static_cast<float>(1 << std::min(failures - 1, 6)));
+}
+
 std::shared_ptr<Sprite> PromoIconStore::sprite(const std::string& path) {
     auto found = sprites_.find(path);
     if (found != sprites_.end()) return found->second;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,24 @@ std::optional<DecodedImage> prepareFile(const std::string& path, std::string* pr
 std::shared_ptr<Sprite> spriteOf(DecodedImage image);
 }  // namespace PromoIcons
 
-// The sprites of icon files, keyed by path, for the engine's run.
+// What became of the downloads of one icon of one list (its file, the
+// list's version and the icon's address), for the engine's run. A refused
+// icon (not a usable image, a 4xx answer) is not asked for again for that
+// list; an address that fails (no answer, a 5xx, a time-out) waits longer
+// after each failure; and each kind of line about the icon is logged once.
+struct PromoIconAttempts {
+    bool refused = false;
+    int failures = 0;
+    float retryAt = 0.0f;  // in game time
+    std::set<std::string> said;
+
+    bool mayTry(float now) const { return !refused && now >= retryAt; }
+    void failed(bool refusal, float now);
+    // True the first time `what` is said about this icon.
+    bool firstTime(const std::string& what) { return said.insert(what).second; }
+};
+
+// The sprites of icon files, keyed by path, and their download attempts.
 class PromoIconStore : public EngineModule {
 public:
     explicit PromoIconStore(Engine& /*engine*/) {}
@@ -42,6 +60,11 @@ public:
     void keep(const std::string& path, std::shared_ptr<Sprite> sprite) { sprites_[path] = std::move(sprite); }
     void forget(const std::string& path) { sprites_.erase(path); }
 
+    PromoIconAttempts& attempts(const std::string& path, int listVersion, const std::string& address) {
+        return attempts_[path + "\n" + std::to_string(listVersion) + "\n" + address];
+    }
+
 private:
     std::map<std::string, std::shared_ptr<Sprite>> sprites_;
+    std::map<std::string, PromoIconAttempts> attempts_;
 };

@@ -46,7 +46,7 @@ Routine PromoTileHandler::updateUI(bool forceReplace) {
         auto listed = _currentDesc;
         co_yield download->routine();
         // A download dropped because a newer list came meanwhile is no failure.
-        if (!succeeded(download->result) && listed == _currentDesc) logError(prefix + "Failded to load image");
+        if (!succeeded(download->result) && listed == _currentDesc) logIconFailure(i, prefix + "Failded to load image");
     }
 
     auto descriptor = _currentDesc;

@@ -5,6 +5,7 @@
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Text.h"
 #include "platform/services/AdOverlay.h"
+#include "platform/services/AdPacing.h"
 #include "platform/services/AdsTestSupport.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/Ping.h"
@@ -21,6 +22,8 @@ struct Panel {
     int pingMilliseconds = 20;
 
     Panel() {
+        // The panel tries the ad paths by hand, whatever the pacing.
+        AdPacing::of(*context.engine).settings().stagesBeforeFullScreen = 0;
         setOnline(context, true);
         context.engine->scenes().loadFileNow(context.engine->assetPath("scenes/test_ads.json"));
         InternetConnectivity::_instance->startPing = [this](const std::string& address) {

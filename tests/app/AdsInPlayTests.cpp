@@ -31,21 +31,27 @@ using Tarnel::GameManager;
 namespace {
 constexpr Vector2 adClose{660, 1220};
 
-// Runs frames; every full-screen ad that comes up is closed with its X, and
-// its kind is noted.
+// Runs frames; every full-screen ad that comes up is closed with its X a
+// few frames later, as a person would, and its kind is noted.
 struct AdWatcher {
     TestContext& context;
     std::vector<AdOverlayKind> closed;
+    int upFrames = 0;
 
     void run(float seconds) {
         for (int frame = 0; frame < seconds * 60; ++frame) {
             context.run(1);
+            bool up = false;
             for (const AdOverlay& overlay : adOverlays(*context.engine)) {
                 if (overlay.kind == AdOverlayKind::Banner) continue;
+                up = true;
+                if (++upFrames < 3) break;
                 closed.push_back(overlay.kind);
                 tap(context, adClose);
+                upFrames = 0;
                 break;
             }
+            if (!up) upFrames = 0;
         }
     }
     std::vector<AdOverlayKind> take() { return std::exchange(closed, {}); }
@@ -94,7 +100,9 @@ TEST(AdsInPlay, StageOneIsWonThroughItsAdsAndALossShowsTheSecondServiceVideo) {
     watcher.run(60);  // the shipped cap
     EXPECT_TRUE(watcher.take().empty());
     GameObject::FindWithTag("Player")->GetComponent<Tarnel::PlayerController>()->Kill();
-    watcher.run(1);
+    watcher.run(0.9f);
+    EXPECT_TRUE(watcher.take().empty()) << "the loss is seen first";
+    watcher.run(0.6f);
     EXPECT_EQ(watcher.take(), std::vector<AdOverlayKind>{AdOverlayKind::SecondServiceVideo})
         << "the loss ad; the interstitial the restart ad asks for was shown at the win";
     ASSERT_TRUE(runUntil(
@@ -171,10 +179,11 @@ TEST(AdsInPlay, HeadlessRunsGetAdsOnlyWhenAskedAndStillRequestThem) {
     }
 }
 
-// The win ad opens in the frame of the win: the star burst and the win
-// panel's entrance wait under it and are seen once it closes, however long
-// the player keeps it up.
-TEST(AdsInPlay, TheWinMomentIsSeenOnceTheWinAdCloses) {
+// The win is seen first: no full-screen ad within a second of the win's
+// sound (the character through the door, the star burst), then the win ad;
+// the win panel's entrance waits under it and is seen once it closes,
+// however long the player keeps it up.
+TEST(AdsInPlay, TheWinIsSeenBeforeItsAdAndThePanelAfterIt) {
     for (float adSeconds : {0.5f, 4.0f}) {
         SCOPED_TRACE(adSeconds);
         TestContext context;
@@ -184,17 +193,20 @@ TEST(AdsInPlay, TheWinMomentIsSeenOnceTheWinAdCloses) {
         launchToLoader(context);
         ASSERT_TRUE(runUntil(
             context, [&] { return plays(context, "win") == 1; }, 900));
-        ASSERT_TRUE(adOverlayBlocksInput(*context.engine)) << "the win ad";
         ParticleSystem& burst = *GameManager::Instance->winEffect;
         GameObject& winScreen = *GameManager::Instance->winScreen;
-        for (int frame = 0; frame < adSeconds * 60; ++frame) {
+        EXPECT_GT(burst.particleCount(), 0) << "the burst is seen with the win";
+        for (int frame = 0; frame < 58; ++frame) {
+            ASSERT_FALSE(adOverlayBlocksInput(*context.engine)) << "no ad yet, frame " << frame;
             context.run(1);
-            EXPECT_EQ(burst.particleCount(), 0) << "no burst unseen under the ad, frame " << frame;
         }
+        ASSERT_TRUE(runUntil(
+            context, [&] { return adOverlayBlocksInput(*context.engine); }, 10))
+            << "the win ad";
+        for (int frame = 0; frame < adSeconds * 60; ++frame) context.run(1);
         tap(context, adClose);
         context.run(2);
         ASSERT_FALSE(adOverlayBlocksInput(*context.engine));
-        EXPECT_GT(burst.particleCount(), 0) << "the burst once the ad is gone";
         ASSERT_TRUE(runUntil(
             context, [&] { return winScreen.activeSelf(); }, 180));
         GameObject* panel = nullptr;

@@ -71,12 +71,7 @@ TEST(UnlockPath, ALockedOutfitIsUnlockedByAVideoAndWornInStageOne) {
     EXPECT_EQ(player.closeAds(), 0) << "nothing covers the first launch's consent notice";
     tap(context, centreOf("Got It Button"));
     context.run(2);
-    ASSERT_TRUE(adOverlayBlocksInput(*context.engine)) << "the menu's interstitial follows the notice";
-    context.engine->backKey().press();
-    context.run(2);
-    EXPECT_FALSE(adOverlayBlocksInput(*context.engine)) << "the back key closes the ad as its X does";
-    GameObject* exitPanel = player.find("Exit Panel");
-    EXPECT_TRUE(!exitPanel || !exitPanel->activeInHierarchy()) << "and does not reach the menu under it";
+    EXPECT_FALSE(adOverlayBlocksInput(*context.engine)) << "no full-screen ad before a stage is won";
     tap(context, centreOf("Wardrobe Button"));
     ASSERT_TRUE(player.waitFor("Wardrobe"));
     context.run(2);

@@ -105,6 +105,32 @@ TEST(PromoVersionRule, OnlyAStrictlyNewerDescriptorReplacesTheCacheAndItsIcons) 
     }
 }
 
+// A version the 32-bit field cannot hold counts as 0, as a non-numeric one
+// does; held as the largest int instead, no later list could replace it.
+TEST(PromoVersionRule, AVersionOutsideThe32BitRangeCountsAs0) {
+    const std::vector<std::pair<std::string, int>> versions = {
+        {"1e300", 0},      {"-1e300", 0},      {"1099511627776", 0},       {"18446744073709551615", 0},
+        {"2147483648", 0}, {"-2147483649", 0}, {"2147483647", 2147483647}, {"-2147483648", -2147483648},
+        {"7.9", 7},        {"\"12\"", 0},
+    };
+    for (const auto& [text, expected] : versions) {
+        SCOPED_TRACE(text);
+        TestContext context;
+        auto parsed = NativeAdsHandler::parseResponse(R"({"Version": )" + text + R"(, "AppsList-Android": []})");
+        ASSERT_NE(parsed, nullptr);
+        EXPECT_EQ(parsed->Version, expected);
+    }
+    LocalHttpServer server;
+    PromoContext promo(server);
+    auto list = apps(1);
+    tileFiles.writeCache(R"({"Version": 1e300, "AppsList-Android": []})");
+    const std::string served = descriptor(server, 1, list);
+    server.route("/descriptor.json", ok(served));
+    serveIcons(server, list, pngIcon());
+    spawnTile<NativeAdsHandler>();
+    ASSERT_TRUE(promo.waitFor([&] { return tileFiles.cache() == served; }));
+}
+
 TEST(PromoOwnEntry, TheTileAndWindowDropThisAppWhileThePageKeepsItButNeverListsIt) {
     LocalHttpServer server;
     PromoContext promo(server);
@@ -182,7 +208,11 @@ TEST(PromoGate, OfflineWithIconsMissingEachMissingIconIsLoggedAndNothingIsReques
     promo.run(40 * 60);
     EXPECT_NE(window.PromoImage->sprite, nullptr);
     EXPECT_EQ(window.link, "com.example.app1");
-    EXPECT_GT(promo.count("SelfCrossPromo: Failded to load image"), 2u) << "each refresh tries the missing ones";
+    EXPECT_EQ(promo.count("SelfCrossPromo: Failded to load image"), 2u) << "once per missing icon and list";
+    // Back online, the missing icons are fetched: being offline refused nothing.
+    serveIcons(server, list, pngIcon());
+    promo.setOnline(true);
+    ASSERT_TRUE(promo.waitFor([&] { return windowFiles.hasIcon(0) && windowFiles.hasIcon(2); }));
 }
 
 TEST(PromoGate, ThePageDownloadsEvenOfflineAndLogsTheError) {
@@ -378,4 +408,52 @@ TEST(PromoIconsOfAList, ALongListAndHugeIconsAreKeptWithinBounds) {
         shown.insert(tile.PromoImage->sprite.get());
     }
     EXPECT_GT(shown.size(), 1u);
+}
+
+// A hostile server whose icons never become usable images: each refused
+// icon is asked for once per list, a failing address is tried again only
+// after a growing wait, and each icon gets its lines once however many
+// refreshes pass; a newer list asks again.
+TEST(PromoIconsOfAList, RefusedIconsAreFetchedOncePerListAndFailingOnesBackOff) {
+    struct Served {
+        const char* what;
+        HttpReply reply;
+        bool refused;
+    };
+    const std::vector<Served> kinds = {
+        {"bytes that are no image", ok("<html>not an icon</html>"), true},
+        {"a PNG header over garbage", ok(std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\x01')), true},
+        {"not found", {404, "Not Found", {}, "gone", 0, true}, true},
+        {"a server error", {503, "Service Unavailable", {}, "busy", 0, true}, false},
+    };
+    LocalHttpServer server;
+    PromoContext promo(server);
+    // Eight icons of each kind, as a list of 32 would have.
+    auto list = apps(static_cast<int>(kinds.size()) * 8);
+    for (size_t i = 0; i < list.size(); ++i) server.route(list[i].iconPath, kinds[i % kinds.size()].reply);
+    server.route("/descriptor.json", ok(descriptor(server, 1, list)));
+    spawnTile<NativeAdsHandler>();
+    ASSERT_TRUE(promo.waitFor([&] { return promo.count("NativeAds: Failded to load image") >= list.size(); }));
+    // The failing ones come round again after their wait; then a minute of refreshes every two seconds.
+    ASSERT_TRUE(promo.waitFor([&] {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (!kinds[i % kinds.size()].refused && server.hits(list[i].iconPath) < 2) return false;
+        return true;
+    }));
+    promo.run(60 * 60);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Served& kind = kinds[i % kinds.size()];
+        SCOPED_TRACE(std::string(kind.what) + ", icon " + std::to_string(i));
+        if (kind.refused) EXPECT_EQ(server.hits(list[i].iconPath), 1);
+        else EXPECT_LE(server.hits(list[i].iconPath), 5) << "10, 20, 40 s and more between tries";
+        EXPECT_EQ(promo.count("/icon" + std::to_string(i) + ".png"), 1u) << "one line naming the address";
+        EXPECT_FALSE(tileFiles.hasIcon(static_cast<int>(i)));
+    }
+    EXPECT_EQ(promo.count("NativeAds: Failded to load image"), list.size());
+
+    // A newer list with the same addresses is a new chance for each.
+    const int before = iconHits(server, list);
+    server.route("/descriptor.json", ok(descriptor(server, 2, list)));
+    promo.engine().module<PromoRunState>().nativeAdsChecked = false;  // as the next run of the app
+    ASSERT_TRUE(promo.waitFor([&] { return iconHits(server, list) >= before + static_cast<int>(list.size()); }));
 }

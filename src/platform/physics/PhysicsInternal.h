@@ -16,11 +16,34 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Collision2D.h"
 #include "platform/physics/HingeJoint2D.h"
+#include "platform/physics/PhysicsLimits.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 
 inline b2Vec2 toBox2D(Vector2 v) { return {v.x, v.y}; }
 inline Vector2 fromBox2D(b2Vec2 v) { return {v.x, v.y}; }
+
+inline int depthOf(const GameObject& object) {
+    int depth = 0;
+    for (const GameObject* p = object.parent(); p; p = p->parent()) ++depth;
+    return depth;
+}
+
+inline b2Vec2 gravityOf(const Engine& engine) {
+    Vector2 gravity = engine.settings().gravity;
+    return PhysicsLimits::fits(gravity, PhysicsLimits::maxGravity) ? toBox2D(gravity) : b2Vec2(0, 0);
+}
+
+// Placement of an object about to enter or move in the world.
+inline void requirePlacement(const Transform& transform, const std::string& where) {
+    using namespace PhysicsLimits;
+    requireVector(transform.position().xy(), maxCoordinate, where, "position");
+    require(transform.rotation(), -maxRotation, maxRotation, where, "rotation");
+}
+
+inline std::string bodyLabel(const Component& component) {
+    return component.typeName() + " on '" + component.gameObject().path() + "'";
+}
 
 // A 2D affine map: x' = a x + c y + tx, y' = b x + d y + ty.
 struct Affine2 {

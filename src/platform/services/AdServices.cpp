@@ -60,13 +60,23 @@ bool AdServices::handleClick(Vector2 point) {
     return primaryStandIn_->handleClick(point);
 }
 
+void AdServices::noteFullScreen() {
+    const bool shown = fullScreenShown();
+    if (shown && !fullScreenSeen_) fullScreenSince_ = engine_.frame();
+    fullScreenSeen_ = shown;
+}
+
 void AdServices::beginFrame() {
     primaryStandIn_->update();
     secondStandIn_->update();
+    noteFullScreen();
     engine_.module<AudioSystem>().setDuck(fullScreenShown() ? AudioSystem::duckedLevel : 1.0f);
 }
 
 bool AdServices::takePress(Vector2 point) {
+    noteFullScreen();
+    swallowRelease_ = fullScreenSeen_ && engine_.frame() <= fullScreenSince_ + 1;
+    if (swallowRelease_) return true;
     for (const AdOverlay& overlay : overlays()) {
         if (overlay.kind != AdOverlayKind::Banner || overlay.area.Contains(point)) return true;
     }
@@ -74,7 +84,7 @@ bool AdServices::takePress(Vector2 point) {
 }
 
 void AdServices::pointerReleased(Vector2 point, bool cancelled) {
-    if (!cancelled) handleClick(point);
+    if (!cancelled && !std::exchange(swallowRelease_, false)) handleClick(point);
 }
 
 namespace PrimaryAds {

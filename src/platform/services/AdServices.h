@@ -48,4 +48,10 @@ private:
     std::unique_ptr<DesktopSecondAds> secondStandIn_;
     std::unique_ptr<PrimaryAdService> primaryReplacement_;
     std::unique_ptr<SecondAdService> secondReplacement_;
+    // The frame a full-screen ad was first seen up: a press that lands
+    // then was meant for what the ad now covers, and clicks nothing.
+    uint64_t fullScreenSince_ = 0;
+    bool fullScreenSeen_ = false;
+    bool swallowRelease_ = false;
+    void noteFullScreen();
 };

@@ -83,15 +83,23 @@ struct DesktopPrimaryAds::Core {
     }
 
     // A show the rules refuse fails as a real network's does: the ad's
-    // failure event with the reason, and the ad stays loaded.
+    // failure event with the reason, and the ad stays loaded. A held one
+    // stays loaded and shows once the moment it waits out has been seen.
     template <class Ad>
     bool showFullScreen(AdOverlayKind kind, const std::shared_ptr<Ad>& ad) {
         const bool interstitial = kind == AdOverlayKind::Interstitial;
-        FullScreenRules& rules = FullScreenRules::of(engine);
-        std::string refusal = rules.refusal(interstitial, AdServices::of(engine).fullScreenShown());
-        if (!refusal.empty()) {
-            queue<Ad>(ad, &AdEventSource::OnAdFailedToLoad, AdFailedToLoadEventArgs{"Show failed: " + refusal});
-            return false;
+        AdPacing& rules = AdPacing::of(engine);
+        std::string refusal;
+        switch (rules.decide(interstitial, AdServices::of(engine).fullScreenShown(), refusal)) {
+            case AdPacing::Verdict::Show: break;
+            case AdPacing::Verdict::Hold:
+                rules.hold([weak = std::weak_ptr<Ad>(ad)] {
+                    if (auto held = weak.lock()) held->Show();
+                });
+                return false;
+            case AdPacing::Verdict::Refuse:
+                queue<Ad>(ad, &AdEventSource::OnAdFailedToLoad, AdFailedToLoadEventArgs{"Show failed: " + refusal});
+                return false;
         }
         if (interstitial) rules.interstitialShownOrClosed();
         engine.log().write(Log::Level::Info, std::string("Ad stand-in: full-screen ") +
@@ -325,8 +333,7 @@ bool DesktopPrimaryAds::closeFullScreen() {
     Core& core = *core_;
     if (!core.fullScreen) return false;
     auto ad = core.fullScreen->ad.lock();
-    if (core.fullScreen->kind == AdOverlayKind::Interstitial)
-        FullScreenRules::of(core.engine).interstitialShownOrClosed();
+    if (core.fullScreen->kind == AdOverlayKind::Interstitial) AdPacing::of(core.engine).interstitialShownOrClosed();
     core.fullScreen.reset();
     if (!ad) return false;
     core.queue<AdEventSource>(ad, &AdEventSource::OnAdClosed);

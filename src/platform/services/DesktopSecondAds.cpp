@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/services/SecondAds.h"
 #include "platform/services/StandInSupport.h"
 
 using namespace standin;
@@ -47,9 +48,17 @@ bool DesktopSecondAds::isReady(const std::string& placementId) const {
 
 void DesktopSecondAds::show(const std::string& placementId, const ShowOptions& options) {
     std::string name = resolve(placementId);
-    FullScreenRules& rules = FullScreenRules::of(engine_);
+    AdPacing& rules = AdPacing::of(engine_);
     const bool interstitial = name != rewardedPlacement;
-    std::string refusal = rules.refusal(interstitial, AdServices::of(engine_).fullScreenShown());
+    std::string refusal;
+    const AdPacing::Verdict verdict = rules.decide(interstitial, AdServices::of(engine_).fullScreenShown(), refusal);
+    if (verdict == AdPacing::Verdict::Hold && isReady(name)) {
+        // Asked again once the moment has been seen, through whichever
+        // service is in place then.
+        Engine& engine = engine_;
+        rules.hold([&engine, placementId, options] { Advertisement::service(engine).show(placementId, options); });
+        return;
+    }
     if (refusal.empty() && !isReady(name)) refusal = "the placement is not ready";
     if (!refusal.empty()) {
         engine_.log().write(Log::Level::Info, "Second ad service: the show of '" + name + "' failed: " + refusal);
@@ -94,7 +103,7 @@ bool DesktopSecondAds::closeFullScreen() {
     if (!showing_) return false;
     Showing ended = std::move(*showing_);
     showing_.reset();
-    if (ended.placement != rewardedPlacement) FullScreenRules::of(engine_).interstitialShownOrClosed();
+    if (ended.placement != rewardedPlacement) AdPacing::of(engine_).interstitialShownOrClosed();
     report(ended.options, engine_.time() >= ended.endsAt ? ShowResult::Finished : ShowResult::Skipped);
     scheduleLoad(placements_[ended.placement], settings_.loadDelaySeconds);
     return true;

@@ -12,6 +12,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/services/AdOverlay.h"
+#include "platform/services/AdPacing.h"
 
 namespace standin {
 // The close control of a full-screen ad: its top-right corner.
@@ -61,41 +62,5 @@ inline bool fills(std::mt19937& roll, float fillRate) {
 
 inline float countdownLeft(float endsAt, float now) { return std::max(0.0f, endsAt - now); }
 
-// What real networks enforce on every full-screen show, whichever service
-// makes it: one full-screen ad on screen at a time, and the publisher's
-// frequency cap (services.adFrequencyCapSeconds) between interstitials,
-// counted from the last one's close. Rewarded videos are asked for by the
-// player and are not capped.
-class FullScreenRules : public EngineModule {
-public:
-    static constexpr float defaultCapSeconds = 45.0f;
-    explicit FullScreenRules(Engine& engine) : engine_(engine) {}
-    static FullScreenRules& of(Engine& engine) { return engine.module<FullScreenRules>(); }
-
-    float capSeconds() const {
-        float cap = defaultCapSeconds;
-        const nlohmann::json& raw = std::as_const(engine_.settings()).raw;
-        auto services = raw.find("services");
-        if (services != raw.end() && services->is_object()) {
-            auto found = services->find("adFrequencyCapSeconds");
-            if (found != services->end() && found->is_number()) cap = std::max(0.0f, found->get<float>());
-        }
-        return cap;
-    }
-    // Empty when the show may go ahead, else why it fails.
-    std::string refusal(bool interstitial, bool anotherShown) const {
-        if (anotherShown) return "another full-screen ad is on screen";
-        if (!interstitial || lastInterstitialEnd_ < 0) return {};
-        float wait = lastInterstitialEnd_ + capSeconds() - engine_.time();
-        if (wait <= 0) return {};
-        return "frequency cap: the next interstitial may show in " + std::to_string(static_cast<int>(wait + 0.999f)) +
-               " s";
-    }
-    // A shown interstitial counts as ending now until its close moves it on.
-    void interstitialShownOrClosed() { lastInterstitialEnd_ = engine_.time(); }
-
-private:
-    Engine& engine_;
-    float lastInterstitialEnd_ = -1;
-};
+// The rules every full-screen show keeps are AdPacing's.
 }  // namespace standin

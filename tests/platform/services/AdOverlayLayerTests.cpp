@@ -4,11 +4,13 @@
 #include "platform/core/Files.h"
 #include "platform/presentation/Presentation.h"
 #include "platform/services/AdOverlayLayer.h"
+#include "platform/services/AdPacing.h"
 #include "platform/services/DecodedSprite.h"
 #include "platform/services/DesktopAds.h"
 
 TEST(AdOverlayLayer, FullScreenAdCoversTheFrameAndBlocksWidgets) {
     TestContext context{TestContext::paintingOptions()};
+    AdPacing::of(*context.engine).settings().stagesBeforeFullScreen = 0;  // shows on demand
     auto& presentation = PresentationModule::of(*context.engine);
     AdOverlayLayer layer(*context.engine);
     context.run(1);

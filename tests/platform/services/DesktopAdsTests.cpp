@@ -10,6 +10,7 @@
 #include "platform/core/Assets.h"
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Presentation.h"
+#include "platform/services/AdPacing.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/Random.h"
@@ -56,6 +57,7 @@ using Lines = std::vector<std::string>;
 
 TEST(PrimaryAdStandIn, InterstitialLoadsShowsAndCloses) {
     TestContext context;
+    AdPacing::of(*context.engine).settings().stagesBeforeFullScreen = 0;  // shows on demand
     Timeline timeline;
     auto interstitial = PrimaryAds::CreateInterstitial("ca-app-pub-test/1");
     timeline.watch(*interstitial, "interstitial");
@@ -78,6 +80,9 @@ TEST(PrimaryAdStandIn, InterstitialLoadsShowsAndCloses) {
     EXPECT_EQ(overlays[0].area.width, 720.0f);
     EXPECT_EQ(overlays[0].area.height, 1280.0f);
 
+    context.tap({360, 640});  // lands as the ad opens: meant for the game, it clicks nothing
+    EXPECT_TRUE(timeline.take().empty());
+    EXPECT_TRUE(adOverlayBlocksInput(*context.engine));
     context.tap({360, 640});  // the ad itself
     context.tap(centreOf(overlays[0].closeControl));
     context.run(1);
@@ -92,6 +97,7 @@ TEST(PrimaryAdStandIn, InterstitialLoadsShowsAndCloses) {
 // and the ad that just opened does not take the same release as a click.
 TEST(PrimaryAdStandIn, AButtonThatShowsTheAdIsTheOnlyOneToGetTheRelease) {
     TestContext context;
+    AdPacing::of(*context.engine).settings().stagesBeforeFullScreen = 0;  // shows on demand
     PresentationModule::of(*context.engine);
     Timeline timeline;
     auto interstitial = PrimaryAds::CreateInterstitial("ca-app-pub-test/1");
@@ -259,6 +265,7 @@ TEST(PrimaryAdStandIn, FailingHandlerIsLoggedAndTheFrameGoesOn) {
 
 TEST(SecondAdStandIn, PlacementsGetReadyAndShowsReportTheirResult) {
     TestContext context;
+    AdPacing::of(*context.engine).settings().stagesBeforeFullScreen = 0;  // shows on demand
     auto& standIn = AdServices::of(*context.engine).secondStandIn();
     std::vector<ShowResult> results;
     ShowOptions options{[&](ShowResult result) { results.push_back(result); }};
@@ -382,6 +389,7 @@ TEST(AdStandIns, AFullScreenShowFailsOverAnotherAdOrWithinTheFrequencyCap) {
         auto& serviceSettings = context.engine->settings().raw["services"];
         if (c.capSeconds) serviceSettings["adFrequencyCapSeconds"] = *c.capSeconds;
         else serviceSettings.erase("adFrequencyCapSeconds");
+        AdPacing::of(*context.engine).settings().stagesBeforeFullScreen = 0;  // shows on demand
         auto& services = AdServices::of(*context.engine);
         auto& audio = context.engine->module<AudioSystem>();
         Timeline timeline;
