@@ -26,9 +26,9 @@ test: build
 bench: build
 	@python3 tools/bench.py --build $(BUILD_DIR)
 
-# Every stage played by its solution, idle and by 17 rope-aware random
-# plays; rewrites the table in docs/stages.md.
-PLAYTEST_PLAYS ?= 17
+# Every stage played by its solution, its three-star play, idle and by 60
+# rope-aware random plays; rewrites the table in docs/stages.md.
+PLAYTEST_PLAYS ?= 60
 playtest: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnel
 	@python3 tools/playtest.py --build $(BUILD_DIR) --plays $(PLAYTEST_PLAYS) --jobs $(JOBS) --windows --write docs/stages.md

@@ -5,13 +5,14 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/ContactListener.h"
 
 class Animator;
 class SpriteRenderer;
 
 namespace Tarnel {
 
-class Door : public Behaviour {
+class Door : public Behaviour, public ContactListener {
 public:
     Ref<Animator> anim;
     Ref<SpriteRenderer> sign;

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/physics/ContactListener.h"
 
 namespace Tarnel {
 
-class PlayOnHit : public Behaviour {
+class PlayOnHit : public Behaviour, public ContactListener {
 public:
     void OnCollisionEnter2D(const Collision2D& collision) override;
 

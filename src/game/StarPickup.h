@@ -1,18 +1,20 @@
 // A star of the stage: the character collects it by touching it, however it
 // moves (hanging, swinging, flying or running). Collected, it tells the
 // stage's goal, chimes, bursts and shrinks away, then leaves the scene.
-// Props, ropes and the bear pass through it.
+// Props, ropes and the bear pass through it, and its template keeps it on
+// the layer that sight lines and blasts look past.
 #pragma once
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/ContactListener.h"
 
 class ParticleSystem;
 class SpriteRenderer;
 
 namespace Tarnel {
 
-class StarPickup : public Behaviour {
+class StarPickup : public Behaviour, public ContactListener {
 public:
     Ref<SpriteRenderer> drawing;  // shrinks and fades once collected
     Ref<ParticleSystem> burst;    // thrown once when collected

@@ -12,6 +12,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/physics/ContactListener.h"
 #include "platform/physics/Physics2D.h"
 
 class Animator;
@@ -20,7 +21,7 @@ class Rigidbody2D;
 
 namespace Tarnel {
 
-class Bear : public Behaviour, public IKillable, public IJumpable {
+class Bear : public Behaviour, public ContactListener, public IKillable, public IJumpable {
 public:
     static constexpr float sightDistance = 20.0f;
     static constexpr float sightHeight = 0.5f;

@@ -5,10 +5,11 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/physics/ContactListener.h"
 
 namespace Tarnel {
 
-class Bomb : public Behaviour {
+class Bomb : public Behaviour, public ContactListener {
 public:
     float explosionRadius = 2;
     Prefab explosionEffect;

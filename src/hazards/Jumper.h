@@ -4,12 +4,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/ContactListener.h"
 
 class Animator;
 
 namespace Tarnel {
 
-class Jumper : public Behaviour {
+class Jumper : public Behaviour, public ContactListener {
 public:
     float jumpForce = 20;
 

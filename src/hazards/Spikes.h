@@ -9,10 +9,11 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/physics/ContactListener.h"
 
 namespace Tarnel {
 
-class Spikes : public Behaviour {
+class Spikes : public Behaviour, public ContactListener {
 public:
     enum class Mode : int32_t { Trigger = 0, Collider = 1, Both = 2 };
 

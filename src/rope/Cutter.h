@@ -3,10 +3,11 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/physics/ContactListener.h"
 
 namespace Tarnel {
 
-class Cutter : public Behaviour {
+class Cutter : public Behaviour, public ContactListener {
 public:
     void OnTriggerEnter2D(Collider2D& other) override;
 };

@@ -4,6 +4,7 @@
 #include "hazards/DestructableSpikes.h"
 #include "hazards/Spikes.h"
 #include "platform/core/Time.h"
+#include "platform/physics/ContactListener.h"
 #include "platform/presentation/SpriteRenderer.h"
 
 using Tarnel::DestructableSpikes;
@@ -22,7 +23,7 @@ const char* modeName(Mode mode) {
 }
 
 // Notes the time of its object's first solid contact.
-class LandingClock : public Behaviour {
+class LandingClock : public Behaviour, public ContactListener {
 public:
     void OnCollisionEnter2D(const Collision2D&) override {
         if (landedAt < 0) landedAt = Time::time();

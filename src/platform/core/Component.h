@@ -16,8 +16,6 @@
 
 class GameObject;
 class Transform;
-class Collider2D;
-class Collision2D;
 struct TypeInfo;
 
 namespace Callback {
@@ -29,8 +27,6 @@ enum : uint32_t {
     FixedUpdate = 1u << 4,
     OnDisable = 1u << 5,
     OnDestroy = 1u << 6,
-    OnTriggerEnter2D = 1u << 7,
-    OnCollisionEnter2D = 1u << 8,
 };
 }  // namespace Callback
 
@@ -84,8 +80,6 @@ public:
     virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
-    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
 
     // Starts a routine owned by this behaviour; it runs at once up to its
     // first yield and stops when the object is destroyed or deactivated.
@@ -134,10 +128,6 @@ constexpr uint32_t callbackMaskOf() {
         if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) mask |= Callback::FixedUpdate;
         if constexpr (!std::is_same_v<decltype(&T::OnDisable), void (Behaviour::*)()>) mask |= Callback::OnDisable;
         if constexpr (!std::is_same_v<decltype(&T::OnDestroy), void (Behaviour::*)()>) mask |= Callback::OnDestroy;
-        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Behaviour::*)(Collider2D&)>)
-            mask |= Callback::OnTriggerEnter2D;
-        if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter2D), void (Behaviour::*)(const Collision2D&)>)
-            mask |= Callback::OnCollisionEnter2D;
         return mask;
     }
 }

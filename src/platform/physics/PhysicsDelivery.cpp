@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/ContactListener.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsLimits.h"
 
@@ -36,16 +37,16 @@ void PhysicsWorld::Impl::deliver() {
 }
 
 namespace {
-// The receivers of a contact: behaviours of the collider's object and, if
-// different, of its body's object that override the callback.
-std::vector<Ref<Behaviour>> receiversOf(Collider2D& collider, uint32_t callback) {
+// The receivers of a contact: the listening behaviours of the collider's
+// object and, if different, of its body's object.
+std::vector<Ref<Behaviour>> receiversOf(Collider2D& collider) {
     std::vector<Ref<Behaviour>> receivers;
     auto collect = [&](GameObject& object) {
         if (!object.activeInHierarchy()) return;
         for (const auto& component : object.components()) {
             if (!component->isBehaviour() || component->isMarkedForDestruction()) continue;
             auto* behaviour = static_cast<Behaviour*>(component.get());
-            if (behaviour->callbacks() & callback) receivers.emplace_back(behaviour);
+            if (dynamic_cast<ContactListener*>(behaviour)) receivers.emplace_back(behaviour);
         }
     };
     collect(collider.gameObject());
@@ -57,18 +58,20 @@ std::vector<Ref<Behaviour>> receiversOf(Collider2D& collider, uint32_t callback)
 
 void PhysicsWorld::Impl::deliverTrigger(Collider2D& receiver, Collider2D& other) {
     Ref<Collider2D> otherRef(other);
-    for (auto& entry : receiversOf(receiver, Callback::OnTriggerEnter2D)) {
+    for (auto& entry : receiversOf(receiver)) {
         Behaviour* behaviour = entry.get();
         Collider2D* target = otherRef.get();
         if (!behaviour || !target) continue;
-        engine.guarded(behaviour, "OnTriggerEnter2D", [&] { behaviour->OnTriggerEnter2D(*target); });
+        auto* listener = dynamic_cast<ContactListener*>(behaviour);
+        engine.guarded(behaviour, "OnTriggerEnter2D", [&] { listener->OnTriggerEnter2D(*target); });
     }
 }
 
 void PhysicsWorld::Impl::deliverCollision(Collider2D& receiver, const Collision2D& collision) {
-    for (auto& entry : receiversOf(receiver, Callback::OnCollisionEnter2D)) {
+    for (auto& entry : receiversOf(receiver)) {
         Behaviour* behaviour = entry.get();
         if (!behaviour || !collision.collider()) continue;
-        engine.guarded(behaviour, "OnCollisionEnter2D", [&] { behaviour->OnCollisionEnter2D(collision); });
+        auto* listener = dynamic_cast<ContactListener*>(behaviour);
+        engine.guarded(behaviour, "OnCollisionEnter2D", [&] { listener->OnCollisionEnter2D(collision); });
     }
 }

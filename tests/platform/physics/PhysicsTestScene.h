@@ -16,6 +16,7 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Collision2D.h"
+#include "platform/physics/ContactListener.h"
 #include "platform/physics/HingeJoint2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -23,7 +24,7 @@
 
 class PhysicsTestScene;
 
-class ContactProbe : public Behaviour {
+class ContactProbe : public Behaviour, public ContactListener {
 public:
     void OnTriggerEnter2D(Collider2D& other) override;
     void OnCollisionEnter2D(const Collision2D& collision) override;

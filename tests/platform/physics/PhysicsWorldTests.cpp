@@ -9,7 +9,7 @@
 
 namespace {
 // Runs test code from inside a contact notification.
-class ContactHandler : public Behaviour {
+class ContactHandler : public Behaviour, public ContactListener {
 public:
     std::function<void(Collider2D&)> onTrigger;
     std::function<void(const Collision2D&)> onCollision;
