@@ -311,7 +311,7 @@ std::vector<FrameTime> runFrames(Engine& engine, const ProgramOptions& options) 
     std::shared_ptr<std::ofstream> trace;
     if (!options.trace.empty()) {
         trace = std::make_shared<std::ofstream>(options.trace);
-        if (!*trace) throw std::runtime_error("cannot write the trace '" + options.trace + "'");
+        if (!*trace) trace.reset();  // checked at the start
     }
     // The frame keeps copies of what it reads from the stack: in the browser
     // the stack is reused once the page drives the frames.
@@ -408,6 +408,8 @@ int runProgram(const ProgramOptions& options) {
     auto adOverlays = std::make_unique<AdOverlayLayer>(*engine);
     try {
         attachInput(*engine, options);
+        if (!options.trace.empty() && !std::ofstream(options.trace))
+            throw std::runtime_error("cannot write the trace '" + options.trace + "'");
         loadStartScene(*engine, options);
     } catch (const std::exception& error) {
         return startFailure(engine.get(), error.what());
