@@ -17,6 +17,11 @@ Ref<InilizationRewardedVideo> InilizationRewardedVideo::instance;
 
 void InilizationRewardedVideo::Start() {
     instance = this;
+    // Only the latest caller answers a yes, as only it is `instance`.
+    StaticRef::onWatchVideoSure().removeAll(this);
+    StaticRef::onWatchVideoSure().add(this, [this] {
+        if (instance.get() == this) CallingRewardedVideo();
+    });
     auto video = PrimaryAds::RewardBasedVideo();
     video->OnAdRewarded.add(this, [this](const void*, const Reward&) { awaitingReward_ = false; });
     video->OnAdFailedToLoad.add(this, [this](const void*, const AdFailedToLoadEventArgs&) { awaitingReward_ = false; });
@@ -27,6 +32,7 @@ void InilizationRewardedVideo::Start() {
 }
 
 void InilizationRewardedVideo::OnDestroy() {
+    StaticRef::onWatchVideoSure().removeAll(this);
     auto video = PrimaryAds::RewardBasedVideo();
     video->OnAdRewarded.remove(this);
     video->OnAdFailedToLoad.remove(this);
