@@ -17,10 +17,10 @@ Ref<InilizationRewardedVideo> InilizationRewardedVideo::instance;
 
 void InilizationRewardedVideo::Start() {
     instance = this;
-    // Only the latest caller answers a yes, as only it is `instance`.
-    StaticRef::onWatchVideoSure().removeAll(this);
-    StaticRef::onWatchVideoSure().add(this, [this] {
-        if (instance.get() == this) CallingRewardedVideo();
+    // One answer to a yes, by whichever caller started last.
+    StaticRef::onWatchVideoSure().removeAll(&instance);
+    StaticRef::onWatchVideoSure().add(&instance, [] {
+        if (InilizationRewardedVideo* current = instance.get()) current->CallingRewardedVideo();
     });
     auto video = PrimaryAds::RewardBasedVideo();
     video->OnAdRewarded.add(this, [this](const void*, const Reward&) { awaitingReward_ = false; });
@@ -32,7 +32,6 @@ void InilizationRewardedVideo::Start() {
 }
 
 void InilizationRewardedVideo::OnDestroy() {
-    StaticRef::onWatchVideoSure().removeAll(this);
     auto video = PrimaryAds::RewardBasedVideo();
     video->OnAdRewarded.remove(this);
     video->OnAdFailedToLoad.remove(this);
