@@ -29,9 +29,9 @@ test: build
 bench: build
 	@python3 tools/bench.py --build $(BUILD_DIR)
 
-# Every stage played by its solution, idle and by 17 rope-aware random
-# plays; rewrites the table in docs/stages.md.
-PLAYTEST_PLAYS ?= 17
+# Every stage played by its solution, its three-star play, idle and by 60
+# rope-aware random plays; rewrites the table in docs/stages.md.
+PLAYTEST_PLAYS ?= 60
 playtest: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnel
 	@python3 tools/playtest.py --build $(BUILD_DIR) --plays $(PLAYTEST_PLAYS) --jobs $(JOBS) --windows --write docs/stages.md
@@ -89,11 +89,14 @@ tidy: deps
 WEB_DIR ?= build-web
 WEB_PORT ?= 8080
 WEB_HOST ?= 127.0.0.1
-web:
+# The sprite atlas is drawn by the desktop build's tool and packed with the assets.
+web: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnel_atlas
 	@tools/web/install-toolchain.sh
 	@JOBS=$(JOBS) tools/web/build-libs.sh $(CURDIR)/$(WEB_DIR)
 	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_DIR)/game -DCMAKE_BUILD_TYPE=Release \
-		-DTARNEL_WEB_PREFIX=$(CURDIR)/$(WEB_DIR)/prefix -DTARNEL_WEB_OUT=$(CURDIR)/$(WEB_DIR) > /dev/null
+		-DTARNEL_WEB_PREFIX=$(CURDIR)/$(WEB_DIR)/prefix -DTARNEL_WEB_OUT=$(CURDIR)/$(WEB_DIR) \
+		-DTARNEL_WEB_ATLAS=$(CURDIR)/$(BUILD_DIR)/atlas > /dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_DIR)/game -j $(JOBS)
 	@python3 tools/web/page.py $(WEB_DIR)
 

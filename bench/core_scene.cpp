@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "SyntheticScene.h"
 #include "app/lib/Registration.h"
 #include "platform/core/Assets.h"
 #include "platform/core/DataFile.h"
@@ -40,7 +41,8 @@ constexpr int ropes = 100;
 // One name per process: benchmarks running side by side must not read a
 // file another one is writing.
 std::string scratchFile(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("tarnel-bench-" + std::to_string(::getpid()) + "-" + name))
+    return (std::filesystem::temp_directory_path() /
+            std::string("tarnel-bench-").append(std::to_string(::getpid())).append("-").append(name))
         .string();
 }
 constexpr int linksPerRope = 49;  // plus the rope's own object: 5,000 in all
@@ -62,15 +64,17 @@ std::string writeScene() {
         nlohmann::json children = nlohmann::json::array();
         for (int l = 0; l < linksPerRope; ++l) {
             nlohmann::json link = {{"type", "BenchLink"}, {"length", 0.25}, {"index", l}, {"anchor", {0, -0.125}}};
-            std::string id = "r" + std::to_string(r) + "l" + std::to_string(l);
-            if (l > 0) link["previous"] = "#r" + std::to_string(r) + "l" + std::to_string(l - 1);
+            std::string id = std::string("r").append(std::to_string(r)).append("l").append(std::to_string(l));
+            if (l > 0)
+                link["previous"] =
+                    std::string("#r").append(std::to_string(r)).append("l").append(std::to_string(l - 1));
             children.push_back({{"id", id},
                                 {"name", "Chain(Clone)"},
                                 {"tag", "Chain"},
                                 {"position", {0, -0.25 * l, 0}},
                                 {"components", {link}}});
         }
-        objects.push_back({{"name", "Rope " + std::to_string(r)},
+        objects.push_back({{"name", std::string("Rope ").append(std::to_string(r))},
                            {"position", {r * 0.1, 5}},
                            {"components", {{{"type", "BenchRope"}, {"dencity", 0.25}, {"tint", "#ff8800"}}}},
                            {"children", children}});
@@ -80,34 +84,9 @@ std::string writeScene() {
     return path;
 }
 
-constexpr int physicalLinksPerRope = 50;  // 5,000 links with physics under 100 plain rope objects
-
 std::string writePhysicsScene() {
-    nlohmann::json objects = nlohmann::json::array();
-    for (int r = 0; r < ropes; ++r) {
-        nlohmann::json children = nlohmann::json::array();
-        for (int l = 0; l < physicalLinksPerRope; ++l) {
-            std::string id = "r" + std::to_string(r) + "l" + std::to_string(l);
-            nlohmann::json hinge = {{"type", "HingeJoint2D"}, {"anchor", {0, 0.125}}};
-            if (l > 0) {
-                hinge["connectedBody"] = "#r" + std::to_string(r) + "l" + std::to_string(l - 1);
-                hinge["autoConfigureConnectedAnchor"] = false;
-                hinge["connectedAnchor"] = {0, -0.125};
-            }
-            children.push_back({{"id", id},
-                                {"name", "Chain"},
-                                {"tag", "Chain"},
-                                {"layer", "Chain"},
-                                {"position", {0, -0.25 * l, 0}},
-                                {"components",
-                                 {{{"type", "Rigidbody2D"}, {"mass", 0.1}, {"linearDrag", 2.0}, {"angularDrag", 1.0}},
-                                  {{"type", "BoxCollider2D"}, {"size", {0.1, 0.25}}},
-                                  hinge}}});
-        }
-        objects.push_back({{"name", "Rope " + std::to_string(r)}, {"position", {r * 0.5, 5}}, {"children", children}});
-    }
     std::string path = scratchFile("5000-physics.json");
-    std::ofstream(path) << nlohmann::json{{"scene", "Bench Physics"}, {"objects", objects}}.dump(1);
+    std::ofstream(path) << ropeLinksSceneText(ropes, 50);
     return path;
 }
 

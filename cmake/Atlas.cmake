@@ -1,9 +1,9 @@
 # The vector sprites drawn once, at build time, into atlas pages
 # (tools/atlas/make_atlas.cpp); the game reads them from the build's atlas/
-# folder, an installed game from share/tarnel/atlas beside its assets (the
-# browser build packs none yet and draws its sprites at load). The art
-# files stay the source: a
-# sprite whose file changed since is drawn from its shapes as before.
+# folder, an installed game from share/tarnel/atlas beside its assets, the
+# browser build from /atlas beside /assets (make web packs this folder).
+# The art files stay the source: a sprite whose file changed since is drawn
+# from its shapes as before.
 set(TARNEL_ATLAS_DIR "${CMAKE_BINARY_DIR}/atlas")
 add_executable(make_atlas "${CMAKE_SOURCE_DIR}/tools/atlas/make_atlas.cpp")
 find_package(PNG REQUIRED)

@@ -54,6 +54,13 @@ set(preload "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
 foreach(font ${font_files})
   list(APPEND preload "SHELL:--preload-file ${font}@${font}")
 endforeach()
+# The sprite atlas the desktop build draws (make web builds it first), beside
+# the assets where the game looks for it; without one the sprites are drawn
+# from their shapes at load.
+set(TARNEL_WEB_ATLAS "" CACHE PATH "The desktop build's atlas folder, packed at /atlas")
+if(TARNEL_WEB_ATLAS)
+  list(APPEND preload "SHELL:--preload-file ${TARNEL_WEB_ATLAS}@/atlas")
+endif()
 
 target_link_libraries(tarnel PRIVATE
   "${prefix}/lib/libSDL2_mixer.a" "${prefix}/lib/libvorbis.a" "${prefix}/lib/libogg.a"
@@ -73,3 +80,6 @@ set_target_properties(tarnel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "$
 # The assets are packed at link time: a changed asset relinks.
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
 set_property(TARGET tarnel APPEND PROPERTY LINK_DEPENDS ${asset_files})
+if(TARNEL_WEB_ATLAS)
+  set_property(TARGET tarnel APPEND PROPERTY LINK_DEPENDS "${TARNEL_WEB_ATLAS}/atlas.json")
+endif()

@@ -226,6 +226,32 @@ def window_floor(build):
         return sorted(pool.map(one, jobs), key=lambda r: r[0]), ""
 
 
+def process_cpu_ms(command, env):
+    """User + system CPU of one whole process (wait4), in milliseconds, and its peak memory in MB."""
+    run = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, _, usage = os.wait4(run.pid, 0)
+    return (usage.ru_utime + usage.ru_stime) * 1000, usage.ru_maxrss / 1024
+
+
+def start_up(build, runs=20):
+    """The game's start to stage 1's first frame against bench_start_floor: process CPU, run in turns."""
+    floor = build / "bench" / "bench_start_floor"
+    if not floor.exists():
+        return None
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    print("== start-up against the bare SDL start", flush=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        game = [str(build / "tarnel"), "--headless", "--stage", "1", "--frames", "34", "--data-dir", tmp]
+        times = {"game": [], "floor": []}
+        for i in range(runs):
+            # Each side first every other turn, so the machine's load falls on both alike.
+            order = [("game", game), ("floor", [str(floor)])]
+            for name, command in order if i % 2 == 0 else reversed(order):
+                times[name].append(process_cpu_ms(command, env)[0])
+    median = {name: sorted(values)[len(values) // 2] for name, values in times.items()}
+    return median["game"], median["floor"]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=str(ROOT / "build"))
@@ -245,6 +271,11 @@ def main():
             continue
         value = figure(runs, pattern, kind) if runs else "not run"
         lines.append(f"| bench_{name} | {what} | {value} | {goal} |")
+    started = start_up(build)
+    if started:
+        game, floor = started
+        lines.append(f"| bench_start_floor | start to stage 1's first frame: tarnel / bare SDL start (process CPU, "
+                     f"median of 20 in turns; {game:.1f} ms / {floor:.1f} ms) | {game / floor:.2f} | <= 2.5 |")
     replays = stage_replays(build)
     lines += ["", "Stage replays (tarnel --frame-times, every frame drawn; frames of the stage, activation included):",
               "", "| stage | worst frame CPU | p95 CPU | worst wall | p95 wall | worst fade frame CPU | peak memory | goal |",

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
-"""Composes the game's soft music loop as a 16-bit mono WAV file.
+"""Composes the game's soft music loop as an Ogg Vorbis file.
 
-    tools/make_music.py [OUTPUT_FILE]      (default: assets/sounds/music.wav)
+    tools/make_music.py [OUTPUT_FILE]      (default: assets/sounds/music.ogg)
+
+The loop is composed as 16-bit mono PCM and handed to oggenc (Debian's
+vorbis-tools: apt-get install vorbis-tools): as PCM it would be most of the
+browser build's download. A name ending in .wav keeps the PCM as it is.
 
 Eight bars of C - Am - F - G at an easy 92 beats a minute: a warm pad, a
 plucked bass, a marimba-like tune and a quiet shaker. Every note's tail
@@ -13,6 +17,9 @@ the same on every run.
 import math
 import os
 import random
+import shutil
+import subprocess
+import tempfile
 import struct
 import sys
 import wave
@@ -132,11 +139,24 @@ def write_wav(path, samples):
         out.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s)) * 32767)) for s in samples))
 
 
+def write_ogg(path, samples):
+    if not shutil.which("oggenc"):
+        sys.exit("make_music.py: oggenc is missing: apt-get install vorbis-tools")
+    with tempfile.TemporaryDirectory() as scratch:
+        wav = os.path.join(scratch, "music.wav")
+        write_wav(wav, samples)
+        # Quality 5: about 38 kbit/s for this mono 22 kHz loop; lower settings blur the loop's join.
+        subprocess.run(["oggenc", "--quiet", "--quality", "5", "--output", path, wav], check=True)
+
+
 def main():
-    path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets", "sounds", "music.wav")
+    path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets", "sounds", "music.ogg")
     samples = compose()
-    write_wav(path, samples)
-    print(f"{path}: {len(samples) / RATE:.2f} s")
+    if path.endswith(".wav"):
+        write_wav(path, samples)
+    else:
+        write_ogg(path, samples)
+    print(f"{path}: {len(samples) / RATE:.2f} s, {os.path.getsize(path)} bytes")
 
 
 if __name__ == "__main__":

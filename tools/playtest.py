@@ -2,20 +2,24 @@
 """Play-tests every stage headless and tells how each play ends.
 
     tools/playtest.py [--build DIR] [--plays N] [--seed S] [--jobs J]
-                      [--stages 1,4-9] [--write docs/stages.md] [--check]
+                      [--stages 1,4-9] [--write docs/stages.md] [--check] [--windows]
 
-Per stage: its checked solution, an idle play (no input), and N rope-aware
-random plays. A random play cuts every rope that holds the character and
-each other rope with even odds, in a random order at random times, each cut
-a short swipe across a random link near the rope's fixed end. Where the
-ropes hang comes from a --dump of the play so far at the moment of each
-cut, so that a swinging rope is hit where it is.
+Per stage: its checked solution, its three-star play (stageN.stars.json,
+when the stage has one), an idle play (no input), and N rope-aware random
+plays. A random play cuts every rope that holds the character and each
+other rope with even odds, in a random order at random times, each cut a
+short swipe across the link at a random point 15-85% of the way along the
+rope from its fixed end. Where the ropes hang comes from a --dump of the
+play so far at the moment of each cut, so that a swinging rope is hit
+where it is.
 
 A play is won (the win sound), lost (the lose sound) or has no outcome
-(neither, long after the last cut). --write puts the table in the file
-between its markers; --check fails (exit 1) when any play has no outcome,
-a solution does not win, an idle play wins, or (with --windows) a cut of
-a solution loses when moved 0.2 s earlier or later.
+(neither, long after the last cut); a win counts the stars collected on
+the way. --write puts the table in the file between its markers; --check
+fails (exit 1) when any play has no outcome, a solution does not win, a
+three-star play does not win three stars, an idle play wins, or (with
+--windows) a cut of a solution loses when moved 0.2 s earlier or later, or
+a cut of a three-star play earns fewer than three when moved 0.15 s.
 """
 import argparse
 import json
@@ -42,6 +46,10 @@ SWIPE_SECONDS = 0.12
 MIN_GAP_SECONDS = 0.35
 # Every cut of a shipped play must still win when moved this much either way (--windows --check).
 CENTRED_SECONDS = 0.2
+# ... and every cut of a three-star play still earns three stars moved this much.
+STARS_CENTRED_SECONDS = 0.15
+# Where a random swipe crosses its rope: a fraction of the way from the fixed end.
+CUT_POINTS = (0.15, 0.85)
 
 
 def stage_scenes():
@@ -69,6 +77,16 @@ def run(binary, stage, frames, workdir, script=None, dump=False):
     if dump:
         return text, json.loads((workdir / "dump.json").read_text())
     return text
+
+
+def stars_of(log):
+    """How many stars a play collected (its log's last count)."""
+    found = re.findall(r"\tI\tStar collected: (\d+) of", log)
+    return max((int(n) for n in found), default=0)
+
+
+def three_stars(log):
+    return outcome(log)[0] == "won" and stars_of(log) >= 3
 
 
 def outcome(log):
@@ -114,17 +132,20 @@ def ropes_of(dump):
     return ropes
 
 
-def swipe_across(links, rng):
-    """A short swipe across a random link in the part of the rope near its fixed end."""
-    last = max(1, len(links) * 2 // 5)
-    i = rng.randint(1, last)
-    (x0, y0), (x1, y1) = links[i - 1], links[min(i + 1, len(links) - 1)]
-    dx, dy = x1 - x0, y1 - y0
-    length = math.hypot(dx, dy) or 1.0
-    nx, ny = -dy / length, dx / length
+def across(links, point):
+    """A short swipe across the link `point` of the way from the rope's fixed end."""
+    i = max(1, min(len(links) - 2, round(point * (len(links) - 1))))
+    (x0, y0), (x1, y1) = links[i - 1], links[i + 1]
+    length = math.hypot(x1 - x0, y1 - y0) or 1.0
+    nx, ny = -(y1 - y0) / length, (x1 - x0) / length
     cx, cy = links[i]
     h = SWIPE_LENGTH / 2
     return [[round(cx - nx * h, 3), round(cy - ny * h, 3)], [round(cx + nx * h, 3), round(cy + ny * h, 3)]]
+
+
+def swipe_across(links, rng):
+    """A player's swipe: anywhere along the rope but its very ends."""
+    return across(links, rng.uniform(*CUT_POINTS))
 
 
 def activation_frame(log, stage):
@@ -196,20 +217,29 @@ def parse_stages(text, count):
     return [s for s in chosen if 1 <= s <= count]
 
 
+def play_of(scene, kind):
+    """A stage's shipped play ('solution' or 'stars'), or None when it has none."""
+    path = ROOT / "assets" / (scene[: -len(".json")] + f".{kind}.json")
+    return json.loads(path.read_text()) if path.exists() else None
+
+
 def test_stage(binary, stage, scene, plays, seed, work, pool):
     base = Path(work) / f"stage{stage}"
-    solution_path = ROOT / "assets" / (scene[: -len(".json")] + ".solution.json")
-    solution = json.loads(solution_path.read_text())
+    solution = play_of(scene, "solution")
+    stars_play = play_of(scene, "stars")
     log, dump = run(binary, stage, LEAD_FRAMES + 30, base / "dump", dump=True)
     ropes = ropes_of(dump)
     start = activation_frame(log, stage)
     rng = random.Random(seed * 1000 + stage)
     seeds = [rng.randrange(1 << 30) for _ in range(plays)]
     solution_job = pool.submit(run, binary, stage, frames_for(solution), base / "solution", solution)
+    stars_job = stars_play and pool.submit(run, binary, stage, frames_for(stars_play), base / "stars", stars_play)
     idle_job = pool.submit(run, binary, stage, LEAD_FRAMES + int(12 * FPS), base / "idle")
     play_jobs = [pool.submit(random_play, binary, stage, ropes, random.Random(s), start, base / f"play{i}")
                  for i, s in enumerate(seeds)]
-    solved, solution_cuts = outcome(solution_job.result())
+    solution_log = solution_job.result()
+    solved, solution_cuts = outcome(solution_log)
+    stars_log = stars_job.result() if stars_job else None
     idle, _ = outcome(idle_job.result())
     played = [j.result() for j in play_jobs]
     scripts = [p[0] for p in played]
@@ -219,38 +249,43 @@ def test_stage(binary, stage, scene, plays, seed, work, pool):
                  for c in o.get("components", []) if c.get("type") == "StageGoal"), {})
     return {
         "stage": stage, "solution": solved, "declared_cuts": goal.get("solutionCuts"), "solution_cuts": solution_cuts,
-        "solution_swipes": len(solution["events"]), "idle": idle,
+        "solution_swipes": len(solution["events"]), "solution_stars": stars_of(solution_log) if solved == "won" else 0,
+        "stars_play": outcome(stars_log)[0] if stars_log else None,
+        "stars_play_stars": stars_of(stars_log) if stars_log and outcome(stars_log)[0] == "won" else 0,
+        "idle": idle,
         "won": results.count("won"), "lost": results.count("lost"), "none": results.count("none"),
+        "three": sum(three_stars(p[1]) for p in played),
         "plays": plays, "ropes": len(ropes), "no_outcome_scripts": stuck_scripts,
     }
 
 
-def timing_windows(binary, stage, solution, work, pool, step=0.05, reach=0.4):
-    """For each cut of the solution, how far (seconds) it may come earlier
-    and later, the other cuts kept, and the play still win: (early, late)."""
+def timing_windows(binary, stage, script, work, pool, good=lambda log: outcome(log)[0] == "won", step=0.05,
+                   reach=0.4, name="window"):
+    """For each cut of a play, how far (seconds) it may come earlier and
+    later, the other cuts kept, and the play still be good: (early, late)."""
     margins = []
     offsets = [round(step * k, 3) for k in range(1, int(reach / step) + 1)]
-    for index in range(len(solution["events"])):
+    for index in range(len(script["events"])):
         def shifted(delta):
-            script = json.loads(json.dumps(solution))
-            script["events"][index]["t"] = round(script["events"][index]["t"] + delta, 3)
-            if script["events"][index]["t"] < 0.35:
+            moved = json.loads(json.dumps(script))
+            moved["events"][index]["t"] = round(moved["events"][index]["t"] + delta, 3)
+            if moved["events"][index]["t"] < 0.35:
                 return None
-            return script
+            return moved
         jobs = {}
         for sign in (-1, 1):
             for d in offsets:
-                script = shifted(sign * d)
-                if script is None:
+                moved = shifted(sign * d)
+                if moved is None:
                     continue
-                jobs[(sign, d)] = pool.submit(run, binary, stage, frames_for(script),
-                                              Path(work) / f"stage{stage}" / f"window{index}_{sign}_{d}", script)
+                jobs[(sign, d)] = pool.submit(run, binary, stage, frames_for(moved),
+                                              Path(work) / f"stage{stage}" / f"{name}{index}_{sign}_{d}", moved)
         result = []
         for sign in (-1, 1):
             reached = 0.0
             for d in offsets:
                 job = jobs.get((sign, d))
-                if job is None or outcome(job.result())[0] != "won":
+                if job is None or not good(job.result()):
                     break
                 reached = d
             result.append(reached)
@@ -258,31 +293,46 @@ def timing_windows(binary, stage, solution, work, pool, step=0.05, reach=0.4):
     return margins
 
 
+def margin_text(windows):
+    """The tightest cut of a play: how far it may come early or late and still do its job."""
+    if not windows:
+        return "-"
+    tightest = min(min(w) for w in windows)
+    return ">= 0.40 s" if tightest >= 0.4 else f"{tightest:.2f} s"
+
+
 def table(rows, seed):
     lines = [
         f"Rope-aware random plays per stage: {rows[0]['plays'] if rows else 0} (seed {seed}).",
         "",
-        "| stage | ropes | solution | cuts | idle | won | lost | no outcome | random win rate | timing margin |",
-        "|---|---|---|---|---|---|---|---|---|---|",
+        "| stage | ropes | solution | cuts | idle | won | lost | no outcome | random win rate | timing margin "
+        "| three-star play | stars margin | random three stars | three-star rate |",
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|",
     ]
     for r in rows:
         rate = r["won"] / r["plays"] if r["plays"] else 0.0
-        # The tightest cut of the solution: how far it may come early or late and still win.
-        windows = r.get("windows")
-        margin = f"{min(min(w) for w in windows):.2f} s" if windows else "-"
-        if windows and min(min(w) for w in windows) >= 0.4:
-            margin = ">= 0.40 s"
+        three_rate = r["three"] / r["plays"] if r["plays"] else 0.0
+        if r["stars_play"] is None:
+            stars_play = "-"
+        elif r["stars_play"] == "won":
+            stars_play = f"won, {r['stars_play_stars']} stars"
+        else:
+            stars_play = r["stars_play"]
         lines.append(f"| {r['stage']} | {r['ropes']} | {r['solution']} | {r['solution_cuts']} | {r['idle']} | "
-                     f"{r['won']} | {r['lost']} | {r['none']} | {rate:.0%} | {margin} |")
+                     f"{r['won']} | {r['lost']} | {r['none']} | {rate:.0%} | {margin_text(r.get('windows'))} | "
+                     f"{stars_play} | {margin_text(r.get('stars_windows'))} | {r['three']} | {three_rate:.0%} |")
     total = sum(r["plays"] for r in rows)
     none = sum(r["none"] for r in rows)
     rates = [r["won"] / r["plays"] for r in rows if r["plays"]]
     rho = spearman([r["stage"] for r in rows if r["plays"]], rates) if len(rates) > 2 else 0.0
+    starred = [r for r in rows if r["stars_play"] is not None]
     lines += [
         "",
         f"Plays without an outcome: {none} of {total}. Solutions won: "
-        f"{sum(r['solution'] == 'won' for r in rows)} of {len(rows)}. Idle plays won: "
-        f"{sum(r['idle'] == 'won' for r in rows)}. Rank correlation of stage number and random win rate: {rho:.2f} "
+        f"{sum(r['solution'] == 'won' for r in rows)} of {len(rows)}. Three-star plays earning three: "
+        f"{sum(r['stars_play_stars'] >= 3 for r in starred)} of {len(starred)}. Idle plays won: "
+        f"{sum(r['idle'] == 'won' for r in rows)}. Random plays earning three stars: "
+        f"{sum(r['three'] for r in rows)} of {total}. Rank correlation of stage number and random win rate: {rho:.2f} "
         "(negative: later stages are won less often).",
     ]
     return "\n".join(lines)
@@ -325,11 +375,19 @@ def main():
             rows.append(test_stage(binary, stage, scenes[stage - 1], args.plays, args.seed, work, pool))
             r = rows[-1]
             if args.windows:
-                solution = json.loads((ROOT / "assets" / (scenes[stage - 1][: -len(".json")] + ".solution.json")).read_text())
+                solution = play_of(scenes[stage - 1], "solution")
                 r["windows"] = timing_windows(binary, stage, solution, work, pool)
-                print(f"stage {stage}: cut timing margins (early, late) " + ", ".join(f"({a:.2f}, {b:.2f})" for a, b in r["windows"]))
-            print(f"stage {stage}: solution {r['solution']} ({r['solution_cuts']} cuts), idle {r['idle']}, "
-                  f"random won {r['won']} lost {r['lost']} none {r['none']}", flush=True)
+                print(f"stage {stage}: cut timing margins (early, late) " +
+                      ", ".join(f"({a:.2f}, {b:.2f})" for a, b in r["windows"]))
+                stars_play = play_of(scenes[stage - 1], "stars")
+                if stars_play:
+                    r["stars_windows"] = timing_windows(binary, stage, stars_play, work, pool, good=three_stars,
+                                                        name="stars")
+                    print(f"stage {stage}: three-star cut margins (early, late) " +
+                          ", ".join(f"({a:.2f}, {b:.2f})" for a, b in r["stars_windows"]))
+            print(f"stage {stage}: solution {r['solution']} ({r['solution_cuts']} cuts, {r['solution_stars']} stars), "
+                  f"three-star play {r['stars_play'] or '-'} ({r['stars_play_stars']} stars), idle {r['idle']}, "
+                  f"random won {r['won']} lost {r['lost']} none {r['none']} three stars {r['three']}", flush=True)
     text = table(rows, args.seed)
     print(text)
     if args.keep:
@@ -350,12 +408,18 @@ def main():
             if r["declared_cuts"] != r["solution_cuts"]:
                 faults.append(f"stage {r['stage']}: the solution cuts {r['solution_cuts']} ropes, "
                               f"its StageGoal says {r['declared_cuts']}")
+            if r["stars_play"] is not None and r["stars_play_stars"] < 3:
+                faults.append(f"stage {r['stage']}: the three-star play ended {r['stars_play']} "
+                              f"with {r['stars_play_stars']} stars")
             if r["idle"] == "won":
                 faults.append(f"stage {r['stage']}: won without input")
             # A finger is not a frame clock: the shipped play sits in the middle of its windows.
             if r.get("windows") and min(min(w) for w in r["windows"]) < CENTRED_SECONDS:
                 faults.append(f"stage {r['stage']}: a cut of the solution loses when moved "
                               f"{CENTRED_SECONDS:.2f} s (margins {r['windows']})")
+            if r.get("stars_windows") and min(min(w) for w in r["stars_windows"]) < STARS_CENTRED_SECONDS:
+                faults.append(f"stage {r['stage']}: a cut of the three-star play earns fewer than three stars when "
+                              f"moved {STARS_CENTRED_SECONDS:.2f} s (margins {r['stars_windows']})")
         for fault in faults:
             print("FAULT: " + fault, file=sys.stderr)
         return 1 if faults else 0

@@ -41,11 +41,6 @@ FINE_REACH = 1.0
 EARLIEST = 0.35
 
 
-def stars_of(log):
-    found = re.findall(r"\tI\tStar collected: (\d+) of", log)
-    return max((int(n) for n in found), default=0)
-
-
 class Player:
     """Plays plans; the aiming dumps of a common beginning are made once."""
 
@@ -84,7 +79,7 @@ class Player:
             swipe = None
             if pieces:
                 links = max(pieces, key=lambda r: len(r["links"]))["links"]
-                swipe = across(links, point)
+                swipe = playtest.across(links, point)
             future.set_result(swipe)
         except BaseException as error:  # the waiting plans must hear of it too
             future.set_exception(error)
@@ -104,18 +99,7 @@ class Player:
         script = {"coordinates": "world", "events": self.events(tuple(plan))}
         log = playtest.run(self.binary, self.stage, playtest.frames_for(script), self.folder(), script)
         result, _ = playtest.outcome(log)
-        return result, stars_of(log) if result == "won" else 0
-
-
-def across(links, point):
-    """A short swipe across the link `point` of the way from the rope's fixed end."""
-    i = max(1, min(len(links) - 2, round(point * (len(links) - 1))))
-    (x0, y0), (x1, y1) = links[i - 1], links[i + 1]
-    length = math.hypot(x1 - x0, y1 - y0) or 1.0
-    nx, ny = -(y1 - y0) / length, (x1 - x0) / length
-    cx, cy = links[i]
-    h = playtest.SWIPE_LENGTH / 2
-    return [[round(cx - nx * h, 3), round(cy - ny * h, 3)], [round(cx + nx * h, 3), round(cy + ny * h, 3)]]
+        return result, playtest.stars_of(log) if result == "won" else 0
 
 
 def grid(first, last, step):

@@ -1,7 +1,8 @@
 // A star of the stage: the character collects it by touching it, however it
 // moves (hanging, swinging, flying or running). Collected, it tells the
 // stage's goal, chimes, bursts and shrinks away, then leaves the scene.
-// Props, ropes and the bear pass through it.
+// Props, ropes and the bear pass through it, and its template keeps it on
+// the layer that sight lines and blasts look past.
 #pragma once
 
 #include "platform/core/Component.h"

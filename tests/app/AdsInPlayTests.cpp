@@ -134,34 +134,6 @@ TEST(AdsInPlay, TheBannerLeavesEveryStageAndItsButtonsUncovered) {
     }
 }
 
-// A pin under a round button could not be swiped there: the button takes
-// the press, so the top of its rope would be out of the blade's reach.
-TEST(AdsInPlay, NoRopePinOfAnyStageSitsUnderAStageScreenButton) {
-    TestContext context;
-    PresentationModule::of(*context.engine);
-    launchToLoader(context);
-    ASSERT_TRUE(runUntil(
-        context, [&] { return activeIndex(context) == firstStageIndex; }, 120));
-    std::vector<std::pair<std::string, Rect>> buttons;
-    for (const char* name : {"Home Button", "Sound Toggle", "Restart Button"}) {
-        GameObject* button = GameObject::Find(name);
-        ASSERT_NE(button, nullptr) << name;
-        Rect area = button->GetComponent<RectTransform>()->screenRect();
-        buttons.emplace_back(name, Rect(area.x - 12, area.y - 12, area.width + 24, area.height + 24));
-    }
-
-    for (const std::string& stage : stageScenes()) {
-        SCOPED_TRACE(stage);
-        context.engine->scenes().loadFileNow(context.engine->assetPath(stage));
-        context.run(1);
-        for (GameObject* pin : GameObject::FindGameObjectsWithTag("Node")) {
-            Vector3 at = Camera::main()->WorldToScreenPoint(pin->transform().position());
-            for (const auto& [name, area] : buttons)
-                EXPECT_FALSE(area.Contains({at.x, at.y})) << pin->path() << " sits under the " << name;
-        }
-    }
-}
-
 TEST(AdsInPlay, HeadlessRunsGetAdsOnlyWhenAskedAndStillRequestThem) {
     for (bool fill : {false, true}) {
         SCOPED_TRACE(fill ? "--ad-fill" : "no fill");

@@ -250,6 +250,29 @@ TEST_F(ProgramRun, FrameTimesHaveALineForEveryFrame) {
     EXPECT_NE(unwritable.errors.find("could not write the frame times"), std::string::npos) << unwritable.errors;
 }
 
+// The stage tools follow the character through a play by its trace.
+TEST_F(ProgramRun, TheTraceFollowsTheCharacterEveryFrame) {
+    Outcome outcome = run({"--headless", "--assets", TARNEL_DEFAULT_ASSETS, "--scene", "scenes/stage1.json", "--frames",
+                           "40", "--trace", file("trace.txt")});
+    ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    auto lines = linesOf(Files::read(file("trace.txt")).value_or(""));
+    ASSERT_EQ(lines.size(), 40u);
+    float lastY = 1e9f;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(lines[i], parts, std::regex("([0-9]+) 3 (-?[0-9.e-]+) (-?[0-9.e-]+)")))
+            << lines[i];
+        EXPECT_EQ(parts[1], std::to_string(i + 1));
+        float y = std::stof(parts[3]);
+        EXPECT_LE(y, lastY + 0.01f) << "he hangs, then stays: never rises";
+        lastY = y;
+    }
+    Outcome unwritable = run({"--headless", "--assets", assets(), "--scene", "scenes/stage1.json", "--frames", "1",
+                              "--trace", file("no-such-folder/trace.txt")});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.errors.find("cannot write the trace"), std::string::npos) << unwritable.errors;
+}
+
 TEST_F(ProgramRun, StageStartsOnTheLoaderScene) {
     Outcome outcome =
         run({"--headless", "--assets", assets(), "--stage", "1", "--frames", "2", "--log", file("log.txt")});

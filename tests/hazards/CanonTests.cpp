@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "HazardTestSupport.h"
@@ -70,13 +71,28 @@ TEST(Canon, IsReadyInItsFirstFrameAndThenFiresAtMostEveryShootRate) {
     }
 }
 
-TEST(Canon, AnObstacleInFrontBlocksTheShot) {
-    Range range;
-    range.target(5);
-    GameObject& wall = range.scene.object("Wall", range.muzzle + Vector2(2.5f, 0));
-    range.scene.box(wall, {0.3f, 2});
-    for (int i = 0; i < 150; ++i) ASSERT_FALSE(range.frame()) << "frame " << i;
-    EXPECT_TRUE(range.shots().empty());
+TEST(Canon, AnObstacleInFrontBlocksTheShotAndAStarDoesNot) {
+    struct Case {
+        const char* between;
+        bool fires;
+    };
+    const Case cases[] = {{"wall", false}, {"star", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.between);
+        Range range;
+        Vector2 between = range.muzzle + Vector2(2.5f, 0);
+        if (std::string(c.between) == "wall") {
+            range.scene.box(range.scene.object("Wall", between), {0.3f, 2});
+        } else {
+            range.scene.prefab("prefabs/star.json", between);
+        }
+        range.frame();  // in the world before anything is in line
+        range.target(5);
+        bool fired = false;
+        for (int i = 0; i < 150 && !fired; ++i) fired = range.frame();
+        EXPECT_EQ(fired, c.fires);
+        EXPECT_EQ(range.shots().empty(), !c.fires);
+    }
 }
 
 TEST(Canon, SeesTwentyUnitsWhateverTheDirectionsLengthWhichScalesTheBombsSpeed) {

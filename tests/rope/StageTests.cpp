@@ -38,10 +38,13 @@ std::vector<std::string> stageScenes() {
     return {all.begin() + firstStageIndex, all.end()};
 }
 
-std::string solutionOf(const std::string& scene) {
+// A play stored beside the stage's scene: "solution", "lose" or "stars".
+std::string playOf(const std::string& scene, const std::string& kind) {
     fs::path path = fs::path(assets()) / scene;
-    return (path.parent_path() / (path.stem().string() + ".solution.json")).string();
+    return (path.parent_path() / (path.stem().string() + "." + kind + ".json")).string();
 }
+
+std::string solutionOf(const std::string& scene) { return playOf(scene, "solution"); }
 
 float lastEventTime(const std::string& solution) {
     std::ifstream in(solution);
@@ -55,6 +58,7 @@ float lastEventTime(const std::string& solution) {
 struct Played {
     int storedLevel = 0;
     int furthest = 0;  // the stage select's furthest stage reached
+    int stars = -1;    // the best kept for the stage played, -1: none
     std::string log;
     int status = -1;
     fs::path dataDir;
@@ -69,6 +73,7 @@ void readProgress(Played& run) {
         TestContext reader(options);
         run.storedLevel = PlayerPrefs::GetInt("LastLevel", 0);
         run.furthest = PlayerPrefs::GetInt("FurthestLevel", 0);
+        run.stars = PlayerPrefs::GetInt("Stars" + std::to_string(run.stage), -1);
     }
     fs::remove_all(run.dataDir);
 }
@@ -76,8 +81,10 @@ void readProgress(Played& run) {
 // Plays stage `stage` headless in a fresh data directory (no engine of
 // this process is touched, so two runs may go side by side).
 Played play(int stage, const std::string& input, int frames) {
-    fs::path dir = fs::temp_directory_path() / ("tarnel_stage_" + std::to_string(stage) +
-                                                (input.empty() ? "_idle_" : "_solved_") + std::to_string(::getpid()));
+    fs::path dir =
+        fs::temp_directory_path() /
+        ("tarnel_stage_" + std::to_string(stage) + "_" +
+         (input.empty() ? std::string("idle") : fs::path(input).stem().string()) + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + TARNEL_BINARY +
@@ -97,23 +104,39 @@ Played play(int stage, const std::string& input, int frames) {
 TEST(Stages, EveryStageHasItsSolutionBesideIt) {
     std::vector<std::string> stages = stageScenes();
     ASSERT_GE(stages.size(), 4u);
-    for (const std::string& scene : stages) EXPECT_TRUE(fs::exists(solutionOf(scene))) << scene;
+    for (const std::string& scene : stages)
+        for (const char* kind : {"solution", "lose"})
+            EXPECT_TRUE(fs::exists(playOf(scene, kind))) << scene << ": no " << kind << " play beside it";
 }
 
 class Stage : public testing::TestWithParam<int> {};
 
-TEST_P(Stage, IsWonWithItsSolutionAndNotWithoutInput) {
+TEST_P(Stage, IsWonWithItsSolutionAndItsStarPlayAndNotWithoutInput) {
     int stage = GetParam();
     std::string scene = stageScenes()[static_cast<size_t>(stage - 1)];
     std::string solution = solutionOf(scene);
     int frames = framesBeforeStage + static_cast<int>((lastEventTime(solution) + secondsAfterSolution) * 60.0f);
 
-    // The two runs are independent processes; run them side by side.
+    // A stage's three-star play, once it has one, collects all three and wins.
+    std::string starred = playOf(scene, "stars");
+    bool hasStars = fs::exists(starred);
+    int starFrames =
+        hasStars ? framesBeforeStage + static_cast<int>((lastEventTime(starred) + secondsAfterSolution) * 60.0f) : 0;
+
+    // The runs are independent processes; run them side by side.
     auto idleRun = std::async(std::launch::async, [&] { return play(stage, "", frames); });
+    auto starRun =
+        std::async(std::launch::async, [&] { return hasStars ? play(stage, starred, starFrames) : Played{}; });
     Played solved = play(stage, solution, frames);
     Played idle = idleRun.get();
+    Played stars = starRun.get();
     readProgress(solved);
     readProgress(idle);
+    if (hasStars) {
+        readProgress(stars);
+        EXPECT_EQ(stars.storedLevel, stage + 1) << starred << " did not win";
+        EXPECT_EQ(stars.stars, 3) << starred << " did not collect the three stars";
+    }
     EXPECT_EQ(solved.status, 0);
     EXPECT_NE(solved.log.find("Scene activated: " + std::to_string(stage + 2)), std::string::npos) << solved.log;
     EXPECT_EQ(solved.log.find("\tE\t"), std::string::npos) << solved.log;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -21,6 +22,7 @@
 #include "game/Progress.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/ProjectConstants.h"
 #include "platform/core/Scene.h"
@@ -172,11 +174,12 @@ std::string missingDisplay() {
 std::string usage() {
     return "usage: tarnel [--headless] [--scene FILE | --stage N] [--frames N] [--input FILE]\n"
            "              [--screenshot FILE] [--log FILE] [--dump FILE] [--data-dir DIR] [--assets DIR]\n"
-           "              [--ad-fill] [--frame-times FILE] [--size WxH] [--version]\n"
+           "              [--ad-fill] [--frame-times FILE] [--trace FILE] [--size WxH] [--version]\n"
            "Headless runs get no ads (every request fails to load) unless --ad-fill is given.\n"
            "--size sets the screen in pixels (default 720x1280): the picture headless, the window's first shape.\n"
            "--frame-times writes a line a frame: number, microseconds, active build index, CPU microseconds\n"
-           "a headless run then draws every frame.\n";
+           "a headless run then draws every frame.\n"
+           "--trace writes a line a frame: number, active build index, and x y of the character if there is one.\n";
 }
 
 ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
@@ -201,6 +204,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
         else if (option == "--assets") options.assetsDir = value();
         else if (option == "--ad-fill") options.adFill = true;
         else if (option == "--frame-times") options.frameTimes = value();
+        else if (option == "--trace") options.trace = value();
         else if (option == "--size") parseSize(value(), options);
         else if (option == "--help" || option == "-h") options.help = true;
         else if (option == "--version") options.version = true;
@@ -304,39 +308,58 @@ std::vector<FrameTime> runFrames(Engine& engine, const ProgramOptions& options) 
     std::vector<FrameTime> frameTimes;
     if (!options.frameTimes.empty())
         frameTimes.reserve(options.frames > 0 ? static_cast<size_t>(options.frames) : 4096);
+    std::shared_ptr<std::ofstream> trace;
+    if (!options.trace.empty()) {
+        trace = std::make_shared<std::ofstream>(options.trace);
+        if (!*trace) trace.reset();  // checked at the start
+    }
     // The frame keeps copies of what it reads from the stack: in the browser
     // the stack is reused once the page drives the frames.
-    runMainLoop([&, &engine = engine, &presentation = presentation, options, paintOnlyLastFrame, last]() mutable {
-        if (engine.quitRequested() || (options.frames > 0 && static_cast<long>(engine.frame()) >= options.frames))
-            return false;
-        if (interrupted) {
-            engine.log().write(Log::Level::Info, "Interrupted; the run ends");
-            return false;
-        }
-        if (paintOnlyLastFrame && !options.screenshot.empty() &&
-            static_cast<long>(engine.frame()) + 2 >= options.frames)
-            presentation.setPainting(true);
-        float dt = Engine::headlessFrameTime;
-        if (!options.headless) {
-            // Without vsync (a software window) the loop would spin; hold it near 60 frames a second.
-            if (!hostPacesFrames) std::this_thread::sleep_until(last + std::chrono::microseconds(16000));
-            auto now = Clock::now();
-            dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-            last = now;
-        }
-        if (options.frameTimes.empty()) {
-            engine.tick(dt);
-            return true;
-        }
-        auto start = Clock::now();
-        long long cpuStart = threadCpuMicroseconds();
-        engine.tick(dt);
-        auto spent = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-        long long cpu = threadCpuMicroseconds() - cpuStart;
+    // A tool's look at each frame; the search is the tool's cost, not the game's.
+    auto traceFrame = [trace, &engine] {
+        if (!trace) return;
         Scene* active = engine.scenes().activeScene();
-        frameTimes.push_back({engine.frame(), spent, active ? active->buildIndex() : -1, cpu});
-        return true;
-    });
+        *trace << engine.frame() << ' ' << (active ? active->buildIndex() : -1);
+        if (GameObject* character = GameObject::FindWithTag("Player")) {
+            Vector3 at = character->transform().position();
+            *trace << ' ' << at.x << ' ' << at.y;
+        }
+        *trace << '\n';
+    };
+    runMainLoop(
+        [&, &engine = engine, &presentation = presentation, options, paintOnlyLastFrame, last, traceFrame]() mutable {
+            if (engine.quitRequested() || (options.frames > 0 && static_cast<long>(engine.frame()) >= options.frames))
+                return false;
+            if (interrupted) {
+                engine.log().write(Log::Level::Info, "Interrupted; the run ends");
+                return false;
+            }
+            if (paintOnlyLastFrame && !options.screenshot.empty() &&
+                static_cast<long>(engine.frame()) + 2 >= options.frames)
+                presentation.setPainting(true);
+            float dt = Engine::headlessFrameTime;
+            if (!options.headless) {
+                // Without vsync (a software window) the loop would spin; hold it near 60 frames a second.
+                if (!hostPacesFrames) std::this_thread::sleep_until(last + std::chrono::microseconds(16000));
+                auto now = Clock::now();
+                dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+                last = now;
+            }
+            if (options.frameTimes.empty()) {
+                engine.tick(dt);
+                traceFrame();
+                return true;
+            }
+            auto start = Clock::now();
+            long long cpuStart = threadCpuMicroseconds();
+            engine.tick(dt);
+            auto spent = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+            long long cpu = threadCpuMicroseconds() - cpuStart;
+            Scene* active = engine.scenes().activeScene();
+            frameTimes.push_back({engine.frame(), spent, active ? active->buildIndex() : -1, cpu});
+            traceFrame();
+            return true;
+        });
     return frameTimes;
 }
 
@@ -385,6 +408,8 @@ int runProgram(const ProgramOptions& options) {
     auto adOverlays = std::make_unique<AdOverlayLayer>(*engine);
     try {
         attachInput(*engine, options);
+        if (!options.trace.empty() && !std::ofstream(options.trace))
+            throw std::runtime_error("cannot write the trace '" + options.trace + "'");
         loadStartScene(*engine, options);
     } catch (const std::exception& error) {
         return startFailure(engine.get(), error.what());

@@ -19,6 +19,7 @@ struct ProgramOptions {
     std::string dataDir;
     std::string assetsDir;
     std::string frameTimes;  // per-frame tick times; every frame is then drawn
+    std::string trace;       // per-frame place of the character, for the stage tools
     bool adFill = false;     // headless: let the ad stand-ins fill their requests
     int screenWidth = 720;   // --size WxH: the screen in device pixels
     int screenHeight = 1280;

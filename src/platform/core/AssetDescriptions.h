@@ -1,6 +1,8 @@
 // The checked description of a scene or template file, between reading and
 // building (see Assets.h). Holds JSON values, so only the readers and the
-// scene manager include it.
+// scene manager include it. The file is never held as one JSON tree: its
+// objects and components are read straight into these, and only each
+// field keeps its value.
 #pragma once
 
 #include <memory>
@@ -12,9 +14,12 @@
 #include "platform/core/Assets.h"
 #include "platform/core/DataFile.h"
 
+// A record's fields by name, in name order, each name once (the last given).
+using FieldList = std::vector<std::pair<std::string, Json>>;
+
 struct ComponentDescription {
     const TypeInfo* type = nullptr;
-    Json fields;  // an object once read
+    FieldList fields;
 };
 
 struct ObjectDescription {

@@ -2,6 +2,7 @@
 
 #include "platform/core/AssetDescriptions.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -75,14 +76,254 @@ struct Unnamed {
     }
 };
 
-std::string objectLabel(const Json& j, const Unnamed& unnamed) {
-    if (j.is_object()) {
-        auto name = j.find("name");
-        if (name != j.end() && name->is_string()) return name->get<std::string>();
-        auto id = j.find("id");
-        if (id != j.end() && id->is_string()) return "#" + id->get<std::string>();
+// What the text of a scene or template file holds, gathered as it streams
+// by and checked afterwards in the order of its structure: a fault's
+// message names objects by names that may come later in the text.
+struct RawComponent {
+    std::optional<Json> other;  // the item, when it is not a record
+    FieldList fields;           // in the order of the text
+};
+
+struct RawObject {
+    std::optional<Json> other;  // the value, when it is not a record
+    FieldList plain;            // every key but the three below
+    bool hasComponents = false, hasChildren = false;
+    std::optional<Json> componentsOther, childrenOther;  // when not lists
+    std::vector<RawComponent> components;
+    std::vector<RawObject> children;
+    std::optional<Json> overrides;
+};
+
+struct RawFile {
+    bool isRecord = false;
+    std::optional<Json> scene;
+    bool hasObjects = false;
+    std::optional<Json> objectsOther;
+    std::vector<RawObject> objects;
+    bool hasObject = false;  // a template's root
+    RawObject object;
+};
+
+// A record's fields in name order, each name once: the last one given wins,
+// as it would in a JSON tree.
+void sortFields(FieldList& fields) {
+    if (fields.size() < 2) return;
+    std::stable_sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t kept = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i + 1 < fields.size() && fields[i + 1].first == fields[i].first) continue;
+        if (kept != i) fields[kept] = std::move(fields[i]);
+        ++kept;
+    }
+    fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(kept), fields.end());
+}
+
+const Json* findField(const FieldList& fields, std::string_view key) {
+    for (const auto& field : fields) {
+        if (field.first == key) return &field.second;
+    }
+    return nullptr;
+}
+
+Json recordOf(const FieldList& fields) {
+    Json record = Json::object();
+    for (const auto& [key, value] : fields) record[key] = value;
+    return record;
+}
+
+// Streams a scene or template text into a RawFile: objects, components and
+// fields go straight to their places; only a field's own value (a number, a
+// list of numbers, a nested record) is kept as a JSON value.
+class SceneTextHandler : public DataHandler {
+public:
+    explicit SceneTextHandler(bool isTemplate) : template_(isTemplate) {}
+    RawFile file;
+
+    bool null() override { return leaf(nullptr); }
+    bool boolean(bool value) override { return leaf(value); }
+    bool number_integer(number_integer_t value) override { return leaf(value); }
+    bool number_unsigned(number_unsigned_t value) override { return leaf(value); }
+    bool number_float(number_float_t value, const string_t&) override { return leaf(value); }
+    bool string(string_t& value) override { return leaf(std::move(value)); }
+    bool key(string_t& name) override {
+        if (valueDepth_) value_.key(name);
+        else key_ = std::move(name);
+        return true;
+    }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+
+private:
+    enum class Kind { File, ObjectList, Object, ComponentList, Component };
+    struct Frame {
+        Kind kind;
+        void* at;
+    };
+
+    bool leaf(Json&& value) {
+        if (valueDepth_) {
+            value_.leaf(std::move(value));
+        } else if (Json* slot = place()) {
+            *slot = std::move(value);
+        }
+        return true;
+    }
+
+    bool open(bool record) {
+        if (valueDepth_) {
+            value_.open(record);
+            ++valueDepth_;
+            return true;
+        }
+        if (frames_.empty()) {
+            file.isRecord = record;
+            if (record) frames_.push_back({Kind::File, &file});
+            else beginValue(nullptr, record);
+            return true;
+        }
+        Frame& top = frames_.back();
+        if (record) {
+            switch (top.kind) {
+                case Kind::File:
+                    if (template_ && key_ == "object") {
+                        file.hasObject = true;
+                        file.object = RawObject();
+                        frames_.push_back({Kind::Object, &file.object});
+                        return true;
+                    }
+                    break;
+                case Kind::ObjectList: {
+                    auto& list = *static_cast<std::vector<RawObject>*>(top.at);
+                    frames_.push_back({Kind::Object, &list.emplace_back()});
+                    return true;
+                }
+                case Kind::ComponentList: {
+                    auto& list = *static_cast<std::vector<RawComponent>*>(top.at);
+                    frames_.push_back({Kind::Component, &list.emplace_back()});
+                    return true;
+                }
+                default: break;
+            }
+        } else if (top.kind == Kind::File && !template_ && key_ == "objects") {
+            file.hasObjects = true;
+            file.objectsOther.reset();
+            file.objects.clear();
+            frames_.push_back({Kind::ObjectList, &file.objects});
+            return true;
+        } else if (top.kind == Kind::Object && (key_ == "components" || key_ == "children")) {
+            auto& object = *static_cast<RawObject*>(top.at);
+            if (key_ == "components") {
+                object.hasComponents = true;
+                object.componentsOther.reset();
+                object.components.clear();
+                frames_.push_back({Kind::ComponentList, &object.components});
+            } else {
+                object.hasChildren = true;
+                object.childrenOther.reset();
+                object.children.clear();
+                frames_.push_back({Kind::ObjectList, &object.children});
+            }
+            return true;
+        }
+        beginValue(place(), record);
+        return true;
+    }
+
+    bool close() {
+        if (!valueDepth_) {
+            frames_.pop_back();
+            return true;
+        }
+        value_.close();
+        if (--valueDepth_ == 0 && valueSlot_) *valueSlot_ = value_.take();
+        return true;
+    }
+
+    void beginValue(Json* slot, bool record) {
+        valueSlot_ = slot;
+        value_.begin();
+        value_.open(record);
+        valueDepth_ = 1;
+    }
+
+    // Where a value under the current key goes that is not one of the
+    // file's own lists or records; null for keys the file does not read.
+    Json* place() {
+        if (frames_.empty()) return nullptr;  // a root that is not a record
+        Frame& top = frames_.back();
+        switch (top.kind) {
+            case Kind::File:
+                if (key_ == "scene") return &file.scene.emplace();
+                if (!template_ && key_ == "objects") {
+                    file.hasObjects = true;
+                    file.objects.clear();
+                    return &file.objectsOther.emplace();
+                }
+                if (template_ && key_ == "object") {
+                    file.hasObject = true;
+                    file.object = RawObject();
+                    return &file.object.other.emplace();
+                }
+                return nullptr;
+            case Kind::ObjectList: return &static_cast<std::vector<RawObject>*>(top.at)->emplace_back().other.emplace();
+            case Kind::ComponentList:
+                return &static_cast<std::vector<RawComponent>*>(top.at)->emplace_back().other.emplace();
+            case Kind::Component: return &static_cast<RawComponent*>(top.at)->fields.emplace_back(key_, nullptr).second;
+            case Kind::Object: {
+                auto& object = *static_cast<RawObject*>(top.at);
+                if (key_ == "components") {
+                    object.hasComponents = true;
+                    object.components.clear();
+                    return &object.componentsOther.emplace();
+                }
+                if (key_ == "children") {
+                    object.hasChildren = true;
+                    object.children.clear();
+                    return &object.childrenOther.emplace();
+                }
+                if (key_ == "overrides") return &object.overrides.emplace();
+                return &object.plain.emplace_back(key_, nullptr).second;
+            }
+        }
+        return nullptr;
+    }
+
+    bool template_;
+    std::vector<Frame> frames_;
+    std::string key_;
+    ValueBuilder value_;
+    Json* valueSlot_ = nullptr;
+    int valueDepth_ = 0;
+};
+
+RawFile readSceneText(const std::string& path, bool isTemplate) {
+    SceneTextHandler handler(isTemplate);
+    parseDataEvents(readDataText(path), path, handler);
+    return std::move(handler.file);
+}
+
+std::string objectLabel(const RawObject& raw, const Unnamed& unnamed) {
+    if (!raw.other) {
+        const Json* name = findField(raw.plain, "name");
+        if (name && name->is_string()) return name->get<std::string>();
+        const Json* id = findField(raw.plain, "id");
+        if (id && id->is_string()) return "#" + id->get<std::string>();
     }
     return unnamed.text();
+}
+
+// The two kinds of field lists: a component's, and a record of an override.
+const std::string& fieldKey(const std::pair<std::string, Json>& field) { return field.first; }
+const Json& fieldValue(const std::pair<std::string, Json>& field) { return field.second; }
+template <class Item>
+const std::string& fieldKey(const Item& item) {
+    return item.key();
+}
+template <class Item>
+const Json& fieldValue(const Item& item) {
+    return item.value();
 }
 
 // The component types an object of a file will have when it is built: its
@@ -129,42 +370,36 @@ class FileReader {
 public:
     FileReader(AssetCache& cache, FileDescription& file) : cache_(cache), file_(file) {}
 
-    // Takes the values out of `j`, which is thrown away afterwards. One pass
-    // over the keys: scene files are large and lookups by key add up.
-    ObjectDescription readObject(Json& j, const std::string& parentLabel, const Unnamed& unnamed) {
-        std::string own = objectLabel(j, unnamed);
+    // Takes the values out of `raw`, which is thrown away afterwards.
+    ObjectDescription readObject(RawObject& raw, const std::string& parentLabel, const Unnamed& unnamed) {
+        sortFields(raw.plain);
+        std::string own = objectLabel(raw, unnamed);
         std::string label = parentLabel.empty() ? own : parentLabel + "/" + own;
         auto fail = [&](const std::string& why, const std::string& key = "") {
             return DataError({file_.path, label, "object", "", key}, why);
         };
-        if (!j.is_object()) throw fail("expected an object, got " + describeJson(j));
+        if (raw.other) throw fail("expected an object, got " + describeJson(*raw.other));
         ++objectsRead_;
         ObjectDescription d;
         d.label = label;
-        Json* components = nullptr;
-        Json* children = nullptr;
-        Json* overrides = nullptr;
-        for (auto& [key, value] : j.items()) {
-            const std::string_view k = key;
-            if (k == "components"sv) components = &value;
-            else if (k == "children"sv) children = &value;
-            else if (k == "overrides"sv) overrides = &value;
-            else if (!readPlainKey(d, key, value, label)) throw fail("unknown key '" + key + "'");
+        for (auto& [key, value] : raw.plain) {
+            if (!readPlainKey(d, key, value, label)) throw fail("unknown key '" + key + "'");
         }
-        if (overrides) {
+        if (raw.overrides) {
             if (!d.prefab) throw fail("'overrides' needs a 'prefab'");
-            if (!overrides->is_object()) throw fail("expected an object of component types", "overrides");
-            d.overrides = std::move(*overrides);
+            if (!raw.overrides->is_object()) throw fail("expected an object of component types", "overrides");
+            d.overrides = std::move(*raw.overrides);
         }
-        if (components) {
-            if (!components->is_array()) throw fail("expected a list", "components");
-            d.components.reserve(components->size());
-            for (auto& c : *components) d.components.push_back(readComponent(c, label));
+        if (raw.hasComponents) {
+            if (raw.componentsOther) throw fail("expected a list", "components");
+            d.components.reserve(raw.components.size());
+            for (auto& c : raw.components) d.components.push_back(readComponent(c, label));
         }
-        if (children) {
-            if (!children->is_array()) throw fail("expected a list", "children");
-            d.children.reserve(children->size());
-            for (auto& child : *children) d.children.push_back(readObject(child, label, {"child", d.children.size()}));
+        if (raw.hasChildren) {
+            if (raw.childrenOther) throw fail("expected a list", "children");
+            d.children.reserve(raw.children.size());
+            for (auto& child : raw.children)
+                d.children.push_back(readObject(child, label, {"child", d.children.size()}));
         }
         return d;
     }
@@ -192,7 +427,7 @@ public:
                                 "override for component " + typeName + " that the template root does not have");
             if (!fields.is_object())
                 throw DataError({file_.path, label}, "override " + typeName + ": expected an object");
-            checkFields(*type, fields, context, label);
+            checkFields(*type, fields.items(), context, label);
         }
         for (const auto& child : d.children) check(child);
     }
@@ -253,26 +488,30 @@ private:
         return prefab.root.prefab && declares(*prefab.root.prefab, prefab.root, typeName);
     }
 
-    ComponentDescription readComponent(Json& c, const std::string& label) {
+    ComponentDescription readComponent(RawComponent& c, const std::string& label) {
         auto fail = [&](const std::string& why) { return DataError({file_.path, label}, why); };
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-            throw fail("component without a \"type\": " + describeJson(c));
-        std::string typeName = c["type"].get<std::string>();
+        if (c.other) throw fail("component without a \"type\": " + describeJson(*c.other));
+        sortFields(c.fields);
+        const Json* typeValue = findField(c.fields, "type");
+        if (!typeValue || !typeValue->is_string())
+            throw fail("component without a \"type\": " + describeJson(recordOf(c.fields)));
+        std::string typeName = typeValue->get<std::string>();
         const TypeInfo* type = ComponentRegistry::instance().find(typeName);
         if (!type || !type->isComponent || !type->create) throw fail("unknown component type '" + typeName + "'");
         ComponentDescription d;
         d.type = type;
-        c.erase("type");
-        d.fields = std::move(c);
+        std::erase_if(c.fields, [](const auto& field) { return field.first == "type"; });
+        d.fields = std::move(c.fields);
         return d;
     }
 
-    void checkFields(const TypeInfo& type, const Json& fields, FieldContext& context, const std::string& label) {
+    template <class Fields>
+    void checkFields(const TypeInfo& type, const Fields& fields, FieldContext& context, const std::string& label) {
         Object scratch;
-        for (auto& item : fields.items()) {
+        for (const auto& item : fields) {
             // Plain names: clang 14 cannot capture structured bindings.
-            const std::string& key = item.key();
-            const Json& value = item.value();
+            const std::string& key = fieldKey(item);
+            const Json& value = fieldValue(item);
             auto fail = [&](const std::string& why) {
                 return DataError({file_.path, label, "object", type.name, key}, why);
             };
@@ -331,11 +570,11 @@ public:
             std::unique_ptr<Object> made = c.type->create();
             std::unique_ptr<Component> component(static_cast<Component*>(made.release()));
             Component& added = SceneBuilder::attach(*object, std::move(component), *c.type);
-            pending_.push_back({&added, &c.fields, &scope});
+            pending_.push_back({&added, &c.fields, nullptr, &scope});
         }
         for (auto& [typeName, fields] : d.overrides.items()) {
             Object* target = findComponentByTypeName(*object, typeName);
-            pending_.push_back({static_cast<Component*>(target), &fields, &scope});
+            pending_.push_back({static_cast<Component*>(target), nullptr, &fields, &scope});
         }
         for (const auto& childDescription : d.children) {
             SceneBuilder::addChild(*object, create(childDescription, scope));
@@ -352,21 +591,8 @@ public:
 
     void applyFields(AssetCache& cache) {
         for (auto& p : pending_) {
-            BuildContext context(*p.scope, cache);
-            for (auto& [key, value] : p.fields->items()) {
-                const FieldInfo* field = p.component->type().field(key);
-                try {
-                    if (field) {
-                        field->read(*p.component, value, context);
-                    } else if (key == "enabled" && p.component->isBehaviour()) {
-                        static_cast<Behaviour*>(p.component)->setEnabled(value.get<bool>());
-                    }
-                } catch (const std::exception& error) {
-                    throw DataError(
-                        {p.scope->file->path, p.component->gameObject().path(), "object", p.component->typeName(), key},
-                        error.what());
-                }
-            }
+            if (p.fields) apply(p, *p.fields, cache);
+            else apply(p, p.record->items(), cache);
         }
     }
 
@@ -393,9 +619,31 @@ private:
 
     struct Pending {
         Component* component;
-        const Json* fields;
+        const FieldList* fields;  // a component's, or
+        const Json* record;       // an override's
         Scope* scope;
     };
+
+    template <class Fields>
+    static void apply(const Pending& p, const Fields& fields, AssetCache& cache) {
+        BuildContext context(*p.scope, cache);
+        for (const auto& item : fields) {
+            const std::string& key = fieldKey(item);
+            const Json& value = fieldValue(item);
+            const FieldInfo* field = p.component->type().field(key);
+            try {
+                if (field) {
+                    field->read(*p.component, value, context);
+                } else if (key == "enabled" && p.component->isBehaviour()) {
+                    static_cast<Behaviour*>(p.component)->setEnabled(value.get<bool>());
+                }
+            } catch (const std::exception& error) {
+                throw DataError(
+                    {p.scope->file->path, p.component->gameObject().path(), "object", p.component->typeName(), key},
+                    error.what());
+            }
+        }
+    }
     std::vector<Pending> pending_;
     std::vector<std::unique_ptr<Scope>> scopes_;
 };
@@ -427,13 +675,13 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
         ~Done() { beingRead.erase(file); }
     } done{resolved};
 
-    Json j = readDataFile(resolved);
+    RawFile raw = readSceneText(resolved, true);
     auto asset = std::make_shared<TemplateAsset>();
     describeFile(asset->file, resolved);
     HeldByFile holding(asset->file.held);
-    if (!j.is_object() || !j.contains("object")) throw DataError({resolved}, "a template needs one \"object\"");
+    if (!raw.isRecord || !raw.hasObject) throw DataError({resolved}, "a template needs one \"object\"");
     FileReader reader(*this, asset->file);
-    asset->root = reader.readObject(j["object"], "", {nullptr});
+    asset->root = reader.readObject(raw.object, "", {nullptr});
     reader.reserveIds();
     reader.index(asset->root);
     reader.check(asset->root);
@@ -444,19 +692,19 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
 
 std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path) {
     std::string resolved = resolve(path);
-    Json j = readDataFile(resolved);
+    RawFile raw = readSceneText(resolved, false);
     auto asset = std::make_shared<SceneAsset>();
     describeFile(asset->file, resolved);
     HeldByFile holding(asset->file.held);
     FileReader reader(*this, asset->file);
-    if (!j.is_object()) throw DataError({resolved}, "expected a scene object");
-    if (!j.contains("scene") || !j["scene"].is_string())
+    if (!raw.isRecord) throw DataError({resolved}, "expected a scene object");
+    if (!raw.scene || !raw.scene->is_string())
         throw DataError({resolved, "", "object", "", "scene"}, "expected the scene's name");
-    asset->name = j["scene"].get<std::string>();
-    if (!j.contains("objects") || !j["objects"].is_array())
+    asset->name = raw.scene->get<std::string>();
+    if (!raw.hasObjects || raw.objectsOther)
         throw DataError({resolved, "", "object", "", "objects"}, "expected a list");
-    asset->objects.reserve(j["objects"].size());
-    for (auto& o : j["objects"]) asset->objects.push_back(reader.readObject(o, "", {"object", asset->objects.size()}));
+    asset->objects.reserve(raw.objects.size());
+    for (auto& o : raw.objects) asset->objects.push_back(reader.readObject(o, "", {"object", asset->objects.size()}));
     reader.reserveIds();
     for (const auto& o : asset->objects) reader.index(o);
     for (const auto& o : asset->objects) reader.check(o);

@@ -63,24 +63,75 @@ struct FaultFinder : nlohmann::json_sax<Json> {
 DataError::DataError(DataLocation where, const std::string& reason)
     : std::runtime_error(compose(where, reason)), where_(std::move(where)), reason_(reason) {}
 
-Json parseDataText(const std::string& text, const std::string& source) {
+bool DataHandler::parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+    errorId_ = error.id;
+    error_ = error.what();
+    return false;
+}
+
+void parseDataEvents(const std::string& text, const std::string& source, DataHandler& handler) {
     // Checked before the parse: the readers walk what they read recursively.
     if (InputLimits::nestingDepth(text) > InputLimits::maxNesting)
         throw DataError({source},
                         "lists and objects nested deeper than " + std::to_string(InputLimits::maxNesting) + " levels");
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        throw DataError({source}, std::string("malformed JSON: ") + error.what());
-    } catch (const Json::out_of_range&) {
-        // A number beyond a double (1e999): read again to name its field.
+    handler.errorId_ = 0;
+    if (Json::sax_parse(text, &handler)) return;
+    // nlohmann's id for a number that overflows a double (1e999).
+    constexpr int numberOverflow = 406;
+    if (handler.errorId_ == numberOverflow) {
+        // Read again to name its field.
         FaultFinder finder;
         Json::sax_parse(text, &finder);
         throw DataError({source, "", "object", "", finder.field},
                         "the number " + finder.token + " is beyond the range of a double");
-    } catch (const Json::exception& error) {
-        throw DataError({source}, std::string("malformed JSON: ") + error.what());
     }
+    throw DataError({source}, "malformed JSON: " + handler.error_);
+}
+
+namespace {
+class TreeHandler : public DataHandler {
+public:
+    TreeHandler() { tree.begin(); }
+    bool null() override { return leaf(nullptr); }
+    bool boolean(bool value) override { return leaf(value); }
+    bool number_integer(number_integer_t value) override { return leaf(value); }
+    bool number_unsigned(number_unsigned_t value) override { return leaf(value); }
+    bool number_float(number_float_t value, const string_t&) override { return leaf(value); }
+    bool string(string_t& value) override { return leaf(std::move(value)); }
+    bool start_object(std::size_t) override {
+        tree.open(true);
+        return true;
+    }
+    bool key(string_t& name) override {
+        tree.key(name);
+        return true;
+    }
+    bool end_object() override {
+        tree.close();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        tree.open(false);
+        return true;
+    }
+    bool end_array() override {
+        tree.close();
+        return true;
+    }
+    ValueBuilder tree;
+
+private:
+    bool leaf(Json&& value) {
+        tree.leaf(std::move(value));
+        return true;
+    }
+};
+}  // namespace
+
+Json parseDataText(const std::string& text, const std::string& source) {
+    TreeHandler handler;
+    parseDataEvents(text, source, handler);
+    return handler.tree.take();
 }
 
 std::string readDataText(const std::string& path) {

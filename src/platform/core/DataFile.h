@@ -13,6 +13,62 @@
 #include "platform/core/DataError.h"
 #include "platform/core/FieldCodec.h"
 
+// The events of one parse in file order: the one reader every data file goes
+// through. A handler keeps what it needs as the text streams by; the
+// text's own faults (malformed, a number beyond a double, nesting too deep)
+// become a DataError naming `source` (and, for a number, its field).
+class DataHandler : public nlohmann::json_sax<Json> {
+public:
+    bool binary(binary_t&) override { return false; }  // never in a text
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override;
+
+private:
+    friend void parseDataEvents(const std::string&, const std::string&, DataHandler&);
+    int errorId_ = 0;
+    std::string error_;
+};
+void parseDataEvents(const std::string& text, const std::string& source, DataHandler& handler);
+
+// Builds one value from the events given to it: a whole small file, or one
+// field's list or record inside a larger one.
+class ValueBuilder {
+public:
+    // Starts a value; the events below go to it until `done()`.
+    void begin() {
+        value_ = Json();
+        open_.clear();
+        started_ = false;
+    }
+    bool done() const { return started_ && open_.empty(); }
+    Json take() { return std::move(value_); }
+
+    void leaf(Json&& value) { place(std::move(value)); }
+    void key(std::string& name) { key_ = std::move(name); }
+    void open(bool object) { open_.push_back(place(object ? Json::object() : Json::array())); }
+    void close() { open_.pop_back(); }
+
+private:
+    Json* place(Json&& value) {
+        if (!started_) {
+            started_ = true;
+            value_ = std::move(value);
+            return &value_;
+        }
+        Json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        Json& slot = parent[key_];
+        slot = std::move(value);
+        return &slot;
+    }
+    Json value_;
+    std::vector<Json*> open_;
+    std::string key_;
+    bool started_ = false;
+};
+
 // Throws DataError naming `path` when the file cannot be read or is not JSON.
 Json readDataFile(const std::string& path);
 // The same for text already in memory; `source` names it in errors.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <unordered_set>
+
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsLimits.h"
 
@@ -83,14 +85,22 @@ void PhysicsWorld::Impl::removeBody(Rigidbody2D& rb) {
     if (!body) return;
     rb.velocity_ = fromBox2D(body->GetLinearVelocity());
     rb.angularVelocity_ = body->GetAngularVelocity() * Mathf::Rad2Deg;
+    // The body's fixtures go with it, all at once: destroyed one by one,
+    // Box2D would work the mass out anew from the rest after each, which
+    // grows with the square of the colliders on the body.
     std::vector<Collider2D*> attached;
+    std::unordered_set<Collider2D*> seen;
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
         Collider2D* collider = colliderOf(f);
-        if (collider && std::find(attached.begin(), attached.end(), collider) == attached.end())
-            attached.push_back(collider);
+        if (collider && seen.insert(collider).second) attached.push_back(collider);
+    }
+    if (unsteppedFixtures > maxUnsteppedFixtures && !attached.empty()) {
+        const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+        unsteppedFixtures = 0;
     }
     for (Collider2D* collider : attached) {
-        detach(*collider, false);
+        collider->fixtures_.clear();
+        collider->host_ = nullptr;
         if (collider->wanted_) queue(*collider);  // falls back to another body or a static one
     }
     std::vector<HingeJoint2D*> held;

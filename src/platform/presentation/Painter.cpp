@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/presentation/Font.h"
@@ -232,6 +234,28 @@ void Painter::drawTintedRects(const std::vector<TintedRect>& rects, const std::s
     drawGeometry(quads, texels);
 }
 
+namespace {
+// One axis of an upright copy cut down to the texels whose pixels fall in
+// 0..`side`: `first`/`count` texels drawn over `at`/`length` pixels,
+// mirrored when `flip`. False when none of it is on the target.
+bool clipToTarget(int& first, int& count, float& at, float& length, float side, bool flip) {
+    if (at >= 0 && at + length <= side) return true;
+    float from = (std::max(at, 0.0f) - at) / length, to = (std::min(at + length, side) - at) / length;
+    if (to <= from) return false;
+    if (flip) std::tie(from, to) = std::make_pair(1 - to, 1 - from);
+    const int begin = std::clamp(static_cast<int>(std::floor(from * count)), 0, count);
+    const int end = std::clamp(static_cast<int>(std::ceil(to * count)), 0, count);
+    if (end <= begin) return false;
+    float shownFrom = static_cast<float>(begin) / count, shownTo = static_cast<float>(end) / count;
+    if (flip) std::tie(shownFrom, shownTo) = std::make_pair(1 - shownTo, 1 - shownFrom);
+    first += begin;
+    count = end - begin;
+    at += shownFrom * length;
+    length *= shownTo - shownFrom;
+    return true;
+}
+}  // namespace
+
 // An upright sprite is a copy of its texel rectangle: SDL's software
 // renderer filters scaled copies (not textured triangles), and on the GPU
 // a copy is a quad all the same.
@@ -243,13 +267,20 @@ bool Painter::copyUpright(const Sprite& sprite, const Vector2 corners[4], Color 
     if (!texture) return true;
     const Rect r = sprite.rect();
     const float texHeight = static_cast<float>(sprite.texture()->height());
-    const SDL_Rect from{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(texHeight - r.yMax())),
-                        static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
+    SDL_Rect from{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(texHeight - r.yMax())),
+                  static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
     // Target y points down: an unmirrored sprite goes up towards smaller y.
     if (across.x < 0) flipX = !flipX;
     if (up.y > 0) flipY = !flipY;
-    const SDL_FRect to{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[3].y), std::fabs(across.x),
-                       std::fabs(up.y)};
+    SDL_FRect to{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[3].y), std::fabs(across.x),
+                 std::fabs(up.y)};
+    // A scaled copy that crosses the target's edge costs SDL's software
+    // renderer a temporary picture of the whole destination (a sky band far
+    // wider than the screen: hundreds of megabytes a frame). Only the texels
+    // that reach the target are copied, each to the same place as before.
+    if (from.w <= 0 || from.h <= 0 || !clipToTarget(from.x, from.w, to.x, to.w, static_cast<float>(width_), flipX) ||
+        !clipToTarget(from.y, from.h, to.y, to.h, static_cast<float>(height_), flipY))
+        return true;
     const SDL_Color c = toSdl(tint);
     const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
     if (tinted) {

@@ -123,18 +123,20 @@ Rect fittedWindow(int width, int height) {
     return {0, 0, std::max(180.0f, width * scale), std::max(180.0f, height * scale)};
 }
 
-float bannerStrip(const Engine& engine) {
+// A strip's height under "screen" in the project settings; none when unset.
+float screenStrip(const Engine& engine, const char* key) {
     const auto& raw = engine.settings().raw;
     if (!raw.contains("screen")) return 0;
     const auto& screen = raw["screen"];
-    if (!screen.is_object() || !screen.contains("bannerStrip") || !screen["bannerStrip"].is_number()) return 0;
-    return screen["bannerStrip"].get<float>();
+    if (!screen.is_object() || !screen.contains(key) || !screen[key].is_number()) return 0;
+    return screen[key].get<float>();
 }
 }  // namespace
 
 PresentationModule::PresentationModule(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
     Impl& m = *impl_;
-    m.layout.resize(engine.options().screenWidth, engine.options().screenHeight, bannerStrip(engine));
+    m.layout.resize(engine.options().screenWidth, engine.options().screenHeight, screenStrip(engine, "bannerStrip"),
+                    screenStrip(engine, "buttonStrip"));
     // Headless runs open no video device: the frame is a plain surface with
     // SDL's software renderer, which needs none.
     if (!engine.headless()) {

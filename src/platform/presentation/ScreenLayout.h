@@ -3,8 +3,9 @@
 // `scale()` device pixels), so a taller screen is 720 wide and more than
 // 1280 tall, a wider one 1280 tall and more than 720 wide.
 //
-// The play area is where a stage's 720 x 1280 design is drawn: above the
-// banner strip at the bottom, inside the safe area, as large as fits but
+// The play area is where a stage's 720 x 1280 design is drawn: between the
+// banner strip at the bottom and the button strip at the top (the stage
+// screen's buttons and caption), inside the safe area, as large as fits but
 // never larger than the design, centred across and standing on the banner
 // strip, so every extra row of a tall screen is sky above the play.
 // Canvases fill the safe area; the world camera fills the whole screen.
@@ -27,13 +28,15 @@ public:
     static constexpr float handheldLandscapeAspect = 1.9f;
 
     ScreenLayout() = default;
-    ScreenLayout(int pixelWidth, int pixelHeight, float bannerStrip = 0) {
-        resize(pixelWidth, pixelHeight, bannerStrip);
+    ScreenLayout(int pixelWidth, int pixelHeight, float bannerStrip = 0, float buttonStrip = 0) {
+        resize(pixelWidth, pixelHeight, bannerStrip, buttonStrip);
     }
 
-    // The device picture's size in pixels; sizes below one pixel count as one.
-    void resize(int pixelWidth, int pixelHeight, float bannerStrip);
-    void resize(int pixelWidth, int pixelHeight) { resize(pixelWidth, pixelHeight, bannerStrip_); }
+    // The device picture's size in pixels; sizes below one pixel count as
+    // one. The strips are logical pixels kept free of play at the bottom
+    // (the banner) and at the top (the buttons).
+    void resize(int pixelWidth, int pixelHeight, float bannerStrip, float buttonStrip);
+    void resize(int pixelWidth, int pixelHeight) { resize(pixelWidth, pixelHeight, bannerStrip_, buttonStrip_); }
     // Parts of the screen kept clear of widgets (a notch, rounded corners,
     // a gesture bar), in device pixels.
     void setSafeInsets(ScreenInsets devicePixels) { insets_ = devicePixels; }
@@ -49,6 +52,7 @@ public:
     // Logical pixels, origin bottom-left.
     Rect safeArea() const;
     Rect bannerArea() const;
+    Rect buttonArea() const;
     Rect playArea() const;
     // Logical pixels of the play area per pixel of the 720 x 1280 design.
     float playScale() const { return playArea().height / referenceHeight; }
@@ -65,6 +69,7 @@ private:
     int pixelWidth_ = static_cast<int>(referenceWidth);
     int pixelHeight_ = static_cast<int>(referenceHeight);
     float bannerStrip_ = 0;
+    float buttonStrip_ = 0;
     ScreenInsets insets_;
     bool handheld_ = false;
 };

@@ -3,12 +3,14 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/DataFile.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/presentation/Sprite.h"
 #include "platform/presentation/Texture2D.h"
 
@@ -83,14 +85,21 @@ Atlas* atlasIn(const std::string& folder) {
     return (atlases[folder] = std::move(atlas)).get();
 }
 
+// A page's texels are decoded when something on it is first drawn; its
+// header is read now, so a missing page or one of another size sends its
+// sprites back to their shapes.
 std::shared_ptr<Texture2D> page(Atlas& atlas, size_t index) {
     std::lock_guard<std::mutex> lock(atlas.pagesMutex);
     if (!atlas.pages[index] && !atlas.unreadable[index]) {
-        try {
-            atlas.pages[index] = Texture2D::LoadFile((fs::path(atlas.folder) / atlas.pageFiles[index]).string());
-        } catch (const std::exception&) {
-            atlas.unreadable[index] = true;
-        }
+        const std::string path = (fs::path(atlas.folder) / atlas.pageFiles[index]).string();
+        std::array<uint8_t, 64> start{};
+        std::ifstream in(path, std::ios::binary);
+        in.read(reinterpret_cast<char*>(start.data()), start.size());
+        std::optional<ImageHeader> header = readImageHeader(start.data(), static_cast<size_t>(in.gcount()));
+        if (header && header->format == ImageFormat::Png && header->width > 0 && header->height > 0 &&
+            header->width <= ImageLimits{}.maxWidth && header->height <= ImageLimits{}.maxHeight)
+            atlas.pages[index] = Texture2D::LoadFileOnFirstUse(path, header->width, header->height);
+        else atlas.unreadable[index] = true;
     }
     return atlas.pages[index];
 }

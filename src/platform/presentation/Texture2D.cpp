@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/DataError.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/ImageDecoder.h"
 
@@ -38,6 +39,7 @@ bool Texture2D::LoadImage(const void* data, size_t size) {
 }
 
 void Texture2D::take(DecodedImage image) {
+    read();  // so a file read later cannot overwrite these texels
     width_ = image.width;
     height_ = image.height;
     // One pass over the texels: a decoded atlas page is millions of them.
@@ -59,7 +61,33 @@ std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::string& path) {
     return texture;
 }
 
+std::shared_ptr<Texture2D> Texture2D::LoadFileOnFirstUse(const std::string& path, int width, int height) {
+    auto texture = std::make_shared<Texture2D>(0, 0);
+    texture->width_ = std::max(0, width);
+    texture->height_ = std::max(0, height);
+    texture->unread_ = std::make_unique<Unread>();
+    texture->unread_->path = path;
+    return texture;
+}
+
+void Texture2D::readFile() const {
+    std::string reason;
+    std::optional<DecodedImage> image = decodeImageFile(unread_->path, &reason);
+    const size_t count = static_cast<size_t>(width_) * height_;
+    if (image && image->width == width_ && image->height == height_) {
+        const auto* from = reinterpret_cast<const Color32*>(image->rgba.data());
+        texels_.assign(from, from + std::min(count, image->rgba.size() / sizeof(Color32)));
+    } else if (image) {
+        reason = "is " + std::to_string(image->width) + " x " + std::to_string(image->height) + " texels, not " +
+                 std::to_string(width_) + " x " + std::to_string(height_);
+    }
+    texels_.resize(count);
+    if (!reason.empty() && Engine::exists())
+        Engine::current().log().write(Log::Level::Error, DataError({unread_->path}, reason).what());
+}
+
 Color32 Texture2D::GetPixel32(int x, int y) const {
+    read();
     if (texels_.empty()) return {};
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
@@ -67,11 +95,13 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
 }
 
 void Texture2D::SetPixel(int x, int y, Color color) {
+    read();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     texels_[static_cast<size_t>(height_ - 1 - y) * width_ + x] = Color32::from(color);
 }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
+    read();
     std::vector<Color32> pixels;
     pixels.reserve(texels_.size());
     for (int y = 0; y < height_; ++y) {
@@ -82,6 +112,7 @@ std::vector<Color32> Texture2D::GetPixels32() const {
 }
 
 void Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
+    read();
     if (pixels.size() != texels_.size())
         throw std::invalid_argument("SetPixels32: expected " + std::to_string(texels_.size()) + " pixels, got " +
                                     std::to_string(pixels.size()));

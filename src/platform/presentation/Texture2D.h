@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ public:
     bool LoadImage(const void* data, size_t size);
     // Reads an image file; throws DataError naming the file and the reason.
     static std::shared_ptr<Texture2D> LoadFile(const std::string& path);
+    // An image file of a known size read the first time its texels are
+    // asked for (a draw, a pixel read), so a run decodes only the pictures
+    // it shows. A file that then cannot be read leaves transparent texels
+    // and an error line naming it.
+    static std::shared_ptr<Texture2D> LoadFileOnFirstUse(const std::string& path, int width, int height);
 
     Color32 GetPixel32(int x, int y) const;  // clamped to the edges
     Color GetPixel(int x, int y) const { return GetPixel32(x, y).toColor(); }
@@ -51,8 +57,14 @@ public:
     void Apply();
 
     // Storage for the renderer: rows from the top, 4 bytes (r, g, b, a) a texel.
-    const std::vector<Color32>& texels() const { return texels_; }
-    std::vector<Color32>& texels() { return texels_; }
+    const std::vector<Color32>& texels() const {
+        read();
+        return texels_;
+    }
+    std::vector<Color32>& texels() {
+        read();
+        return texels_;
+    }
     // Unique across all textures of the process, so a new texture that
     // happens to reuse a freed one's address is never taken for it.
     uint64_t version() const { return version_; }
@@ -61,8 +73,18 @@ public:
     void take(DecodedImage image);
 
 private:
+    struct Unread {
+        std::string path;
+        std::once_flag once;
+    };
+    void read() const {
+        if (unread_) std::call_once(unread_->once, [this] { readFile(); });
+    }
+    void readFile() const;
+
     int width_;
     int height_;
-    std::vector<Color32> texels_;
+    mutable std::vector<Color32> texels_;
     uint64_t version_;
+    std::unique_ptr<Unread> unread_;  // set only while constructing: read() needs no lock to test it
 };

@@ -2,19 +2,21 @@
 
 #include "platform/services/Ping.h"
 #include "platform/services/WebRequest.h"
+#include "platform/services/WebTransfers.h"
+
+NetworkWorkers::NetworkWorkers(Engine& /*engine*/) {}
 
 NetworkWorkers::~NetworkWorkers() {
     stopping_.store(true);
-    for (Worker& worker : workers_) {
-        if (auto request = worker.request.lock()) request->cancel();
-    }
+    transfers_.reset();  // cancels and joins the transfer thread
     for (Worker& worker : workers_) {
         if (worker.thread.joinable()) worker.thread.join();
     }
 }
 
 void NetworkWorkers::start(const std::shared_ptr<WebRequest>& request) {
-    launch([request] { request->perform(); }, request);
+    if (!transfers_) transfers_ = std::make_unique<WebTransfers>();
+    transfers_->add(request);
 }
 
 void NetworkWorkers::start(const std::shared_ptr<Ping>& ping) {
@@ -31,7 +33,7 @@ void NetworkWorkers::launch(std::function<void()> work, std::weak_ptr<WebRequest
 }
 
 size_t NetworkWorkers::running() const {
-    size_t count = 0;
+    size_t count = transfers_ ? transfers_->inFlight() : 0;
     for (const Worker& worker : workers_) {
         if (!worker.ended->load(std::memory_order_acquire)) ++count;
     }

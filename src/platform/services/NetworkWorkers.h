@@ -1,7 +1,9 @@
-// The worker threads behind web requests and pings, one per transfer, owned
-// by the engine: when the engine ends it stops and joins every transfer
-// still running, so no thread outlives the run time it reports to. In the
-// browser the browser runs the transfers (fetch) and no thread is started.
+// The workers behind web requests and pings, owned by the engine: every web
+// request runs on one transfer thread (libcurl's multi interface, started
+// with the first request), each ping on a short thread of its own. When the
+// engine ends it cancels and joins them all, so no thread outlives the run
+// time it reports to. In the browser the browser runs the transfers (fetch)
+// and no thread is started.
 #pragma once
 
 #include <atomic>
@@ -14,10 +16,11 @@
 
 class Ping;
 class WebRequest;
+class WebTransfers;
 
 class NetworkWorkers : public EngineModule {
 public:
-    explicit NetworkWorkers(Engine& /*engine*/) {}
+    explicit NetworkWorkers(Engine& /*engine*/);
     ~NetworkWorkers() override;
     static NetworkWorkers& of(Engine& engine) { return engine.module<NetworkWorkers>(); }
 
@@ -36,7 +39,10 @@ private:
     void launch(std::function<void()> work, std::weak_ptr<WebRequest> request);
 
     std::atomic<bool> stopping_{false};
-    std::vector<Worker> workers_;
+    std::vector<Worker> workers_;  // pings
+#if !defined(__EMSCRIPTEN__)
+    std::unique_ptr<WebTransfers> transfers_;
+#endif
     struct BrowserTransfer;
     std::vector<std::shared_ptr<BrowserTransfer>> browserTransfers_;
 };

@@ -1,7 +1,9 @@
-// Web GET on a worker thread (libcurl). A request is polled, or awaited from
-// a routine:   auto www = WebRequest::Get(url);  co_yield www;
-// Only http and https are fetched, redirects included; a time limit and a
-// size limit end a request with an error text. The body is kept as bytes.
+// Web GET on the network worker (libcurl). A request is polled, or awaited
+// from a routine:   auto www = WebRequest::Get(url);  co_yield www;
+// Only http and https are fetched; a redirect is followed only while it
+// stays on the first address's host and port. A time limit (for all hops
+// together) and a size limit end a request with an error text naming the
+// address that failed. The body is kept as bytes.
 #pragma once
 
 #include <atomic>
@@ -45,7 +47,7 @@ public:
 
 private:
     friend class NetworkWorkers;
-    void perform();
+    friend class WebTransfers;
     void finish(std::string error);
 
     std::string url_;

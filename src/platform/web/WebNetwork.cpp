@@ -26,8 +26,7 @@ EM_JS(int, browserIsOnline, (), { return (typeof navigator === "undefined" || na
 // clang-format on
 }  // namespace
 
-// The browser performs the transfer; see NetworkWorkers::start.
-void WebRequest::perform() {}
+NetworkWorkers::NetworkWorkers(Engine& /*engine*/) {}
 
 NetworkWorkers::~NetworkWorkers() {
     for (auto& transfer : browserTransfers_) {

@@ -3,7 +3,10 @@
 // reaches the log; the game's own texts pass letter for letter.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -44,7 +47,9 @@ TEST(Log, OutsideBytesAndSecretsNeverReachTheFile) {
         {"an @ past the host", "http://host/path@x and mailto:me@host", "http://host/path@x and mailto:me@host"},
         {"no scheme", "://user:pass@host", "://user:pass@host"},
     };
-    std::string path = (std::filesystem::temp_directory_path() / "tarnel-log-test.txt").string();
+    // Named per process: other checkouts may run this test at the same time.
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("tarnel-log-test-" + std::to_string(::getpid()) + ".txt")).string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Log log;

@@ -17,7 +17,8 @@ Camera& addCamera(const std::string& name, Vector3 position, float size, const s
 
 // A window point goes to logical pixels, then through the camera to the
 // world; depth counts from the camera. The stage's design fills the play
-// area above the banner strip, whatever the screen's shape.
+// area between the banner strip and the button strip, whatever the
+// screen's shape.
 TEST(Camera, WindowPointsReachTheWorldThroughThePlayArea) {
     TestContext context;
     Camera& camera = addCamera("Main Camera", {2, 3, -10}, 5);
@@ -30,19 +31,20 @@ TEST(Camera, WindowPointsReachTheWorldThroughThePlayArea) {
         float depth;
         Vector3 world;
     };
-    // 720 x 1280: the design shrinks to 1180 tall above the 100-pixel banner
-    // strip (118 pixels a unit), centred across.
-    const float small = 118.0f;
+    // 720 x 1280: the design shrinks to 1048 tall between the 100-pixel
+    // banner strip and the 132-pixel button strip (104.8 pixels a unit),
+    // centred across.
+    const float small = 104.8f;
     const Case cases[] = {
-        {"reference size, play centre", 720, 1280, {720, 1280}, {360, 1280 - 690}, 10, {2, 3, 0}},
+        {"reference size, play centre", 720, 1280, {720, 1280}, {360, 1280 - 624}, 10, {2, 3, 0}},
         {"reference size, top-left of the play",
          720,
          1280,
          {720, 1280},
-         {360 - 360 * 1180 / 1280.0f, 0},
+         {360 - 360 * 1048 / 1280.0f, 1280 - 1148},
          10,
          {2 - 360 / 128.0f, 3 + 5, 0}},
-        {"reference size, on the banner strip", 720, 1280, {720, 1280}, {360, 1280}, 0, {2, 3 - 690 / small, -10}},
+        {"reference size, on the banner strip", 720, 1280, {720, 1280}, {360, 1280}, 0, {2, 3 - 624 / small, -10}},
         // 1080 x 2400 is 720 x 1600 logical: the design at full size on the strip.
         {"tall phone, play centre", 1080, 2400, {1080, 2400}, {540, (1600 - 740) * 1.5f}, 10, {2, 3, 0}},
         {"tall phone, sky above the play", 1080, 2400, {1080, 2400}, {540, 0}, 10, {2, 3 + 5 + 220 / 128.0f, 0}},
@@ -52,7 +54,7 @@ TEST(Camera, WindowPointsReachTheWorldThroughThePlayArea) {
          2400,
          1080,
          {2400, 1080},
-         {0, 1080 - 690 * 0.84375f},
+         {0, 1080 - 624 * 0.84375f},
          10,
          {2 - 1422.2f / small, 3, 0}},
     };
@@ -99,10 +101,11 @@ TEST(Camera, EngineWorldToScreenFollowsTheMainCamera) {
     context.engine->module<PresentationModule>();
     const ScreenMapping* mapping = context.engine->provided<ScreenMapping>();
     ASSERT_TRUE(mapping);
-    // No camera: the default view, 5 units above and below the origin.
-    EXPECT_EQ(mapping->worldToScreen({0, 5, 0}), Vector2(360, 1280));
+    // No camera: the default view, 5 units above and below the origin, the
+    // play area's top under the button strip.
+    EXPECT_EQ(mapping->worldToScreen({0, 5, 0}), Vector2(360, 1148));
     addCamera("Main Camera", {10, 0, -10}, 10);
     Vector2 screen = mapping->worldToScreen({10, 10, 0});
     EXPECT_NEAR(screen.x, 360, 1e-3f);
-    EXPECT_NEAR(screen.y, 1280, 1e-3f);
+    EXPECT_NEAR(screen.y, 1148, 1e-3f);
 }

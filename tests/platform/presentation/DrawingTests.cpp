@@ -155,6 +155,8 @@ TEST(Drawing, TurnedMirroredAndStretchedSpritesShowEachQuarterInPlace) {
         float rotation;
         Vector3 scale;
         bool flipX, flipY;
+        Vector2 at{};        // where the object stands
+        float probe = 0.5f;  // how far from the pivot each quarter is probed
     };
     const Case cases[] = {
         {"plain", 0, {1, 1, 1}, false, false},
@@ -166,11 +168,16 @@ TEST(Drawing, TurnedMirroredAndStretchedSpritesShowEachQuarterInPlace) {
         {"half a turn", 180, {1, 1, 1}, false, false},
         {"large", 0, {3, 3, 1}, false, false},
         {"large, turned", 20, {2.5f, 2.5f, 1}, false, false},
+        // Copies cut down to the texels on the screen.
+        {"far past every edge", 0, {20, 20, 1}, false, false, {0.7f, -0.4f}, 0.03f},
+        {"far past every edge, mirrored both ways", 0, {20, 20, 1}, true, true, {-0.6f, 0.3f}, 0.03f},
+        {"past the left edge, negative scale", 0, {-4, 4, 1}, false, false, {-1.8f, 0}, 0.2f},
     };
     auto& module = context.engine->module<PresentationModule>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameObject& object = GameObject::Create("Quarters");
+        object.transform().setPosition({c.at.x, c.at.y, 0});
         object.transform().setRotation(c.rotation);
         object.transform().setLocalScale(c.scale);
         SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>();
@@ -178,7 +185,8 @@ TEST(Drawing, TurnedMirroredAndStretchedSpritesShowEachQuarterInPlace) {
         renderer.flipX = c.flipX;
         renderer.flipY = c.flipY;
         // Probes inside each quarter, in the object's own space.
-        std::vector<Vector2> probes = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}};
+        std::vector<Vector2> probes = {
+            {-c.probe, c.probe}, {c.probe, c.probe}, {-c.probe, -c.probe}, {c.probe, -c.probe}};
         auto colours = [&] {
             std::vector<Color> seen;
             for (Vector2 p : probes) {

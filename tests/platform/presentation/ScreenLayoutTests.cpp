@@ -11,8 +11,9 @@ bool inside(const Rect& inner, const Rect& outer) {
 }  // namespace
 
 // Every screen the game supports shows the whole design, never bigger than
-// designed, above the banner strip, with the screen filled to its edges.
-TEST(ScreenLayout, EverySupportedScreenShowsTheWholeDesignAboveTheBanner) {
+// designed, between the banner strip and the button strip, with the screen
+// filled to its edges.
+TEST(ScreenLayout, EverySupportedScreenShowsTheWholeDesignBetweenTheStrips) {
     struct Case {
         const char* what;
         int width, height;
@@ -21,17 +22,18 @@ TEST(ScreenLayout, EverySupportedScreenShowsTheWholeDesignAboveTheBanner) {
         bool uprightHint;
     };
     const Case cases[] = {
-        {"16:9 phone", 720, 1280, {720, 1280}, {28.125f, 100, 663.75f, 1180}, false},
+        {"16:9 phone", 720, 1280, {720, 1280}, {65.25f, 100, 589.5f, 1048}, false},
         {"19.5:9 phone", 1080, 2340, {720, 1560}, {0, 100, 720, 1280}, false},
         {"20:9 phone", 1080, 2400, {720, 1600}, {0, 100, 720, 1280}, false},
         {"browser phone 360 x 800", 360, 800, {720, 1600}, {0, 100, 720, 1280}, false},
-        {"3:4 tablet", 1536, 2048, {960, 1280}, {148.125f, 100, 663.75f, 1180}, false},
-        {"phone held sideways", 2400, 1080, {2844.44f, 1280}, {1090.35f, 100, 663.75f, 1180}, true},
-        {"desktop window, 16:9", 1920, 1080, {2275.56f, 1280}, {805.9f, 100, 663.75f, 1180}, false},
+        {"browser phone 412 x 915", 412, 915, {720, 1599.03f}, {0, 100, 720, 1280}, false},
+        {"3:4 tablet", 1536, 2048, {960, 1280}, {185.25f, 100, 589.5f, 1048}, false},
+        {"phone held sideways", 2400, 1080, {2844.44f, 1280}, {1127.47f, 100, 589.5f, 1048}, true},
+        {"desktop window, 16:9", 1920, 1080, {2275.56f, 1280}, {843.03f, 100, 589.5f, 1048}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScreenLayout layout(c.width, c.height, 100);
+        ScreenLayout layout(c.width, c.height, 100, 132);
         EXPECT_NEAR(layout.width(), c.logical.x, 0.01f);
         EXPECT_NEAR(layout.height(), c.logical.y, 0.01f);
         const Rect play = layout.playArea();
@@ -42,6 +44,8 @@ TEST(ScreenLayout, EverySupportedScreenShowsTheWholeDesignAboveTheBanner) {
         EXPECT_NEAR(play.width / play.height, 720.0f / 1280.0f, 1e-4f);
         EXPECT_TRUE(inside(play, layout.safeArea()));
         EXPECT_LE(layout.bannerArea().yMax(), play.yMin() + 1e-3f);
+        EXPECT_NEAR(layout.buttonArea().height, 132, 1e-3f);
+        EXPECT_GE(layout.buttonArea().yMin(), play.yMax() - 1e-3f);
         EXPECT_EQ(layout.wantsUprightHint(), c.uprightHint);
     }
 }

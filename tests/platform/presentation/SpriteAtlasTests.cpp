@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "TestContext.h"
 #include "platform/core/DataFile.h"
 #include "platform/core/Files.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/presentation/Sprite.h"
 #include "platform/presentation/SpriteAtlas.h"
+#include "platform/presentation/Texture2D.h"
 #include "platform/presentation/VectorArt.h"
 
 namespace fs = std::filesystem;
@@ -103,5 +106,48 @@ TEST(SpriteAtlas, ASpriteTheAtlasDoesNotHoldAsWrittenIsDrawnFromItsShapes) {
         EXPECT_FALSE(onAPage(*sprite));
         EXPECT_EQ(sprite->texture()->GetPixels32(), drawn.texels->GetPixels32());
         EXPECT_EQ(sprite->pixelsPerUnit(), drawn.pixelsPerUnit);
+    }
+}
+
+// A page is decoded when something on it is first drawn. One that breaks
+// after its header was read shows as transparent texels of its own size,
+// with an error line naming it; a sound page reads as the file it is.
+TEST(SpriteAtlas, APageReadOnFirstUseShowsItsFileOrSaysWhyNot) {
+    TestContext context;
+    Scratch scratch;
+    Texture2D picture(3, 2);
+    picture.SetPixel(0, 0, Color{1, 0, 0, 1});
+    picture.SetPixel(2, 1, Color{0, 0, 1, 0.5f});
+    std::string png = encodePng({3, 2,
+                                 std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(picture.texels().data()),
+                                                      reinterpret_cast<const uint8_t*>(picture.texels().data()) +
+                                                          picture.texels().size() * 4)});
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int width, height;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"a sound page", png, 3, 2, true},
+        {"cut short after its header", png.substr(0, 40), 3, 2, false},
+        {"another size than its header said", png, 4, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        context.engine->log().clearCaptured();
+        const std::string path = (scratch.root / "page.png").string();
+        ASSERT_TRUE(Files::writeAtomically(path, c.bytes));
+        auto page = Texture2D::LoadFileOnFirstUse(path, c.width, c.height);
+        EXPECT_TRUE(context.errors().empty()) << "nothing is read before it is used";
+        ASSERT_EQ(page->texels().size(), static_cast<size_t>(c.width * c.height));
+        if (c.readable) {
+            EXPECT_EQ(page->GetPixels32(), picture.GetPixels32());
+            EXPECT_TRUE(context.errors().empty());
+        } else {
+            EXPECT_EQ(page->GetPixels32(), std::vector<Color32>(static_cast<size_t>(c.width * c.height)));
+            ASSERT_EQ(context.errors().size(), 1u);
+            EXPECT_NE(context.errors()[0].find(path), std::string::npos) << context.errors()[0];
+        }
     }
 }

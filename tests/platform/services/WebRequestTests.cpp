@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "ServicesTestSupport.h"
 #include "TestContext.h"
 #include "platform/core/GameObject.h"
+#include "platform/services/NetworkWorkers.h"
 #include "platform/services/WebRequest.h"
 
 namespace {
@@ -135,4 +140,80 @@ TEST(WebRequest, EngineEndCancelsATransferInFlight) {
     EXPECT_TRUE(www->isDone());
     EXPECT_EQ(www->error(), "cancelled");
     EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(4));
+}
+
+// A redirect is followed only while it stays on the first address's host
+// and port; a failure names the hop that failed, never the one first asked
+// for, and no secret of either.
+TEST(WebRequest, RedirectsStayOnTheFirstHostAndPort) {
+    TestContext context;
+    LocalHttpServer first, second;
+    const std::string port = std::to_string(first.port());
+    auto moved = [](const std::string& to) { return HttpReply{302, "Found", {"Location: " + to}, "", 0, true}; };
+    first.route("/doc", {200, "OK", {}, "the document", 0, true});
+    first.route("/hop", moved("/hop2"));
+    first.route("/hop2", moved(first.url("/doc")));
+    first.route("/to-missing", moved("/missing?token=abc"));
+    first.route("/other-port", moved(second.url("/doc?token=abc")));
+    first.route("/other-host", moved("http://localhost:" + port + "/doc"));
+    first.route("/loop", moved("/loop"));
+    second.route("/doc", {200, "OK", {}, "elsewhere", 0, true});
+    struct Case {
+        const char* name;
+        std::string path;
+        long code;
+        std::string error;  // empty: succeeds with "the document"
+    };
+    const std::vector<Case> cases = {
+        {"two hops on the same host and port", "/hop", 200, ""},
+        {"the failing hop is named", "/to-missing", 404, "404 Not Found (" + first.url("/missing?token=***") + ")"},
+        {"another port", "/other-port", 302,
+         "refused the redirect to '" + second.url("/doc?token=***") + "': it leaves 127.0.0.1:" + port + " (" +
+             first.url("/other-port") + ")"},
+        {"another host name", "/other-host", 302,
+         "refused the redirect to 'http://localhost:" + port + "/doc': it leaves 127.0.0.1:" + port + " (" +
+             first.url("/other-host") + ")"},
+        {"a loop", "/loop", 302, "more than 5 redirects (" + first.url("/loop") + ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto www = WebRequest::Get(first.url(c.path));
+        ASSERT_TRUE(tickUntil(*context.engine, [&] { return www->isDone(); }));
+        EXPECT_EQ(www->error(), c.error);
+        EXPECT_EQ(www->responseCode(), c.code);
+        if (c.error.empty()) {
+            EXPECT_EQ(www->text(), "the document");
+        }
+    }
+    EXPECT_EQ(second.hits("/doc"), 0);
+    EXPECT_EQ(first.hits("/doc"), 1);
+}
+
+namespace {
+int threadsNamed(const std::string& name) {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string found;
+        if (std::getline(comm, found) && found == name) ++count;
+    }
+    return count;
+}
+}  // namespace
+
+// Every download runs on the one transfer thread: many at once all finish,
+// and the engine never holds a thread per request.
+TEST(WebRequest, ManyDownloadsAtOnceShareOneWorker) {
+    TestContext context;
+    LocalHttpServer server;
+    server.route("/slow", {200, "OK", {}, "late", 200, true});
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (int i = 0; i < 40; ++i) requests.push_back(WebRequest::Get(server.url("/slow")));
+    EXPECT_EQ(NetworkWorkers::of(*context.engine).running(), 40u);
+    EXPECT_EQ(threadsNamed("tarnel-web"), 1);
+    ASSERT_TRUE(tickUntil(*context.engine, [&] {
+        return std::all_of(requests.begin(), requests.end(), [](auto& www) { return www->isDone(); });
+    }));
+    for (auto& www : requests) EXPECT_EQ(www->text(), "late") << www->error();
+    EXPECT_EQ(NetworkWorkers::of(*context.engine).running(), 0u);
 }
