@@ -120,17 +120,20 @@ TEST(StageSelect, AWinRaisesTheFurthestStageButNeverLowersItPastTheLast) {
         int stored;
         int reached;
         int furthest;
-        bool nearTheLast;  // the three counted from the build's last stage
     };
-    const Case cases[] = {{5, 7, 7, false}, {5, 3, 5, false}, {-1, 1, 0, true}, {1, 2, 2, false}};
-    for (const Case& c : cases) {
+    // Counted back from the build list's last stage.
+    constexpr int last = -100;
+    const Case cases[] = {{5, 7, 7}, {5, 3, 5}, {last - 1, last + 1, last}, {1, 2, 2}};
+    for (Case c : cases) {
         ShellContext context;
-        int base = c.nearTheLast ? Tarnel::Progress::current().stageCount() : 0;
-        SCOPED_TRACE(std::to_string(base + c.stored) + " then " + std::to_string(base + c.reached));
-        PlayerPrefs::SetInt(Tarnel::ProgressKeys::furthest, base + c.stored);
+        int count = Tarnel::Progress::current().stageCount();
+        for (int* value : {&c.stored, &c.reached, &c.furthest})
+            if (*value <= last + 1) *value += count - last;
+        SCOPED_TRACE(std::to_string(c.stored) + " then " + std::to_string(c.reached));
+        PlayerPrefs::SetInt(Tarnel::ProgressKeys::furthest, c.stored);
         PlayerPrefs::SetInt(Tarnel::ProgressKeys::next, 1);
-        Tarnel::Progress::current().recordReached(base + c.reached);
-        EXPECT_EQ(Tarnel::Progress::current().furthest(), base + c.furthest);
+        Tarnel::Progress::current().recordReached(c.reached);
+        EXPECT_EQ(Tarnel::Progress::current().furthest(), c.furthest);
     }
 }
 
