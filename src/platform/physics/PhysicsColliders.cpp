@@ -119,7 +119,9 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
         checkCollider(collider, outline, pose, frame);
     } catch (const ConfigurationError& error) {
         // Runs inside a step or a query: the collider stays out of the world, the step goes on.
-        engine.log().write(Log::Level::Error, std::string(error.what()) + "; the collider stays out of the world");
+        engine.log().write(
+            Log::Level::Error,
+            inSourceFile(collider.gameObject(), std::string(error.what()) + "; the collider stays out of the world"));
         return;
     }
     ShapeBuilder& shapes = shapeScratch;
