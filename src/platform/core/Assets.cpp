@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneLimits.h"
 
 namespace fs = std::filesystem;
 using namespace std::literals;
@@ -682,6 +683,7 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
     if (!raw.isRecord || !raw.hasObject) throw DataError({resolved}, "a template needs one \"object\"");
     FileReader reader(*this, asset->file);
     asset->root = reader.readObject(raw.object, "", {nullptr});
+    checkSceneSize(*asset);
     reader.reserveIds();
     reader.index(asset->root);
     reader.check(asset->root);
@@ -705,6 +707,7 @@ std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path)
         throw DataError({resolved, "", "object", "", "objects"}, "expected a list");
     asset->objects.reserve(raw.objects.size());
     for (auto& o : raw.objects) asset->objects.push_back(reader.readObject(o, "", {"object", asset->objects.size()}));
+    checkSceneSize(*asset);
     reader.reserveIds();
     for (const auto& o : asset->objects) reader.index(o);
     for (const auto& o : asset->objects) reader.check(o);

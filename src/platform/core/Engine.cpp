@@ -297,6 +297,7 @@ void Engine::flushDestruction() {
 }
 
 void Engine::destroyNow(GameObject& object) {
+    object.tornDown_ = true;
     disableTree(object);
     runOnDestroy(object);
     tearDownTree(object);

@@ -38,6 +38,10 @@ public:
     Scene* scene() const { return scene_; }
     bool isMarkedForDestruction() const { return markedForDestruction_; }
     bool isLive() const { return live_; }
+    // True while this object goes with a tree being destroyed (from the first
+    // OnDisable of that destruction on), so a run-time part can let a whole
+    // piece go at once instead of bit by bit.
+    bool isBeingTornDown() const;
     // "Root/Child/Leaf", as dumps and error lines name objects.
     std::string path() const;
 
@@ -91,6 +95,7 @@ private:
     bool activeInHierarchy_ = true;
     bool markedForDestruction_ = false;
     bool live_ = false;
+    bool tornDown_ = false;  // set on the root of a destruction
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
