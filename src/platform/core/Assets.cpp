@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneLimits.h"
 #include "platform/core/SceneText.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +33,7 @@ public:
         parent.children_.push_back(std::move(child));
     }
     static void wake(GameObject& root) { root.goLive(); }
+    static void setSource(GameObject& root, std::shared_ptr<const std::string> file) { root.source_ = std::move(file); }
     static void setScene(GameObject& object, Scene* scene) {
         object.scene_ = scene;
         for (auto& child : object.children_) setScene(*child, scene);
@@ -455,6 +457,7 @@ std::shared_ptr<const TemplateAsset> AssetCache::loadTemplate(const std::string&
     if (!raw.isRecord || !raw.hasObject) throw DataError({resolved}, "a template needs one \"object\"");
     FileReader reader(*this, asset->file);
     asset->root = reader.readObject(raw.object, "", {nullptr});
+    checkSceneSize(*asset);
     reader.reserveIds();
     reader.index(asset->root);
     reader.check(asset->root);
@@ -478,6 +481,7 @@ std::shared_ptr<const SceneAsset> AssetCache::loadScene(const std::string& path)
         throw DataError({resolved, "", "object", "", "objects"}, "expected a list");
     asset->objects.reserve(raw.objects.size());
     for (auto& o : raw.objects) asset->objects.push_back(reader.readObject(o, "", {"object", asset->objects.size()}));
+    checkSceneSize(*asset);
     reader.reserveIds();
     for (const auto& o : asset->objects) reader.index(o);
     for (const auto& o : asset->objects) reader.check(o);
@@ -570,6 +574,8 @@ std::unique_ptr<GameObject> buildInstance(const Prefab& prefab) {
     auto& scope = builder.newScope(prefab.asset->file);
     std::unique_ptr<GameObject> root = builder.create(prefab.asset->root, scope);
     builder.applyFields(engine.assets());
+    // Shares the template's own path: copies made while playing cost no string each.
+    SceneBuilder::setSource(*root, std::shared_ptr<const std::string>(prefab.asset, &prefab.asset->file.path));
     return root;
 }
 }  // namespace
@@ -590,6 +596,8 @@ PreparedScene prepareScene(const SceneAsset& asset) {
     prepared.roots.reserve(asset.objects.size());
     for (const auto& o : asset.objects) prepared.roots.push_back(builder.create(o, scope));
     builder.applyFields(engine.assets());
+    auto source = std::make_shared<const std::string>(asset.file.path);
+    for (auto& root : prepared.roots) SceneBuilder::setSource(*root, source);
     return prepared;
 }
 
