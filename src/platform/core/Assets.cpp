@@ -32,6 +32,7 @@ public:
         parent.children_.push_back(std::move(child));
     }
     static void wake(GameObject& root) { root.goLive(); }
+    static void setSource(GameObject& root, std::shared_ptr<const std::string> file) { root.source_ = std::move(file); }
     static void setScene(GameObject& object, Scene* scene) {
         object.scene_ = scene;
         for (auto& child : object.children_) setScene(*child, scene);
@@ -800,6 +801,8 @@ std::unique_ptr<GameObject> buildInstance(const Prefab& prefab) {
     auto& scope = builder.newScope(prefab.asset->file);
     std::unique_ptr<GameObject> root = builder.create(prefab.asset->root, scope);
     builder.applyFields(engine.assets());
+    // Shares the template's own path: copies made while playing cost no string each.
+    SceneBuilder::setSource(*root, std::shared_ptr<const std::string>(prefab.asset, &prefab.asset->file.path));
     return root;
 }
 }  // namespace
@@ -820,6 +823,8 @@ PreparedScene prepareScene(const SceneAsset& asset) {
     prepared.roots.reserve(asset.objects.size());
     for (const auto& o : asset.objects) prepared.roots.push_back(builder.create(o, scope));
     builder.applyFields(engine.assets());
+    auto source = std::make_shared<const std::string>(asset.file.path);
+    for (auto& root : prepared.roots) SceneBuilder::setSource(*root, source);
     return prepared;
 }
 
