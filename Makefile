@@ -1,4 +1,7 @@
 # Two entry points: `make run` and `make test`. Both install what is missing first.
+# Quiet: CMake's own makefiles run under this one, and would say every
+# directory they enter and leave.
+MAKEFLAGS += --no-print-directory
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
@@ -59,24 +62,27 @@ fuzz: deps
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	@fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) "$(FUZZ_TARGETS)" $(FUZZ_JOBS)
 
-# Habits. format-check: the lines changed since FORMAT_BASE (main by
-# default) against .clang-format; the rest of the tree is not reformatted.
-# tidy: .clang-tidy's checks on src/, tests/ and bench/, from a compile
-# database made without precompiled headers (their flags are the compiler's
-# own, which clang-tidy cannot read). Both need clang: apt-get install clang-format clang-tidy
-FORMAT_BASE ?= main
+# Habits, both run by .ci/run and both needing clang (apt-get install
+# clang-format clang-tidy). format-check: every C++ file of the tree
+# (tracked or new, not ignored) against .clang-format; one differing line
+# fails it, and `clang-format -i FILE` fixes the file. tidy: .clang-tidy's
+# checks on src/, tests/ and bench/, from a compile database made without
+# precompiled headers (their flags are the compiler's own, which clang-tidy
+# cannot read); one finding fails it. A file whose preprocessed text passed
+# before is not checked again (tools/tidy.py).
 TIDY_DIR ?= build-tidy
 
 format-check:
-	@command -v git-clang-format > /dev/null || { echo "make format-check needs clang-format: apt-get install clang-format"; exit 1; }
-	@out=$$(git clang-format --diff --extensions cpp,h,hpp $(FORMAT_BASE) -- src tests bench tools fuzz); \
-	case "$$out" in ""|*"no modified files"*|*"did not modify"*) echo "format-check: clean";; \
-	*) echo "$$out"; echo "format-check: the lines above differ from .clang-format (git clang-format $(FORMAT_BASE) fixes them)"; exit 1;; esac
+	@command -v clang-format > /dev/null || { echo "make format-check needs clang-format: apt-get install clang-format"; exit 1; }
+	@git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.cc' '*.h' '*.hpp' \
+		| xargs -0 -r -P $(JOBS) -n 20 clang-format --dry-run --Werror \
+		|| { echo "format-check: the lines above differ from .clang-format (clang-format -i FILE fixes them)"; exit 1; }
+	@echo "format-check: clean"
 
 tidy: deps
-	@command -v run-clang-tidy > /dev/null || { echo "make tidy needs clang-tidy: apt-get install clang-tidy"; exit 1; }
+	@command -v clang-tidy > /dev/null || { echo "make tidy needs clang-tidy: apt-get install clang-tidy"; exit 1; }
 	@cmake -S . -B $(TIDY_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON > /dev/null
-	@run-clang-tidy -quiet -p $(TIDY_DIR) -j $(JOBS) "$(CURDIR)/(src|tests|bench)/"
+	@python3 tools/tidy.py --build $(TIDY_DIR) --jobs $(JOBS) --files "^$(CURDIR)/(src|tests|bench)/"
 
 # The browser build: emscripten and the libraries from Debian's sources
 # (built once into build-web/, then cached), the game and our own page.

@@ -41,3 +41,14 @@ function(tarnel_library_of folder out)
     set(${out} tarnel_${last} PARENT_SCOPE)
   endif()
 endfunction()
+
+# GCC 12 warns inside its own string copy once it is inlined into code that
+# joins short strings (-Warray-bounds, -Wrestrict, -Wstringop-overflow and
+# -overread, on lengths no string can have; GCC bugs 105329 and 105651,
+# mended in 13). The tests and benchmarks, which join strings everywhere,
+# leave those out on GCC 12; the game's own code keeps them.
+set(TARNEL_GCC12_STRING_FALSE_ALARMS)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  set(TARNEL_GCC12_STRING_FALSE_ALARMS -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow
+                                       -Wno-stringop-overread)
+endif()

@@ -21,7 +21,11 @@ target_include_directories(tarnel PRIVATE "${CMAKE_SOURCE_DIR}/src" "${prefix}/i
                                           "${CMAKE_BINARY_DIR}/system-headers")
 
 target_compile_definitions(tarnel PRIVATE TARNEL_DEFAULT_ASSETS="/assets" TARNEL_VERSION="${PROJECT_VERSION}")
-target_compile_options(tarnel PRIVATE -fexceptions)
+# The browser's C++ library (emscripten 3.1.6, LLVM 14) has coroutines only
+# in <experimental/coroutine> (see platform/core/Coroutine.h); its compiler
+# warns at every coroutine that LLVM 15 drops that header, which is no
+# fault of ours while this toolchain builds the page.
+target_compile_options(tarnel PRIVATE -fexceptions -Wno-deprecated-experimental-coroutine)
 target_precompile_headers(tarnel PRIVATE <algorithm> <functional> <map> <memory> <string> <unordered_map> <vector>)
 
 # The system fonts the data names (full paths, or DejaVu file names), plus

@@ -17,6 +17,11 @@ Ref<InilizationRewardedVideo> InilizationRewardedVideo::instance;
 
 void InilizationRewardedVideo::Start() {
     instance = this;
+    // One answer to a yes, by whichever caller started last.
+    StaticRef::onWatchVideoSure().removeAll(&instance);
+    StaticRef::onWatchVideoSure().add(&instance, [] {
+        if (InilizationRewardedVideo* current = instance.get()) current->CallingRewardedVideo();
+    });
     auto video = PrimaryAds::RewardBasedVideo();
     video->OnAdRewarded.add(this, [this](const void*, const Reward&) { awaitingReward_ = false; });
     video->OnAdFailedToLoad.add(this, [this](const void*, const AdFailedToLoadEventArgs&) { awaitingReward_ = false; });

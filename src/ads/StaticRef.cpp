@@ -1,6 +1,5 @@
 #include "ads/StaticRef.h"
 
-#include "ads/InilizationRewardedVideo.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -58,5 +57,10 @@ void StaticRef::ClosedGameObj() {
 
 void StaticRef::WatchVideoSure() {
     ClosedGameObj();
-    InilizationRewardedVideo::instance->CallingRewardedVideo();
+    onWatchVideoSure().invoke();
+}
+
+Event<>& StaticRef::onWatchVideoSure() {
+    static Event<> event;
+    return event;
 }

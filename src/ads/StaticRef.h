@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
@@ -47,8 +48,12 @@ public:
     // `item` was unlocked by a video; `at` is where it stands in the world.
     void CelebrateUnlock(const std::string& item, Vector3 at);
     void ClosedGameObj();
-    // Closes the popups first, so one the player raises while starting stays up.
+    // Closes the popups first, so one the player raises while starting stays
+    // up, then raises onWatchVideoSure.
     void WatchVideoSure();
+    // The player said yes to a video. The rewarded-video caller joins it:
+    // it uses these popups, so they never name it.
+    static Event<>& onWatchVideoSure();
 
 private:
     Routine celebrate(std::string item, Vector3 at);

@@ -16,18 +16,9 @@ using Orvane::MoreAppsPage::ItemLoader;
 using Orvane::MoreAppsPage::MoreAppsScrollController;
 using Orvane::MoreAppsPage::Utils;
 
-const PromoProfile MoreAppsHandler::profile{"MoreAppsPage: ",
-                                            &Utils::GetSettingsFilePath,
-                                            &Utils::ConfigFileExists,
-                                            &Utils::GetImagePath,
-                                            &MoreAppsHandler::_updatesChecked,
-                                            true,
-                                            false,
-                                            Utils::ICON_PREFIX};
+const PromoProfile MoreAppsHandler::profile = promoProfileOf<Utils, MoreAppsHandler>("MoreAppsPage: ", true, false);
 
-MoreAppsHandler::MoreAppsHandler() : PromoHandler(profile) {}
-
-bool& MoreAppsHandler::_updatesChecked() { return Engine::current().module<PromoRunState>().moreAppsChecked; }
+MoreAppsHandler::MoreAppsHandler() : PromoHandlerOf(profile) {}
 
 namespace {
 MoreAppsScrollController& listOf(const Component& handler) {

@@ -9,28 +9,23 @@
 #include <string>
 
 #include "crosspromo/PromoHandler.h"
+#include "crosspromo/PromoHandlerOf.h"
 #include "platform/core/Ref.h"
 #include "platform/presentation/Button.h"
 
-class MoreAppsHandler : public PromoHandler {
+class MoreAppsHandler : public PromoHandlerOf<MoreAppsHandler, PromoHandler> {
 public:
-    using AppItem = PromoAppItem;
     using MoreAppsDescriptor = PromoDescriptor;
-    using RoutineWithData = PromoRoutineWithData;
     using ItemContainer = PromoItemContainer;
 
     static const PromoProfile profile;
+    static constexpr bool PromoRunState::*updatesFlag = &PromoRunState::moreAppsChecked;
 
     Ref<Button> _moreAppsBtn;
     std::shared_ptr<RoutineWithData> cd;
 
     MoreAppsHandler();
 
-    static bool& _updatesChecked();
-    static AppItem parseItem(const Json& app) { return PromoHandler::parseItem(app); }
-    static std::shared_ptr<MoreAppsDescriptor> parseResponse(const std::string& json) {
-        return parseDescriptor(json, profile);
-    }
     Routine updateMoreAppsPage(std::string responseJson) { return updateDescriptor(std::move(responseJson)); }
 
     void Start() override;

@@ -4,15 +4,7 @@
 
 using Orvane::SelfCrossPromo::NativeAdsUtils;
 
-const PromoProfile NativeAdsHandler::profile{"NativeAds: ",
-                                             &NativeAdsUtils::GetSettingsFilePath,
-                                             &NativeAdsUtils::ConfigFileExists,
-                                             &NativeAdsUtils::GetImagePath,
-                                             &NativeAdsHandler::_updatesChecked,
-                                             false,
-                                             true,
-                                             NativeAdsUtils::ICON_PREFIX};
+const PromoProfile NativeAdsHandler::profile =
+    promoProfileOf<NativeAdsUtils, NativeAdsHandler>("NativeAds: ", false, true);
 
-NativeAdsHandler::NativeAdsHandler() : PromoTileHandler(profile, gateKey, &NativeAdsUtils::GetSprite) {}
-
-bool& NativeAdsHandler::_updatesChecked() { return Engine::current().module<PromoRunState>().nativeAdsChecked; }
+NativeAdsHandler::NativeAdsHandler() : PromoHandlerOf(profile, gateKey, &NativeAdsUtils::GetSprite) {}

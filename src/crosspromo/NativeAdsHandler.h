@@ -5,23 +5,18 @@
 #include <memory>
 #include <string>
 
+#include "crosspromo/PromoHandlerOf.h"
 #include "crosspromo/PromoTileHandler.h"
 
-class NativeAdsHandler : public PromoTileHandler {
+class NativeAdsHandler : public PromoHandlerOf<NativeAdsHandler, PromoTileHandler> {
 public:
-    using AppItem = PromoAppItem;
     using CrossPromoDescriptor = PromoDescriptor;
-    using RoutineWithData = PromoRoutineWithData;
 
     static constexpr const char* gateKey = "NativeAdsHandle";
     static const PromoProfile profile;
+    static constexpr bool PromoRunState::*updatesFlag = &PromoRunState::nativeAdsChecked;
 
     NativeAdsHandler();
 
-    static bool& _updatesChecked();
-    static AppItem parseItem(const Json& app) { return PromoHandler::parseItem(app); }
-    static std::shared_ptr<CrossPromoDescriptor> parseResponse(const std::string& json) {
-        return parseDescriptor(json, profile);
-    }
     Routine updateNativeAds(std::string responseJson) { return updateDescriptor(std::move(responseJson)); }
 };

@@ -209,7 +209,7 @@ Routine PromoHandler::downloadImage(int index) {
         co_yield false;
         co_return;
     }
-    PromoIconStore::current().keep(path, PromoIcons::spriteOf(std::move(*image)));
+    PromoIconStore::current().keep(path, PromoIcons::spriteOf(*image));
     co_yield true;
 }
 

@@ -54,7 +54,7 @@ std::optional<DecodedImage> prepareFile(const std::string& path, std::string* pr
     return finish(decodeImageFile(path, problem, iconLimits(ImageLimits{}.maxEncodedBytes)));
 }
 
-std::shared_ptr<Sprite> spriteOf(DecodedImage image) {
+std::shared_ptr<Sprite> spriteOf(const DecodedImage& image) {
     Rect whole(0, 0, static_cast<float>(image.width), static_cast<float>(image.height));
     return Sprite::Create(textureFromDecoded(image), whole, Vector2{0.5f, 0.5f}, 40.0f);
 }
@@ -72,7 +72,7 @@ std::shared_ptr<Sprite> PromoIconStore::sprite(const std::string& path) {
     if (found != sprites_.end()) return found->second;
     // A file that is no image is kept as none, so it is not read again.
     auto image = PromoIcons::prepareFile(path, nullptr);
-    auto made = image ? PromoIcons::spriteOf(std::move(*image)) : nullptr;
+    auto made = image ? PromoIcons::spriteOf(*image) : nullptr;
     sprites_[path] = made;
     return made;
 }

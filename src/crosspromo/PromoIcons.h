@@ -27,7 +27,7 @@ constexpr int maxIconSource = 1024;
 std::optional<DecodedImage> prepare(const std::vector<uint8_t>& bytes, size_t maxEncodedBytes, std::string* problem);
 std::optional<DecodedImage> prepareFile(const std::string& path, std::string* problem);
 // The whole image as a sprite, pivot at the centre, 40 pixels a unit.
-std::shared_ptr<Sprite> spriteOf(DecodedImage image);
+std::shared_ptr<Sprite> spriteOf(const DecodedImage& image);
 }  // namespace PromoIcons
 
 // What became of the downloads of one icon of one list (its file, the

@@ -4,18 +4,8 @@
 
 using Orvane::SelfCrossPromo::SelfCrossPromoUtils;
 
-const PromoProfile SelfCrossPromotionHandler::profile{"SelfCrossPromo: ",
-                                                      &SelfCrossPromoUtils::GetSettingsFilePath,
-                                                      &SelfCrossPromoUtils::ConfigFileExists,
-                                                      &SelfCrossPromoUtils::GetImagePath,
-                                                      &SelfCrossPromotionHandler::_updatesChecked,
-                                                      false,
-                                                      true,
-                                                      SelfCrossPromoUtils::ICON_PREFIX};
+const PromoProfile SelfCrossPromotionHandler::profile =
+    promoProfileOf<SelfCrossPromoUtils, SelfCrossPromotionHandler>("SelfCrossPromo: ", false, true);
 
 SelfCrossPromotionHandler::SelfCrossPromotionHandler()
-    : PromoTileHandler(profile, gateKey, &SelfCrossPromoUtils::GetSprite) {}
-
-bool& SelfCrossPromotionHandler::_updatesChecked() {
-    return Engine::current().module<PromoRunState>().selfCrossPromoChecked;
-}
+    : PromoHandlerOf(profile, gateKey, &SelfCrossPromoUtils::GetSprite) {}

@@ -7,17 +7,17 @@
 #include <memory>
 #include <string>
 
+#include "crosspromo/PromoHandlerOf.h"
 #include "crosspromo/PromoTileHandler.h"
 #include "platform/core/GameObject.h"
 
-class SelfCrossPromotionHandler : public PromoTileHandler {
+class SelfCrossPromotionHandler : public PromoHandlerOf<SelfCrossPromotionHandler, PromoTileHandler> {
 public:
-    using AppItem = PromoAppItem;
     using CrossPromoDescriptor = PromoDescriptor;
-    using RoutineWithData = PromoRoutineWithData;
 
     static constexpr const char* gateKey = "PanelAds";
     static const PromoProfile profile;
+    static constexpr bool PromoRunState::*updatesFlag = &PromoRunState::selfCrossPromoChecked;
 
     // Scene data: a second button and the window object.
     Ref<Button> OkBtn;
@@ -25,10 +25,5 @@ public:
 
     SelfCrossPromotionHandler();
 
-    static bool& _updatesChecked();
-    static AppItem parseItem(const Json& app) { return PromoHandler::parseItem(app); }
-    static std::shared_ptr<CrossPromoDescriptor> parseResponse(const std::string& json) {
-        return parseDescriptor(json, profile);
-    }
     Routine updateMoreAppsPage(std::string responseJson) { return updateDescriptor(std::move(responseJson)); }
 };

@@ -16,7 +16,7 @@ void SoundManager::Win() { PlayEffect(winSound); }
 void SoundManager::Lose() { PlayEffect(loseSound); }
 void SoundManager::Cut() { PlayEffect(cutSound); }
 void SoundManager::Hit() { PlayEffect(hitSound); }
-void SoundManager::Star() { PlayEffect(starSound); }
+void SoundManager::Star() { PlayEffect(starSound); }  // NOLINT(bugprone-virtual-near-miss)
 
 void SoundManager::PlayEffect(const AudioClip& clip) {
     AudioSource& source = *sfxSource;

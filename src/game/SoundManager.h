@@ -35,7 +35,7 @@ public:
     void Lose();
     void Cut();
     void Hit();
-    void Star();
+    void Star();  // NOLINT(bugprone-virtual-near-miss): the star chime, named like the others, not Start
 
     void Awake() override;
 

@@ -13,7 +13,9 @@
 #include "shell/StageSelect.h"
 #include "shell/homeButton.h"
 
-void registerShellComponents(ComponentRegistry& registry) {
+namespace {
+// The stage select and its tiles.
+void registerStageSelect(ComponentRegistry& registry) {
     registry.add<StageSelect>("StageSelect")
         .field("panel", &StageSelect::panel)
         .field("totalText", &StageSelect::totalText)
@@ -44,6 +46,11 @@ void registerShellComponents(ComponentRegistry& registry) {
         .field("shakeAmount", &StageSelectButton::shakeAmount)
         .shows("isShaking", &StageSelectButton::isShaking)
         .operation("Choose", &StageSelectButton::Choose);
+}
+}  // namespace
+
+void registerShellComponents(ComponentRegistry& registry) {
+    registerStageSelect(registry);
 
     registry.add<AdsValues>("AdsValues")
         .field("Admob_Banner_ID", &AdsValues::Admob_Banner_ID)

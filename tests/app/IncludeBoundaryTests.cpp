@@ -119,7 +119,7 @@ std::string folderOf(const fs::path& relative) {
 // their own.
 std::string rowOf(const fs::path& root, const fs::path& file) {
     const fs::path relative = file.lexically_relative(root);
-    const std::string top = relative.begin()->string();
+    std::string top = relative.begin()->string();
     const fs::path inside = relative.lexically_relative(top);
     if (top == "bench" || top == "fuzz") return top;
     if (top == "tests" && std::distance(inside.begin(), inside.end()) < 2) return "platform/core";

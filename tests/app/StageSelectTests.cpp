@@ -102,9 +102,13 @@ TEST(StageSelect, AChosenStageLoadsAndOneBeyondTheFurthestCannotBeChosen) {
         }
         if (c.loads) {
             EXPECT_EQ(PlayerPrefs::GetInt(Tarnel::ProgressKeys::next, 0), c.chosen);
-            std::string stage = "Stage " + std::to_string(c.chosen);
+            // By its place in the build list: a scene's name is the designer's text.
+            auto activeIndex = [&] {
+                Scene* scene = context.engine->scenes().activeScene();
+                return scene ? scene->buildIndex() : -1;
+            };
             EXPECT_TRUE(runUntil(
-                context, [&] { return activeName(context) == stage; }, 600))
+                context, [&] { return activeIndex() == c.chosen + 2; }, 600))
                 << activeName(context);
         } else {
             EXPECT_EQ(PlayerPrefs::GetInt(Tarnel::ProgressKeys::next, 0), c.next) << "a locked stage stores nothing";
@@ -121,10 +125,15 @@ TEST(StageSelect, AWinRaisesTheFurthestStageButNeverLowersItPastTheLast) {
         int reached;
         int furthest;
     };
-    const Case cases[] = {{5, 7, 7}, {5, 3, 5}, {29, 31, 30}, {1, 2, 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.stored) + " then " + std::to_string(c.reached));
+    // Counted back from the build list's last stage.
+    constexpr int last = -100;
+    const Case cases[] = {{5, 7, 7}, {5, 3, 5}, {last - 1, last + 1, last}, {1, 2, 2}};
+    for (Case c : cases) {
         ShellContext context;
+        int count = Tarnel::Progress::current().stageCount();
+        for (int* value : {&c.stored, &c.reached, &c.furthest})
+            if (*value <= last + 1) *value += count - last;
+        SCOPED_TRACE(std::to_string(c.stored) + " then " + std::to_string(c.reached));
         PlayerPrefs::SetInt(Tarnel::ProgressKeys::furthest, c.stored);
         PlayerPrefs::SetInt(Tarnel::ProgressKeys::next, 1);
         Tarnel::Progress::current().recordReached(c.reached);

@@ -444,8 +444,11 @@ TEST(PromoIconsOfAList, RefusedIconsAreFetchedOncePerListAndFailingOnesBackOff) 
     for (size_t i = 0; i < list.size(); ++i) {
         const Served& kind = kinds[i % kinds.size()];
         SCOPED_TRACE(std::string(kind.what) + ", icon " + std::to_string(i));
-        if (kind.refused) EXPECT_EQ(server.hits(list[i].iconPath), 1);
-        else EXPECT_LE(server.hits(list[i].iconPath), 5) << "10, 20, 40 s and more between tries";
+        if (kind.refused) {
+            EXPECT_EQ(server.hits(list[i].iconPath), 1);
+        } else {
+            EXPECT_LE(server.hits(list[i].iconPath), 5) << "10, 20, 40 s and more between tries";
+        }
         EXPECT_EQ(promo.count("/icon" + std::to_string(i) + ".png"), 1u) << "one line naming the address";
         EXPECT_FALSE(tileFiles.hasIcon(static_cast<int>(i)));
     }

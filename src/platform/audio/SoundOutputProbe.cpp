@@ -10,10 +10,13 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
+#ifdef __linux__
+// Only Linux has sound servers and cards to look for.
 bool exists(const std::string& path) {
     std::error_code ignored;
     return !path.empty() && std::filesystem::exists(path, ignored);
 }
+#endif
 }  // namespace
 
 SoundOutputProbe SoundOutputProbe::ofThisMachine() {

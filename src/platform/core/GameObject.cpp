@@ -17,8 +17,29 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
 GameObject::~GameObject() {
     // Children first, then components in reverse order of addition, so a
     // body outlives the colliders and joints attached to it.
+    tornDown_ = true;
     children_.clear();
     while (!components_.empty()) components_.pop_back();
+}
+
+bool GameObject::isBeingTornDown() const {
+    for (const GameObject* object = this; object; object = object->parent_) {
+        if (object->tornDown_) return true;
+    }
+    return false;
+}
+
+const std::string& GameObject::sourceFile() const {
+    static const std::string none;
+    for (const GameObject* object = this; object; object = object->parent_) {
+        if (object->source_) return *object->source_;
+    }
+    return none;
+}
+
+std::string inSourceFile(const GameObject& object, const std::string& text) {
+    const std::string& file = object.sourceFile();
+    return file.empty() ? text : file + ": " + text;
 }
 
 std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }

@@ -80,7 +80,7 @@ void PhysicsWorld::Impl::adoptBelow(GameObject& object) {
     for (const auto& child : object.children()) adoptBelow(*child);
 }
 
-void PhysicsWorld::Impl::removeBody(Rigidbody2D& rb) {
+void PhysicsWorld::Impl::removeBody(Rigidbody2D& rb, bool requeue) {
     b2Body* body = rb.body_;
     if (!body) return;
     rb.velocity_ = fromBox2D(body->GetLinearVelocity());
@@ -101,7 +101,7 @@ void PhysicsWorld::Impl::removeBody(Rigidbody2D& rb) {
     for (Collider2D* collider : attached) {
         collider->fixtures_.clear();
         collider->host_ = nullptr;
-        if (collider->wanted_) queue(*collider);  // falls back to another body or a static one
+        if (requeue && collider->wanted_) queue(*collider);
     }
     std::vector<HingeJoint2D*> held;
     for (b2JointEdge* edge = body->GetJointList(); edge; edge = edge->next) {
@@ -181,7 +181,8 @@ void PhysicsWorld::Impl::placeBody(Rigidbody2D& rb) {
     try {
         requirePlacement(transform, bodyLabel(rb));
     } catch (const ConfigurationError& error) {
-        engine.log().write(Log::Level::Error, std::string(error.what()) + "; the body stays where it was");
+        engine.log().write(Log::Level::Error,
+                           inSourceFile(rb.gameObject(), std::string(error.what()) + "; the body stays where it was"));
         return;
     }
     b2Vec2 position = toBox2D(transform.position().xy());

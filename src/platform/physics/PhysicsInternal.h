@@ -207,7 +207,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     // Bodies.
     void addBody(Rigidbody2D& body);
     void adoptBelow(GameObject& object);
-    void removeBody(Rigidbody2D& body);
+    // `requeue`: its colliders fall back to another body or a static one.
+    void removeBody(Rigidbody2D& body, bool requeue = true);
     void applyMass(Rigidbody2D& body);
     void placeBody(Rigidbody2D& body);
     void wakeAround(b2Body& body);

@@ -63,7 +63,9 @@ TEST(NumberTextTests, FallbackReadsWhatFromCharsReads) {
         }
         EXPECT_EQ(standardAccepted, c.accepted) << c.text;
         EXPECT_EQ(fallbackAccepted, c.accepted) << c.text;
-        if (c.accepted) EXPECT_EQ(fallback, standard) << c.text;
+        if (c.accepted) {
+            EXPECT_EQ(fallback, standard) << c.text;
+        }
     }
     for (double value : writtenValues) {
         std::string text = numbertext::portable::shortest(value);
