@@ -70,7 +70,10 @@ void PhysicsWorld::Impl::detach(Collider2D& collider, bool carryContacts) {
         if (rb && rb->gameObject().isBeingTornDown()) removeBody(*rb, false);
         host = collider.host_;
     }
-    for (b2Fixture* fixture : collider.fixtures_) host->DestroyFixture(fixture);
+    // A body already taken down took its fixtures with it.
+    if (host) {
+        for (b2Fixture* fixture : collider.fixtures_) host->DestroyFixture(fixture);
+    }
     if (!collider.fixtures_.empty() && host && host != collider.ownBody_) {
         if (auto* rb = reinterpret_cast<Rigidbody2D*>(host->GetUserData().pointer)) massChangedOn(*rb);
     }
