@@ -99,6 +99,7 @@ SDL_Texture* PainterResources::texture(const std::shared_ptr<Texture2D>& texels)
         SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(entry.texture, nullptr, texels->texels().data(), texels->width() * 4);
+    texels->releaseFileTexels();
     entry.source = texels;
     entry.version = texels->version();
     return entry.texture;
