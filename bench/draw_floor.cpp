@@ -1,19 +1,29 @@
 // The floor of a window frame: the same SDL drawing calls the game makes,
 // issued by a plain SDL program to the same renderer.
 //
-//     bench_draw_floor STAGE [FRAMES]      (needs a display: tools/bench.py runs it under Xvfb)
+//     bench_draw_floor STAGE [FRAMES] [--size WxH] [--rounds N]
+//         (needs a display: tools/bench.py runs it under an Xvfb screen sized for the window)
 //
-// First the game plays the stage's stored solution in a window, through its
-// own main loop (--frame-times gives each frame's main-thread CPU). While
-// it runs, this program's definitions of SDL's texture and drawing
-// functions stand in for the library's (an executable's symbols come
-// first): each call is written down, frame by frame, and passed on. Then a
-// new window and renderer of the same kind replay every frame's calls from
-// the list (texture uploads included, where the game made them), with
-// events polled as any SDL program does, and each frame's main-thread CPU
-// is timed the same way. One line is printed:
+// The game plays the stage's stored solution in a window of the asked size
+// (720x1280 unless told), through its own main loop (--frame-times gives
+// each frame's main-thread CPU). While it runs, this program's definitions
+// of SDL's texture and drawing functions stand in for the library's (an
+// executable's symbols come first): each call is written down, frame by
+// frame, and passed on. The floor is a new window and renderer of the same
+// kind and size replaying every frame's calls from the list (texture
+// uploads included, where the game made them), with events polled as any
+// SDL program does, and each frame's main-thread CPU timed the same way.
+// The two take turns, game first then floor first (game, floor, floor,
+// game, ...), each floor replaying the game's latest run, so a busy
+// machine's changing load falls on both alike. A game window of another
+// size than asked (a screen too small for it) is an error, not a quieter
+// figure. One line is printed:
 //
-//     stage N frames F steady S game_mean_us G floor_mean_us L ratio R game_p95_us P floor_p95_us Q renderer NAME
+//     stage N frames F steady S game_mean_us G floor_mean_us L ratio R game_p95_us P floor_p95_us Q
+//         game_present_us X floor_present_us Y rounds K ratio_min A ratio_max B window WxH renderer NAME
+//
+// (the present alone, SDL_RenderPresent, of each side's frame, to show
+// whether a difference lies in the drawing or in the game's own work).
 //
 // "Steady" frames are those of the stage that make no texture: a scene
 // load's frames carry the reading of its files, which the floor does not do.
@@ -25,6 +35,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +85,7 @@ struct Op {
 struct Frame {
     std::vector<Op> ops;
     bool makesTextures = false;
+    long long presentCpu = 0;  // the game's SDL_RenderPresent, main-thread microseconds
 };
 
 struct Recording {
@@ -85,6 +97,17 @@ struct Recording {
     std::unordered_map<SDL_Texture*, int> ids;
     int nextId = 0;
     std::string rendererName;
+    int windowWidth = 0, windowHeight = 0;
+
+    void restart() {
+        frames.assign(1, Frame{});
+        vertices.clear();
+        indices.clear();
+        pixels.clear();
+        ids.clear();
+        nextId = 0;
+        windowWidth = windowHeight = 0;
+    }
 
     int id(SDL_Texture* texture) {
         if (!texture) return -1;
@@ -340,9 +363,13 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
         SDL_RendererInfo info;
         if (recording.rendererName.empty() && SDL_GetRendererInfo(renderer, &info) == 0)
             recording.rendererName = info.name;
+        if (SDL_Window* window = SDL_RenderGetWindow(renderer))
+            SDL_GetWindowSize(window, &recording.windowWidth, &recording.windowHeight);
     }
+    const long long start = recording.on ? threadCpuMicroseconds() : 0;
     real_SDL_RenderPresent(renderer);
     if (recording.on) {
+        recording.frames.back().presentCpu = threadCpuMicroseconds() - start;
         recording.frames.emplace_back();
     }
 }
@@ -456,17 +483,26 @@ double mean(const std::vector<long long>& values) {
     return static_cast<double>(sum) / values.size();
 }
 
+struct Size {
+    int width = 720, height = 1280;
+};
+
 // The game's own run of the stage, every SDL call written down; each
 // frame's main-thread CPU from --frame-times. Empty when the run failed.
-std::vector<GameFrame> playGame(const std::string& stage, const std::string& frames) {
+std::vector<GameFrame> playGame(const std::string& stage, const std::string& frames, Size size) {
     const auto work = std::filesystem::temp_directory_path() / ("tarnel_draw_floor_" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
     const std::string times = (work / "frames.txt").string();
     const std::string solution = std::string(TARNEL_DEFAULT_ASSETS) + "/scenes/stage" + stage + ".solution.json";
+    recording.restart();
     recording.on = true;
     std::vector<std::string> arguments = {
-        "--stage", stage,           "--input", solution,     "--frames",
-        frames,    "--frame-times", times,     "--data-dir", (work / "data").string()};
+        "--stage",       stage,
+        "--input",       solution,
+        "--frames",      frames,
+        "--frame-times", times,
+        "--size",        std::to_string(size.width) + "x" + std::to_string(size.height),
+        "--data-dir",    (work / "data").string()};
     int status = runProgram(parseCommandLine(arguments));
     recording.on = false;
     std::vector<GameFrame> game = readFrameTimes(times);
@@ -475,14 +511,19 @@ std::vector<GameFrame> playGame(const std::string& stage, const std::string& fra
     return game;
 }
 
-// The floor: a window as the game opens it, the same renderer, the same
+// Main-thread CPU of one replayed frame, and of its present alone.
+struct FloorFrame {
+    long long cpu, presentCpu;
+};
+
+// The floor: a window of the game's size, the same renderer, the same
 // calls; each frame's main-thread CPU. Empty without a renderer.
-std::vector<long long> replayFloor() {
+std::vector<FloorFrame> replayFloor(Size size) {
     REAL(SDL_RenderPresent);
-    std::vector<long long> floor;
+    std::vector<FloorFrame> floor;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return floor;
-    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 720, 1280,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                          size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer =
         window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
     if (!renderer) {
@@ -500,42 +541,106 @@ std::vector<long long> replayFloor() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {}
         replay(renderer, frame, textures);
+        const long long presentStart = threadCpuMicroseconds();
         real_SDL_RenderPresent(renderer);
-        floor.push_back(threadCpuMicroseconds() - start);
+        const long long end = threadCpuMicroseconds();
+        floor.push_back({end - start, end - presentStart});
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return floor;
+}
+
+// One turn of each: the steady frames' CPU, game frame k against the floor's
+// replay of recorded frame k.
+struct Round {
+    std::vector<long long> game, floor, gamePresent, floorPresent;
+};
+
+Round steadyFrames(const std::vector<GameFrame>& game, const std::vector<Frame>& frames,
+                   const std::vector<FloorFrame>& floor) {
+    Round round;
+    const size_t count = std::min({game.size(), frames.size(), floor.size()});
+    for (size_t k = 0; k < count; ++k) {
+        if (game[k].buildIndex < 3 || frames[k].makesTextures) continue;
+        round.game.push_back(game[k].cpu);
+        round.floor.push_back(floor[k].cpu);
+        round.gamePresent.push_back(frames[k].presentCpu);
+        round.floorPresent.push_back(floor[k].presentCpu);
+    }
+    return round;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_draw_floor STAGE [FRAMES]\n");
+    std::vector<std::string> words;
+    Size size;
+    int rounds = 2;
+    bool understood = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i];
+        if (word == "--size" && i + 1 < argc) {
+            understood = std::sscanf(argv[++i], "%dx%d", &size.width, &size.height) == 2 && understood;
+        } else if (word == "--rounds" && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else {
+            words.push_back(word);
+        }
+    }
+    if (!understood || words.empty() || words.size() > 2) {
+        std::fprintf(stderr, "usage: bench_draw_floor STAGE [FRAMES] [--size WxH] [--rounds N]\n");
         return 2;
     }
-    const std::string stage = argv[1];
-    std::vector<GameFrame> game = playGame(stage, argc > 2 ? argv[2] : "1000");
-    if (game.empty()) {
-        std::fprintf(stderr, "bench_draw_floor: the game's run failed\n");
-        return 1;
-    }
-    std::vector<long long> floor = replayFloor();
-    if (floor.empty()) return 1;
+    const std::string stage = words[0], frames = words.size() > 1 ? words[1] : "1000";
 
-    // Game frame k presented recorded frame k.
-    std::vector<long long> gameSteady, floorSteady;
-    const size_t count = std::min({game.size(), recording.frames.size(), floor.size()});
-    for (size_t k = 0; k < count; ++k) {
-        if (game[k].buildIndex < 3 || recording.frames[k].makesTextures) continue;
-        gameSteady.push_back(game[k].cpu);
-        floorSteady.push_back(floor[k]);
+    std::vector<long long> gameSteady, floorSteady, gamePresent, floorPresent;
+    std::vector<double> ratios;
+    size_t frameCount = 0;
+    for (int turn = 0; turn < rounds; ++turn) {
+        // Game then floor, then floor then game: each side first every other round.
+        const bool floorFirst = turn % 2 == 1;
+        std::vector<FloorFrame> floor;
+        if (floorFirst) floor = replayFloor(size);
+        std::vector<Frame> replayed = recording.frames;
+        std::vector<GameFrame> game = playGame(stage, frames, size);
+        if (game.empty()) {
+            std::fprintf(stderr, "bench_draw_floor: the game's run failed\n");
+            return 1;
+        }
+        if (recording.windowWidth != size.width || recording.windowHeight != size.height) {
+            std::fprintf(stderr,
+                         "bench_draw_floor: the game's window is %dx%d, not the %dx%d asked: the screen is too "
+                         "small (tools/bench.py runs it under an Xvfb screen that fits)\n",
+                         recording.windowWidth, recording.windowHeight, size.width, size.height);
+            return 1;
+        }
+        if (!floorFirst) {
+            floor = replayFloor(size);
+            replayed = recording.frames;
+        }
+        if (floor.empty()) return 1;
+        Round round = steadyFrames(game, replayed, floor);
+        if (round.game.empty()) continue;
+        frameCount = std::max(frameCount, std::min(game.size(), replayed.size()));
+        ratios.push_back(mean(round.game) / std::max(1.0, mean(round.floor)));
+        gameSteady.insert(gameSteady.end(), round.game.begin(), round.game.end());
+        floorSteady.insert(floorSteady.end(), round.floor.begin(), round.floor.end());
+        gamePresent.insert(gamePresent.end(), round.gamePresent.begin(), round.gamePresent.end());
+        floorPresent.insert(floorPresent.end(), round.floorPresent.begin(), round.floorPresent.end());
+    }
+    if (ratios.empty()) {
+        std::fprintf(stderr, "bench_draw_floor: no steady frames\n");
+        return 1;
     }
     const double gameMean = mean(gameSteady), floorMean = mean(floorSteady);
     std::printf(
         "stage %s frames %zu steady %zu game_mean_us %.1f floor_mean_us %.1f ratio %.3f game_p95_us %.0f "
-        "floor_p95_us %.0f renderer %s\n",
-        stage.c_str(), count, gameSteady.size(), gameMean, floorMean, floorMean > 0 ? gameMean / floorMean : 0.0,
-        percentile(gameSteady, 95), percentile(floorSteady, 95), recording.rendererName.c_str());
+        "floor_p95_us %.0f game_present_us %.1f floor_present_us %.1f rounds %zu ratio_min %.3f ratio_max %.3f "
+        "window %dx%d renderer %s\n",
+        stage.c_str(), frameCount, gameSteady.size() / ratios.size(), gameMean, floorMean,
+        floorMean > 0 ? gameMean / floorMean : 0.0, percentile(gameSteady, 95), percentile(floorSteady, 95),
+        mean(gamePresent), mean(floorPresent), ratios.size(), *std::min_element(ratios.begin(), ratios.end()),
+        *std::max_element(ratios.begin(), ratios.end()), size.width, size.height, recording.rendererName.c_str());
     return 0;
 }

@@ -11,11 +11,11 @@ assets/build.json with the stage's solution, every frame drawn
 stage, by wall clock and by the main thread's CPU time (which a busy
 machine's other work does not inflate), and each run's peak memory.
 
-Window frames: bench_draw_floor plays every stage's solution in a window
-on the OpenGL renderer (under Xvfb with Mesa's software GL when there is
-no display) and replays the same SDL calls from a plain SDL program; the
-table gives both main-thread CPU figures and their ratio. Skipped, with a
-message, without a display or xvfb-run.
+Window frames: bench_draw_floor plays every stage's solution in a 720x1280
+window on the OpenGL renderer (under an Xvfb screen sized to fit it, Mesa's
+software GL) and replays the same SDL calls from a plain SDL program, the
+two in turns; the table gives both main-thread CPU figures and their ratio.
+Skipped, with a message, without xvfb-run or a display.
 """
 import argparse
 import concurrent.futures
@@ -195,28 +195,43 @@ def stage_frames(scene):
     return 60 + int((last + 5) * 60)
 
 
+# The window both sides open, and an Xvfb screen it fits in: the game
+# shrinks a window that does not fit in nine tenths of the screen.
+WINDOW = (720, 1280)
+WINDOW_ROUNDS = 2
+
+
+def fitting_screen(width, height):
+    return f"{-(-width * 10 // 9) + 16}x{-(-height * 10 // 9) + 16}x24"
+
+
 def window_floor(build):
-    """Per stage: the game's window frames against the plain SDL replay of their calls."""
+    """Per stage: the game's window frames against the plain SDL replay of their calls, in turns."""
     binary = build / "bench" / "bench_draw_floor"
     if not binary.exists():
         return None, "bench_draw_floor not built"
-    prefix = []
-    if not os.environ.get("DISPLAY"):
-        if not shutil.which("xvfb-run"):
-            return None, "no display and no xvfb-run (Debian's xvfb package): window frames not measured"
-        prefix = ["xvfb-run", "-a", "-s", "-screen 0 1280x1440x24"]
+    # A screen of our own, sized for the window, rather than whatever display is at hand.
+    if shutil.which("xvfb-run"):
+        prefix = ["xvfb-run", "-a", "-s", "-screen 0 " + fitting_screen(*WINDOW)]
+    elif os.environ.get("DISPLAY"):
+        prefix = []  # bench_draw_floor fails, saying so, if this display is too small for the window
+    else:
+        return None, "no display and no xvfb-run (Debian's xvfb package): window frames not measured"
     scenes = json.loads((ROOT / "assets" / "build.json").read_text())["scenes"]
     # Mesa's rasteriser threads of four runs at once share the machine.
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", LP_NUM_THREADS="3")
     jobs = [(index - 2, stage_frames(scene)) for index, scene in enumerate(scenes) if index >= 3]
+    size = f"{WINDOW[0]}x{WINDOW[1]}"
 
     def one(job):
         stage, frames = job
         if frames is None:
             return stage, None
-        out = subprocess.run(prefix + [str(binary), str(stage), str(frames)], env=env, capture_output=True, text=True)
+        out = subprocess.run(prefix + [str(binary), str(stage), str(frames), "--size", size, "--rounds",
+                                       str(WINDOW_ROUNDS)], env=env, capture_output=True, text=True)
         line = next((l for l in out.stdout.splitlines() if l.startswith("stage ")), None)
         if not line:
+            print(f"   stage {stage}: " + (out.stderr.strip().splitlines() or ["failed"])[-1], file=sys.stderr)
             return stage, None
         words = line.split()
         return stage, dict(zip(words[0::2], words[1::2]))
@@ -224,6 +239,55 @@ def window_floor(build):
     print("== window frames against their plain SDL replay", flush=True)
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         return sorted(pool.map(one, jobs), key=lambda r: r[0]), ""
+
+
+class OwnScreen:
+    """An Xvfb screen of the given size for several runs: DISPLAY in `env`."""
+
+    def __init__(self, width, height):
+        self.geometry = fitting_screen(width, height)
+        self.server = None
+        self.env = None
+
+    def __enter__(self):
+        if not shutil.which("Xvfb"):
+            return None
+        read, write = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", self.geometry, "-nolisten",
+                                        "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as display:
+            number = display.readline().strip()
+        if not number:
+            return None
+        self.env = dict(os.environ, DISPLAY=f":{number}", SDL_AUDIODRIVER="dummy", LP_NUM_THREADS="3")
+        return self.env
+
+    def __exit__(self, *exc):
+        if self.server:
+            self.server.terminate()
+            self.server.wait()
+
+
+def window_memory(build, stage=5, frames=240, runs=5):
+    """Peak memory of a window run of a stage against a bare SDL OpenGL window presenting as many frames."""
+    floor = build / "bench" / "bench_window_floor"
+    if not floor.exists():
+        return None
+    solution = ROOT / "assets" / "scenes" / f"stage{stage}.solution.json"
+    size = f"{WINDOW[0]}x{WINDOW[1]}"
+    print("== window run's peak memory against a bare SDL window", flush=True)
+    with OwnScreen(*WINDOW) as env, tempfile.TemporaryDirectory() as tmp:
+        if env is None:
+            return None
+        game = [str(build / "tarnel"), "--stage", str(stage), "--input", str(solution), "--frames", str(frames),
+                "--size", size, "--data-dir", tmp]
+        peaks = {"game": [], "floor": []}
+        for i in range(runs):
+            order = [("game", game), ("floor", [str(floor), str(frames), "--size", size])]
+            for name, command in order if i % 2 == 0 else reversed(order):
+                peaks[name].append(process_cpu_ms(command, env)[1])
+    return {name: sorted(values)[len(values) // 2] for name, values in peaks.items()}
 
 
 def process_cpu_ms(command, env):
@@ -276,6 +340,12 @@ def main():
         game, floor = started
         lines.append(f"| bench_start_floor | start to stage 1's first frame: tarnel / bare SDL start (process CPU, "
                      f"median of 20 in turns; {game:.1f} ms / {floor:.1f} ms) | {game / floor:.2f} | <= 2.5 |")
+    memory = window_memory(build)
+    if memory:
+        lines.append(f"| bench_window_floor | peak memory of a window run of stage 5 (720x1280, 240 frames, OpenGL on "
+                     f"Xvfb) / a bare SDL OpenGL window presenting as many (max RSS from wait4, median of 5 in turns; "
+                     f"{memory['game']:.1f} MB / {memory['floor']:.1f} MB) | {memory['game'] / memory['floor']:.2f} | "
+                     f"<= 1.2 |")
     replays = stage_replays(build)
     lines += ["", "Stage replays (tarnel --frame-times, every frame drawn; frames of the stage, activation included):",
               "", "| stage | worst frame CPU | p95 CPU | worst wall | p95 wall | worst fade frame CPU | peak memory | goal |",
@@ -288,20 +358,29 @@ def main():
                      f"{s['wall'][0]:.2f} ms | {s['wall'][1]:.2f} ms | {s['fadeCpu'][0]:.2f} ms | "
                      f"{s['peakMb']:.1f} MB | worst < 4 ms, memory <= 60 MB |")
     floor, why = window_floor(build)
-    lines += ["", "Window frames on the OpenGL renderer (bench_draw_floor; steady frames of the stage, main-thread CPU):",
-              ""]
+    lines += ["", f"Window frames on the OpenGL renderer (bench_draw_floor, {WINDOW[0]}x{WINDOW[1]} window on an Xvfb "
+              f"screen of {fitting_screen(*WINDOW)[:-3]}; steady frames of the stage, main-thread CPU; "
+              f"{WINDOW_ROUNDS} rounds of game and floor in turns, pooled):", ""]
     if floor is None:
         lines.append(f"Not measured: {why}.")
     else:
-        lines += ["| stage | game frame mean | floor frame mean | ratio | game p95 | floor p95 | goal |",
-                  "|---|---|---|---|---|---|---|"]
+        lines += ["| stage | game frame mean | floor frame mean | ratio | ratio by round | game p95 | floor p95 | "
+                  "game present | floor present | goal |", "|---|---|---|---|---|---|---|---|---|---|"]
+        ratios = []
         for stage, f in floor:
             if not f:
-                lines.append(f"| {stage} | failed | | | | | |")
+                lines.append(f"| {stage} | failed | | | | | | | | |")
                 continue
+            ratios.append(float(f["ratio"]))
             lines.append(f"| {stage} | {float(f['game_mean_us']) / 1000:.2f} ms | {float(f['floor_mean_us']) / 1000:.2f} ms | "
-                         f"{float(f['ratio']):.2f} | {float(f['game_p95_us']) / 1000:.2f} ms | "
-                         f"{float(f['floor_p95_us']) / 1000:.2f} ms | ratio <= 1.2 |")
+                         f"{float(f['ratio']):.2f} | {float(f['ratio_min']):.2f}-{float(f['ratio_max']):.2f} | "
+                         f"{float(f['game_p95_us']) / 1000:.2f} ms | {float(f['floor_p95_us']) / 1000:.2f} ms | "
+                         f"{float(f['game_present_us']) / 1000:.2f} ms | {float(f['floor_present_us']) / 1000:.2f} ms | "
+                         f"ratio <= 1.2 |")
+        if ratios:
+            ratios.sort()
+            lines.append(f"| all | | | median {ratios[len(ratios) // 2]:.2f} ({ratios[0]:.2f}-{ratios[-1]:.2f}) | | | | | | "
+                         f"<= 1.2 |")
     if results.get("solver_effort"):
         lines += ["", "Solver effort (bench_solver_effort): worst link stretch and load wander over 1 s "
                   "after settling, 5-unit rope:", ""] + solver_table(results["solver_effort"])

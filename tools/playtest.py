@@ -227,7 +227,7 @@ def test_stage(binary, stage, scene, plays, seed, work, pool):
     base = Path(work) / f"stage{stage}"
     solution = play_of(scene, "solution")
     stars_play = play_of(scene, "stars")
-    log, dump = run(binary, stage, LEAD_FRAMES + 30, base / "dump", dump=True)
+    log, dump = pool.submit(run, binary, stage, LEAD_FRAMES + 30, base / "dump", dump=True).result()
     ropes = ropes_of(dump)
     start = activation_frame(log, stage)
     rng = random.Random(seed * 1000 + stage)
@@ -369,11 +369,10 @@ def main():
     scenes = stage_scenes()
     stages = parse_stages(args.stages, len(scenes))
     rows = []
-    with tempfile.TemporaryDirectory(prefix="tarnel_playtest_") as work, ThreadPoolExecutor(args.jobs) as pool:
-        # Stages one after another, the plays of each side by side.
-        for stage in stages:
-            rows.append(test_stage(binary, stage, scenes[stage - 1], args.plays, args.seed, work, pool))
-            r = rows[-1]
+    with tempfile.TemporaryDirectory(prefix="tarnel_playtest_") as work, ThreadPoolExecutor(args.jobs) as pool, \
+            ThreadPoolExecutor(args.jobs) as stage_pool:
+        def stage_row(stage):
+            r = test_stage(binary, stage, scenes[stage - 1], args.plays, args.seed, work, pool)
             if args.windows:
                 solution = play_of(scenes[stage - 1], "solution")
                 r["windows"] = timing_windows(binary, stage, solution, work, pool)
@@ -388,6 +387,12 @@ def main():
             print(f"stage {stage}: solution {r['solution']} ({r['solution_cuts']} cuts, {r['solution_stars']} stars), "
                   f"three-star play {r['stars_play'] or '-'} ({r['stars_play_stars']} stars), idle {r['idle']}, "
                   f"random won {r['won']} lost {r['lost']} none {r['none']} three stars {r['three']}", flush=True)
+            return r
+
+        # Several stages at once, every run of them in the one pool of --jobs
+        # runs: a stage's first run (which finds its ropes) no longer leaves
+        # the others' cores idle.
+        rows = list(stage_pool.map(stage_row, stages))
     text = table(rows, args.seed)
     print(text)
     if args.keep:

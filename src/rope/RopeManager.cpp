@@ -6,7 +6,6 @@
 #include "platform/core/DataFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"  // reference fields of the preset record
-#include "platform/core/Scene.h"
 #include "rope/Rope.h"
 
 namespace Tarnel {
@@ -29,9 +28,7 @@ void RopeManager::GenerateRopes() {
     size_t ropeCount = level.ropesMade_ + ropes.size();
     long linkCount = level.linksMade_ + links;
     if (ropeCount > static_cast<size_t>(maxRopesPerScene) || linkCount > maxLinksPerScene) {
-        const Scene* scene = gameObject().scene();
-        std::string file = scene && !scene->path().empty() ? scene->path() + ": " : "";
-        throw ConfigurationError(file + "the scene's ropes would be " + std::to_string(ropeCount) + " with " +
+        throw ConfigurationError("the scene's ropes would be " + std::to_string(ropeCount) + " with " +
                                  std::to_string(linkCount) + " links; at most " + std::to_string(maxRopesPerScene) +
                                  " ropes and " + std::to_string(maxLinksPerScene) + " links are allowed in one scene");
     }

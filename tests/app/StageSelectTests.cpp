@@ -102,9 +102,13 @@ TEST(StageSelect, AChosenStageLoadsAndOneBeyondTheFurthestCannotBeChosen) {
         }
         if (c.loads) {
             EXPECT_EQ(PlayerPrefs::GetInt(Tarnel::ProgressKeys::next, 0), c.chosen);
-            std::string stage = "Stage " + std::to_string(c.chosen);
+            // By its place in the build list: a scene's name is the designer's text.
+            auto activeIndex = [&] {
+                Scene* scene = context.engine->scenes().activeScene();
+                return scene ? scene->buildIndex() : -1;
+            };
             EXPECT_TRUE(runUntil(
-                context, [&] { return activeName(context) == stage; }, 600))
+                context, [&] { return activeIndex() == c.chosen + 2; }, 600))
                 << activeName(context);
         } else {
             EXPECT_EQ(PlayerPrefs::GetInt(Tarnel::ProgressKeys::next, 0), c.next) << "a locked stage stores nothing";

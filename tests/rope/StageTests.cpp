@@ -176,10 +176,10 @@ TEST_P(HazardStage, IsLostByWalkingIntoItsHazardAndReloads) {
 
 // Spikes, falling spikes, the bomb, the cannon, the bear, the guillotine,
 // then every combined stage whose wrong play kills; the pit and lift stages
-// (2, 3, 4, 12, 13, 16), whose wrong play leaves him stuck, are lost too.
+// (2, 3, 4, 12, 13, 16, 33), whose wrong play leaves him stuck, are lost too.
 INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage,
                          testing::Values(2, 3, 4, 12, 13, 16, 5, 6, 7, 8, 9, 10, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24,
-                                         25, 26, 27, 28, 29, 30),
+                                         25, 26, 27, 28, 29, 30, 31, 32, 33),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
 // The idea a stage teaches, shown by a play that ignores it and loses.

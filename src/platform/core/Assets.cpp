@@ -12,6 +12,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLimits.h"
+#include "platform/core/SceneText.h"
 
 namespace fs = std::filesystem;
 using namespace std::literals;
@@ -32,6 +33,7 @@ public:
         parent.children_.push_back(std::move(child));
     }
     static void wake(GameObject& root) { root.goLive(); }
+    static void setSource(GameObject& root, std::shared_ptr<const std::string> file) { root.source_ = std::move(file); }
     static void setScene(GameObject& object, Scene* scene) {
         object.scene_ = scene;
         for (auto& child : object.children_) setScene(*child, scene);
@@ -76,234 +78,6 @@ struct Unnamed {
         return text;
     }
 };
-
-// What the text of a scene or template file holds, gathered as it streams
-// by and checked afterwards in the order of its structure: a fault's
-// message names objects by names that may come later in the text.
-struct RawComponent {
-    std::optional<Json> other;  // the item, when it is not a record
-    FieldList fields;           // in the order of the text
-};
-
-struct RawObject {
-    std::optional<Json> other;  // the value, when it is not a record
-    FieldList plain;            // every key but the three below
-    bool hasComponents = false, hasChildren = false;
-    std::optional<Json> componentsOther, childrenOther;  // when not lists
-    std::vector<RawComponent> components;
-    std::vector<RawObject> children;
-    std::optional<Json> overrides;
-};
-
-struct RawFile {
-    bool isRecord = false;
-    std::optional<Json> scene;
-    bool hasObjects = false;
-    std::optional<Json> objectsOther;
-    std::vector<RawObject> objects;
-    bool hasObject = false;  // a template's root
-    RawObject object;
-};
-
-// A record's fields in name order, each name once: the last one given wins,
-// as it would in a JSON tree.
-void sortFields(FieldList& fields) {
-    if (fields.size() < 2) return;
-    std::stable_sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    size_t kept = 0;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i + 1 < fields.size() && fields[i + 1].first == fields[i].first) continue;
-        if (kept != i) fields[kept] = std::move(fields[i]);
-        ++kept;
-    }
-    fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(kept), fields.end());
-}
-
-const Json* findField(const FieldList& fields, std::string_view key) {
-    for (const auto& field : fields) {
-        if (field.first == key) return &field.second;
-    }
-    return nullptr;
-}
-
-Json recordOf(const FieldList& fields) {
-    Json record = Json::object();
-    for (const auto& [key, value] : fields) record[key] = value;
-    return record;
-}
-
-// Streams a scene or template text into a RawFile: objects, components and
-// fields go straight to their places; only a field's own value (a number, a
-// list of numbers, a nested record) is kept as a JSON value.
-class SceneTextHandler : public DataHandler {
-public:
-    explicit SceneTextHandler(bool isTemplate) : template_(isTemplate) {}
-    RawFile file;
-
-    bool null() override { return leaf(nullptr); }
-    bool boolean(bool value) override { return leaf(value); }
-    bool number_integer(number_integer_t value) override { return leaf(value); }
-    bool number_unsigned(number_unsigned_t value) override { return leaf(value); }
-    bool number_float(number_float_t value, const string_t&) override { return leaf(value); }
-    bool string(string_t& value) override { return leaf(std::move(value)); }
-    bool key(string_t& name) override {
-        if (valueDepth_) value_.key(name);
-        else key_ = std::move(name);
-        return true;
-    }
-    bool start_object(std::size_t) override { return open(true); }
-    bool start_array(std::size_t) override { return open(false); }
-    bool end_object() override { return close(); }
-    bool end_array() override { return close(); }
-
-private:
-    enum class Kind { File, ObjectList, Object, ComponentList, Component };
-    struct Frame {
-        Kind kind;
-        void* at;
-    };
-
-    bool leaf(Json&& value) {
-        if (valueDepth_) {
-            value_.leaf(std::move(value));
-        } else if (Json* slot = place()) {
-            *slot = std::move(value);
-        }
-        return true;
-    }
-
-    bool open(bool record) {
-        if (valueDepth_) {
-            value_.open(record);
-            ++valueDepth_;
-            return true;
-        }
-        if (frames_.empty()) {
-            file.isRecord = record;
-            if (record) frames_.push_back({Kind::File, &file});
-            else beginValue(nullptr, record);
-            return true;
-        }
-        Frame& top = frames_.back();
-        if (record) {
-            switch (top.kind) {
-                case Kind::File:
-                    if (template_ && key_ == "object") {
-                        file.hasObject = true;
-                        file.object = RawObject();
-                        frames_.push_back({Kind::Object, &file.object});
-                        return true;
-                    }
-                    break;
-                case Kind::ObjectList: {
-                    auto& list = *static_cast<std::vector<RawObject>*>(top.at);
-                    frames_.push_back({Kind::Object, &list.emplace_back()});
-                    return true;
-                }
-                case Kind::ComponentList: {
-                    auto& list = *static_cast<std::vector<RawComponent>*>(top.at);
-                    frames_.push_back({Kind::Component, &list.emplace_back()});
-                    return true;
-                }
-                default: break;
-            }
-        } else if (top.kind == Kind::File && !template_ && key_ == "objects") {
-            file.hasObjects = true;
-            file.objectsOther.reset();
-            file.objects.clear();
-            frames_.push_back({Kind::ObjectList, &file.objects});
-            return true;
-        } else if (top.kind == Kind::Object && (key_ == "components" || key_ == "children")) {
-            auto& object = *static_cast<RawObject*>(top.at);
-            if (key_ == "components") {
-                object.hasComponents = true;
-                object.componentsOther.reset();
-                object.components.clear();
-                frames_.push_back({Kind::ComponentList, &object.components});
-            } else {
-                object.hasChildren = true;
-                object.childrenOther.reset();
-                object.children.clear();
-                frames_.push_back({Kind::ObjectList, &object.children});
-            }
-            return true;
-        }
-        beginValue(place(), record);
-        return true;
-    }
-
-    bool close() {
-        if (!valueDepth_) {
-            frames_.pop_back();
-            return true;
-        }
-        value_.close();
-        if (--valueDepth_ == 0 && valueSlot_) *valueSlot_ = value_.take();
-        return true;
-    }
-
-    void beginValue(Json* slot, bool record) {
-        valueSlot_ = slot;
-        value_.begin();
-        value_.open(record);
-        valueDepth_ = 1;
-    }
-
-    // Where a value under the current key goes that is not one of the
-    // file's own lists or records; null for keys the file does not read.
-    Json* place() {
-        if (frames_.empty()) return nullptr;  // a root that is not a record
-        Frame& top = frames_.back();
-        switch (top.kind) {
-            case Kind::File:
-                if (key_ == "scene") return &file.scene.emplace();
-                if (!template_ && key_ == "objects") {
-                    file.hasObjects = true;
-                    file.objects.clear();
-                    return &file.objectsOther.emplace();
-                }
-                if (template_ && key_ == "object") {
-                    file.hasObject = true;
-                    file.object = RawObject();
-                    return &file.object.other.emplace();
-                }
-                return nullptr;
-            case Kind::ObjectList: return &static_cast<std::vector<RawObject>*>(top.at)->emplace_back().other.emplace();
-            case Kind::ComponentList:
-                return &static_cast<std::vector<RawComponent>*>(top.at)->emplace_back().other.emplace();
-            case Kind::Component: return &static_cast<RawComponent*>(top.at)->fields.emplace_back(key_, nullptr).second;
-            case Kind::Object: {
-                auto& object = *static_cast<RawObject*>(top.at);
-                if (key_ == "components") {
-                    object.hasComponents = true;
-                    object.components.clear();
-                    return &object.componentsOther.emplace();
-                }
-                if (key_ == "children") {
-                    object.hasChildren = true;
-                    object.children.clear();
-                    return &object.childrenOther.emplace();
-                }
-                if (key_ == "overrides") return &object.overrides.emplace();
-                return &object.plain.emplace_back(key_, nullptr).second;
-            }
-        }
-        return nullptr;
-    }
-
-    bool template_;
-    std::vector<Frame> frames_;
-    std::string key_;
-    ValueBuilder value_;
-    Json* valueSlot_ = nullptr;
-    int valueDepth_ = 0;
-};
-
-RawFile readSceneText(const std::string& path, bool isTemplate) {
-    SceneTextHandler handler(isTemplate);
-    parseDataEvents(readDataText(path), path, handler);
-    return std::move(handler.file);
-}
 
 std::string objectLabel(const RawObject& raw, const Unnamed& unnamed) {
     if (!raw.other) {
@@ -800,6 +574,8 @@ std::unique_ptr<GameObject> buildInstance(const Prefab& prefab) {
     auto& scope = builder.newScope(prefab.asset->file);
     std::unique_ptr<GameObject> root = builder.create(prefab.asset->root, scope);
     builder.applyFields(engine.assets());
+    // Shares the template's own path: copies made while playing cost no string each.
+    SceneBuilder::setSource(*root, std::shared_ptr<const std::string>(prefab.asset, &prefab.asset->file.path));
     return root;
 }
 }  // namespace
@@ -820,6 +596,8 @@ PreparedScene prepareScene(const SceneAsset& asset) {
     prepared.roots.reserve(asset.objects.size());
     for (const auto& o : asset.objects) prepared.roots.push_back(builder.create(o, scope));
     builder.applyFields(engine.assets());
+    auto source = std::make_shared<const std::string>(asset.file.path);
+    for (auto& root : prepared.roots) SceneBuilder::setSource(*root, source);
     return prepared;
 }
 

@@ -340,6 +340,7 @@ void Engine::reportFailure(const Component* where, const char* callback, const s
         }
         text = where->typeName() + "." + callback + " on '" + where->gameObject().path() + "': " + text;
         if (!emptyFields.empty()) text += " (empty fields: " + emptyFields + ")";
+        text = inSourceFile(where->gameObject(), text);
     } else {
         text = std::string(callback) + ": " + text;
     }

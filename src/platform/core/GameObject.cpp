@@ -29,6 +29,19 @@ bool GameObject::isBeingTornDown() const {
     return false;
 }
 
+const std::string& GameObject::sourceFile() const {
+    static const std::string none;
+    for (const GameObject* object = this; object; object = object->parent_) {
+        if (object->source_) return *object->source_;
+    }
+    return none;
+}
+
+std::string inSourceFile(const GameObject& object, const std::string& text) {
+    const std::string& file = object.sourceFile();
+    return file.empty() ? text : file + ": " + text;
+}
+
 std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 Component& GameObject::attach(std::unique_ptr<Component> component, const std::type_info& type, uint32_t callbacks) {

@@ -44,6 +44,10 @@ public:
     bool isBeingTornDown() const;
     // "Root/Child/Leaf", as dumps and error lines name objects.
     std::string path() const;
+    // The file this object was built from, or the nearest one above it was
+    // (a scene's, or a template's for a copy made while playing); "" for
+    // objects made in code. Errors about its data name it.
+    const std::string& sourceFile() const;
 
     // Calls the operation `name` on every component of this object that has
     // one; logs an error when none has.
@@ -95,13 +99,18 @@ private:
     bool activeInHierarchy_ = true;
     bool markedForDestruction_ = false;
     bool live_ = false;
-    bool tornDown_ = false;  // set on the root of a destruction
+    bool tornDown_ = false;                      // set on the root of a destruction
+    std::shared_ptr<const std::string> source_;  // set on the roots built from a file
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+// `text` led by the file `object` was built from ("<file>: <text>"), as
+// the errors of data files read; `text` alone for an object made in code.
+std::string inSourceFile(const GameObject& object, const std::string& text);
 
 // Visits every object of the loaded scenes (kept ones first) in hierarchy
 // order until the visitor returns true.

@@ -181,7 +181,8 @@ void PhysicsWorld::Impl::placeBody(Rigidbody2D& rb) {
     try {
         requirePlacement(transform, bodyLabel(rb));
     } catch (const ConfigurationError& error) {
-        engine.log().write(Log::Level::Error, std::string(error.what()) + "; the body stays where it was");
+        engine.log().write(Log::Level::Error,
+                           inSourceFile(rb.gameObject(), std::string(error.what()) + "; the body stays where it was"));
         return;
     }
     b2Vec2 position = toBox2D(transform.position().xy());

@@ -70,7 +70,10 @@ void PhysicsWorld::Impl::detach(Collider2D& collider, bool carryContacts) {
         if (rb && rb->gameObject().isBeingTornDown()) removeBody(*rb, false);
         host = collider.host_;
     }
-    for (b2Fixture* fixture : collider.fixtures_) host->DestroyFixture(fixture);
+    // A body already taken down took its fixtures with it.
+    if (host) {
+        for (b2Fixture* fixture : collider.fixtures_) host->DestroyFixture(fixture);
+    }
     if (!collider.fixtures_.empty() && host && host != collider.ownBody_) {
         if (auto* rb = reinterpret_cast<Rigidbody2D*>(host->GetUserData().pointer)) massChangedOn(*rb);
     }
@@ -119,7 +122,9 @@ void PhysicsWorld::Impl::build(Collider2D& collider) {
         checkCollider(collider, outline, pose, frame);
     } catch (const ConfigurationError& error) {
         // Runs inside a step or a query: the collider stays out of the world, the step goes on.
-        engine.log().write(Log::Level::Error, std::string(error.what()) + "; the collider stays out of the world");
+        engine.log().write(
+            Log::Level::Error,
+            inSourceFile(collider.gameObject(), std::string(error.what()) + "; the collider stays out of the world"));
         return;
     }
     ShapeBuilder& shapes = shapeScratch;

@@ -35,7 +35,8 @@ void PhysicsWorld::Impl::tryCreate(HingeJoint2D& joint) {
     if (connected && !connected->body_) return;         // waits for the body to come back
     if (connected == own) {
         engine.log().write(Log::Level::Error,
-                           "HingeJoint2D on '" + joint.gameObject().path() + "' is connected to its own body");
+                           inSourceFile(joint.gameObject(), "HingeJoint2D on '" + joint.gameObject().path() +
+                                                                "' is connected to its own body"));
         return;
     }
     b2Body* bodyA = connected ? connected->body_ : ground;
@@ -48,8 +49,10 @@ void PhysicsWorld::Impl::tryCreate(HingeJoint2D& joint) {
     float highest = std::max(joint.limits_.min, joint.limits_.max);
     if (!fits(worldOwn, maxCoordinate) || !fits(worldConnected, maxCoordinate) ||
         !within(lowest, -maxRotation, maxRotation) || !within(highest, -maxRotation, maxRotation)) {
-        engine.log().write(Log::Level::Error, "HingeJoint2D on '" + joint.gameObject().path() +
-                                                  "': anchors or limits out of range; the joint does not act");
+        engine.log().write(
+            Log::Level::Error,
+            inSourceFile(joint.gameObject(), "HingeJoint2D on '" + joint.gameObject().path() +
+                                                 "': anchors or limits out of range; the joint does not act"));
         return;
     }
     b2RevoluteJointDef def;

@@ -99,6 +99,7 @@ SDL_Texture* PainterResources::texture(const std::shared_ptr<Texture2D>& texels)
         SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(entry.texture, nullptr, texels->texels().data(), texels->width() * 4);
+    texels->releaseFileTexels();
     entry.source = texels;
     entry.version = texels->version();
     return entry.texture;
@@ -120,11 +121,13 @@ TTF_Font* PainterResources::font(const std::string& path, int pixelSize) {
 const PainterResources::RenderedText& PainterResources::text(const std::string& fontPath, int pixelSize,
                                                              const std::string& content, int wrapWidth,
                                                              int horizontal) {
-    auto key = std::make_tuple(fontPath, pixelSize, content, wrapWidth, horizontal);
-    auto [found, fresh] = texts_.try_emplace(key);
-    TextEntry& entry = found->second;
+    auto found = texts_.find(std::tie(content, pixelSize, wrapWidth, horizontal, fontPath));
+    if (found != texts_.end()) {
+        found->second.lastUsed = frame_;
+        return found->second.rendered;
+    }
+    TextEntry& entry = texts_[std::make_tuple(content, pixelSize, wrapWidth, horizontal, fontPath)];
     entry.lastUsed = frame_;
-    if (!fresh) return entry.rendered;
     TTF_Font* face = font(fontPath, pixelSize);
     if (!face || content.empty()) return entry.rendered;
     TTF_SetFontWrappedAlign(face, horizontal == 1   ? TTF_WRAPPED_ALIGN_CENTER

@@ -112,7 +112,9 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<HolderBase>> scratch_;
     std::unordered_map<const Texture2D*, TextureEntry> textures_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
-    std::map<std::tuple<std::string, int, std::string, int, int>, TextEntry> texts_;
+    // Content, pixel size, wrap width, alignment, font path. Looked up by
+    // references (std::less<>), so the frames that draw a kept text copy no strings.
+    std::map<std::tuple<std::string, int, int, int, std::string>, TextEntry, std::less<>> texts_;
     std::shared_ptr<Texture2D> dot_;
     uint64_t frame_ = 0;
     bool fontErrorLogged_ = false;

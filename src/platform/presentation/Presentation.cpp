@@ -20,6 +20,7 @@
 #include "platform/presentation/Button.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Canvas.h"
+#include "platform/presentation/DeviceScreen.h"
 #include "platform/presentation/Graphic.h"
 #include "platform/presentation/Painter.h"
 #include "platform/presentation/PointerTracker.h"
@@ -205,7 +206,25 @@ void PresentationModule::Impl::followWindowSize() {
     if (!drawsToWindow()) return;
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0) return;
-    if (width != layout.pixelWidth() || height != layout.pixelHeight()) layout.resize(width, height);
+    const DeviceScreen device = readDeviceScreen();
+    const ScreenInsets& was = layout.safeInsets();
+    const ScreenInsets& now = device.insets;
+    if (width == layout.pixelWidth() && height == layout.pixelHeight() && device.handheld == layout.handheld() &&
+        was.left == now.left && was.right == now.right && was.top == now.top && was.bottom == now.bottom)
+        return;
+    layout.resize(width, height);
+    layout.setSafeInsets(now);
+    layout.setHandheld(device.handheld);
+    // One line a change, for bug reports from phones of every shape.
+    const Rect play = layout.playArea();
+    engine.log().write(Log::Level::Info,
+                       "Screen: " + std::to_string(width) + "x" + std::to_string(height) + " px, safe insets " +
+                           std::to_string(std::lround(now.top)) + "/" + std::to_string(std::lround(now.right)) + "/" +
+                           std::to_string(std::lround(now.bottom)) + "/" + std::to_string(std::lround(now.left)) +
+                           ", play area " + std::to_string(std::lround(play.width)) + "x" +
+                           std::to_string(std::lround(play.height)) + " at " + std::to_string(std::lround(play.x)) +
+                           "," + std::to_string(std::lround(play.y)) +
+                           (layout.wantsUprightHint() ? ", upright hint" : ""));
 }
 
 const ScreenLayout& PresentationModule::screen() const { return impl_->layout; }

@@ -41,6 +41,8 @@ public:
     // a gesture bar), in device pixels.
     void setSafeInsets(ScreenInsets devicePixels) { insets_ = devicePixels; }
     void setHandheld(bool handheld) { handheld_ = handheld; }
+    const ScreenInsets& safeInsets() const { return insets_; }
+    bool handheld() const { return handheld_; }
 
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }

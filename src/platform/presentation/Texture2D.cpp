@@ -70,6 +70,14 @@ std::shared_ptr<Texture2D> Texture2D::LoadFileOnFirstUse(const std::string& path
     return texture;
 }
 
+void Texture2D::releaseFileTexels() {
+    if (!unread_ || texels_.empty()) return;
+    std::vector<Color32>().swap(texels_);
+    auto again = std::make_unique<Unread>();
+    again->path = std::move(unread_->path);
+    unread_ = std::move(again);
+}
+
 void Texture2D::readFile() const {
     std::string reason;
     std::optional<DecodedImage> image = decodeImageFile(unread_->path, &reason);

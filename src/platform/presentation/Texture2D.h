@@ -65,6 +65,10 @@ public:
         read();
         return texels_;
     }
+    // A picture read from its file lets go of its texels, to read them again
+    // when next asked: the renderer holds its own copy once it is uploaded.
+    // Other textures keep theirs.
+    void releaseFileTexels();
     // Unique across all textures of the process, so a new texture that
     // happens to reuse a freed one's address is never taken for it.
     uint64_t version() const { return version_; }
@@ -86,5 +90,8 @@ private:
     int height_;
     mutable std::vector<Color32> texels_;
     uint64_t version_;
-    std::unique_ptr<Unread> unread_;  // set only while constructing: read() needs no lock to test it
+    // Set while constructing, and again by releaseFileTexels() on the thread
+    // that draws (the only one that asks a page for its texels): read() needs
+    // no lock to test it.
+    std::unique_ptr<Unread> unread_;
 };

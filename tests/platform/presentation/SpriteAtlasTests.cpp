@@ -149,5 +149,12 @@ TEST(SpriteAtlas, APageReadOnFirstUseShowsItsFileOrSaysWhyNot) {
             ASSERT_EQ(context.errors().size(), 1u);
             EXPECT_NE(context.errors()[0].find(path), std::string::npos) << context.errors()[0];
         }
+        // Once uploaded, a page lets go of its texels and reads its file again when next asked.
+        const std::vector<Color32> shown = page->GetPixels32();
+        page->releaseFileTexels();
+        EXPECT_EQ(page->GetPixels32(), shown);
     }
+    const std::vector<Color32> drawn = picture.GetPixels32();
+    picture.releaseFileTexels();
+    EXPECT_EQ(picture.GetPixels32(), drawn) << "a picture not read from a file keeps its texels";
 }
