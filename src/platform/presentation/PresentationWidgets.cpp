@@ -14,7 +14,13 @@
 namespace {
 bool isRootCanvas(const Canvas& canvas) {
     GameObject* up = canvas.gameObject().parent();
-    return !up || !up->GetComponentInParent<Canvas>();
+    return canvas.overrideSorting || !up || !up->GetComponentInParent<Canvas>();
+}
+
+// A child that is a root canvas of its own: its parent's walk leaves it out.
+bool drawsAlone(const GameObject& child) {
+    const Canvas* canvas = child.GetComponent<Canvas>();
+    return canvas && canvas->overrideSorting && canvas->isActiveAndEnabled();
 }
 }  // namespace
 
@@ -72,7 +78,9 @@ void PresentationModule::Impl::drawWidgets(GameObject& object, Painter& painter,
     const RectMask* mask = object.GetComponent<RectMask>();
     bool clips = mask && mask->isActiveAndEnabled() && layout;
     if (clips) painter.pushClip(area ? *area : layout->screenRect());
-    for (size_t i = 0; i < object.children().size(); ++i) drawWidgets(*object.children()[i], painter, look);
+    for (size_t i = 0; i < object.children().size(); ++i) {
+        if (!drawsAlone(*object.children()[i])) drawWidgets(*object.children()[i], painter, look);
+    }
     if (clips) painter.popClip();
 }
 
@@ -91,7 +99,9 @@ void PresentationModule::Impl::findHit(GameObject& object, Vector2 point, GameOb
         const RectMask* mask = object.GetComponent<RectMask>();
         if (mask && mask->isActiveAndEnabled() && !layout->ContainsScreenPoint(point)) return;
     }
-    for (size_t i = 0; i < object.children().size(); ++i) findHit(*object.children()[i], point, hit);
+    for (size_t i = 0; i < object.children().size(); ++i) {
+        if (!drawsAlone(*object.children()[i])) findHit(*object.children()[i], point, hit);
+    }
 }
 
 GameObject* PresentationModule::Impl::widgetAt(Vector2 screenPoint) {

@@ -75,7 +75,8 @@ void registerWorldDrawing(ComponentRegistry& registry) {
 void registerWidgets(ComponentRegistry& registry) {
     registry.add<Canvas>("Canvas")
         .field("sortingOrder", &Canvas::sortingOrder)
-        .field("fitPlayArea", &Canvas::fitPlayArea);
+        .field("fitPlayArea", &Canvas::fitPlayArea)
+        .field("overrideSorting", &Canvas::overrideSorting);
 
     registry.add<RectTransform>("RectTransform")
         .field("anchorMin", &RectTransform::anchorMin)
