@@ -22,7 +22,7 @@
 #include "platform/services/AdOverlayLayer.h"
 #include "platform/services/AdsTestSupport.h"
 #include "platform/services/DesktopAds.h"
-#include "platform/services/ServicesTestSupport.h"
+#include "platform/core/ServicesTestSupport.h"
 
 using namespace AdsTest;
 using namespace GameTest;

@@ -15,7 +15,7 @@
 #include "platform/services/AdsTestSupport.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/services/ServicesTestSupport.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "rope/Rope.h"
 
 using namespace AdsTest;

@@ -17,7 +17,7 @@
 #include "platform/services/AdsTestSupport.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/services/ServicesTestSupport.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "wardrobe/OutfitWearer.h"
 
 using namespace AdsTest;

@@ -17,7 +17,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/Application.h"
-#include "platform/services/ServicesTestSupport.h"
+#include "platform/core/ServicesTestSupport.h"
 
 namespace promo_test {
 

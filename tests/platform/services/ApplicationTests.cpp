@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "ServicesTestSupport.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "TestContext.h"
 #include "platform/core/Files.h"
 #include "platform/services/Application.h"

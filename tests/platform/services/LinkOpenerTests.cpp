@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "ServicesTestSupport.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "TestContext.h"
 #include "platform/services/Application.h"
 

@@ -3,7 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "ServicesTestSupport.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "TestContext.h"
 #include "platform/services/Application.h"
 #include "platform/services/Ping.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ServicesTestSupport.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "TestContext.h"
 #include "platform/core/Files.h"
 #include "platform/services/PlayerPrefs.h"

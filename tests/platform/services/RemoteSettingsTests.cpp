@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ServicesTestSupport.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "TestContext.h"
 #include "platform/core/DataFile.h"
 #include "platform/core/Files.h"

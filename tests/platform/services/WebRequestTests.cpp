@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ServicesTestSupport.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "TestContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/NetworkWorkers.h"
