@@ -6,7 +6,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean test-sanitize fuzz format-check tidy playtest web serve-web test-web bench-web package
+.PHONY: deps configure build run test bench clean promo-demo test-sanitize fuzz format-check tidy playtest web serve-web test-web bench-web package
 
 deps:
 	@tools/install-deps.sh deps/debian-packages.txt
@@ -21,6 +21,12 @@ build: configure
 run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnel
 	$(BUILD_DIR)/tarnel $(ARGS)
+
+# The cross-promotion with a local list of our own (tools/promo_demo.py);
+# ARGS go to the game, e.g. ARGS="--headless --frames 100000 --screenshot promo.png".
+promo-demo: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnel
+	@python3 tools/promo_demo.py --build $(BUILD_DIR) -- $(ARGS)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

@@ -31,12 +31,10 @@ elseif(TARNEL_SANITIZE)
   add_link_options(${TARNEL_SANITIZER_FLAGS})
 endif()
 
-# At the end of the configuration: the bad-input tests run the program, so
-# they build after it; the fuzz targets when asked for.
+# At the end of the configuration, once the libraries they link exist: the
+# fuzz targets when asked for. (The bad-input tests that run the program sit
+# in test_app, which, like every test program, builds after it.)
 function(tarnel_hardening_targets)
-  if(TARGET test_hardening AND TARGET tarnel)
-    add_dependencies(test_hardening tarnel)
-  endif()
   if(TARNEL_FUZZ)
     tarnel_add_fuzz_targets()
   endif()

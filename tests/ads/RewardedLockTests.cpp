@@ -5,6 +5,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/ParticleSystem.h"
@@ -13,7 +14,6 @@
 #include "platform/services/AdsTestSupport.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/services/ServicesTestSupport.h"
 #include "shell/SOUNDBTN.h"
 
 using namespace AdsTest;

@@ -13,6 +13,7 @@
 #include "game/WinPanel.h"
 #include "platform/core/Files.h"
 #include "platform/core/ScriptedInput.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/ParticleSystem.h"
@@ -22,7 +23,6 @@
 #include "platform/services/AdOverlayLayer.h"
 #include "platform/services/AdsTestSupport.h"
 #include "platform/services/DesktopAds.h"
-#include "platform/services/ServicesTestSupport.h"
 
 using namespace AdsTest;
 using namespace GameTest;

@@ -7,6 +7,7 @@
 #include "ads/HintButton.h"
 #include "game/GameTestSupport.h"
 #include "game/PlayerController.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Presentation.h"
 #include "platform/presentation/Text.h"
@@ -15,7 +16,6 @@
 #include "platform/services/AdsTestSupport.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/services/ServicesTestSupport.h"
 #include "rope/Rope.h"
 
 using namespace AdsTest;

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "platform/core/Files.h"
+#include "platform/presentation/Presentation.h"
+#include "platform/presentation/RectTransform.h"
 #include "platform/services/Application.h"
 #include "platform/services/PlayerPrefs.h"
 #include "shell/MainPageFunctions.h"
@@ -203,6 +205,38 @@ TEST(MainPageFunctions, TheBackKeyClosesTheTopPanelAndOtherwiseAsksToQuit) {
         }
         EXPECT_FALSE(context.engine->quitRequested()) << "the menu never quits on the key alone";
     }
+}
+
+// The promotion window's FEATURED button comes after the more-apps page in
+// the menu; while the page is open it must neither show through nor take a tap.
+TEST(MainPageFunctions, TheOpenMoreAppsPageCoversTheFeaturedButton) {
+    ShellContext context;
+    PlayerPrefs::SetInt("privacy", 1);
+    cachePromotedApp();
+    openMenu(context);
+    tap(*context.engine, "More Apps Button");
+    ASSERT_TRUE(shown("More Apps Page"));
+    GameObject* featured = object("Featured Button");
+    ASSERT_NE(featured, nullptr);
+    const Vector2 centre = featured->GetComponent<RectTransform>()->screenRect().center();
+
+    auto& presentation = PresentationModule::of(*context.engine);
+    presentation.setPainting(true);
+    auto pictureAtButton = [&] {
+        context.run(1);
+        return presentation.pixel(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    };
+    const Color withButton = pictureAtButton();
+    featured->SetActive(false);
+    const Color withoutButton = pictureAtButton();
+    featured->SetActive(true);
+    presentation.setPainting(false);
+    EXPECT_EQ(withButton, withoutButton) << "the button shows through the page";
+
+    tapAt(*context.engine, centre);
+    context.run(1);
+    EXPECT_FALSE(shown("Promo Window")) << "a tap on the page reached the button under it";
+    EXPECT_TRUE(shown("More Apps Page"));
 }
 
 TEST(MainPageFunctions, TheMenuLeavesTheBackKeyWithItsScene) {

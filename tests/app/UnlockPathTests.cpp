@@ -9,6 +9,7 @@
 
 #include "game/GameTestSupport.h"
 #include "platform/core/ImageDecoder.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "platform/core/StateDump.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Presentation.h"
@@ -17,7 +18,6 @@
 #include "platform/services/AdsTestSupport.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/services/ServicesTestSupport.h"
 #include "wardrobe/OutfitWearer.h"
 
 using namespace AdsTest;

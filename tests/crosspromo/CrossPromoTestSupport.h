@@ -16,8 +16,8 @@
 #include "TestContext.h"
 #include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "platform/services/Application.h"
-#include "platform/services/ServicesTestSupport.h"
 
 namespace promo_test {
 

@@ -1,4 +1,4 @@
-// The run time's tests register the run time's types alone.
+// The tests of the run time as a whole (its layers together) register all its types.
 #include "TestContext.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/core/Registry.h"

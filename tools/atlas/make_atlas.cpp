@@ -34,8 +34,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int pageSide = 2048;
-// Transparent texels between pictures, so filtering at a sprite's edge
-// never reads its neighbour.
+// Texels between pictures, so filtering at a sprite's edge never reads its
+// neighbour. Each picture's edge texels are copied one texel out into it
+// (writePage): a GPU's linear filter samples past a sprite's rectangle, and
+// a transparent ring there shows as faint lines where tiled sprites meet.
 constexpr int gap = 2;
 
 struct Drawn {
@@ -207,6 +209,25 @@ bool writePng(const fs::path& file, int width, int height, const std::vector<uin
     return std::fclose(out) == 0 && written;
 }
 
+// The ring of texels around a picture placed at (x, top) holds copies of
+// its nearest edge texels, where the ring is on the page (the page's own
+// edge clamps).
+void extrudeEdges(const Texture2D& t, int x, int top, const Page& size, std::vector<uint8_t>& rgba) {
+    const int w = t.width(), h = t.height();
+    for (int row = -1; row <= h; ++row) {
+        if (top + row < 0 || top + row >= size.height) continue;
+        const bool edgeRow = row == -1 || row == h;
+        for (int column = -1; column <= w; ++column) {
+            if (!edgeRow && column != -1 && column != w) continue;
+            if (x + column < 0 || x + column >= size.width) continue;
+            const int fromRow = std::clamp(row, 0, h - 1), fromColumn = std::clamp(column, 0, w - 1);
+            const Color32 texel = t.texels()[static_cast<size_t>(fromRow) * w + fromColumn];
+            std::copy_n(reinterpret_cast<const uint8_t*>(&texel), 4,
+                        &rgba[(static_cast<size_t>(top + row) * size.width + x + column) * 4]);
+        }
+    }
+}
+
 bool writePage(const std::vector<Drawn>& drawn, int page, const Page& size, const fs::path& file) {
     std::vector<uint8_t> rgba(static_cast<size_t>(size.width) * size.height * 4, 0);
     for (const Drawn& d : drawn) {
@@ -217,6 +238,7 @@ bool writePage(const std::vector<Drawn>& drawn, int page, const Page& size, cons
             uint8_t* to = &rgba[(static_cast<size_t>(d.top + row) * size.width + d.x) * 4];
             std::copy_n(reinterpret_cast<const uint8_t*>(from), static_cast<size_t>(t.width()) * 4, to);
         }
+        extrudeEdges(t, d.x, d.top, size, rgba);
     }
     if (!writePng(file, size.width, size.height, rgba)) {
         std::fprintf(stderr, "make_atlas: %s: cannot be written\n", file.c_str());

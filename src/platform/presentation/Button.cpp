@@ -13,8 +13,9 @@ void callBinding(const ButtonBinding& binding, const Component* owner, Engine& e
     GameObject* target = binding.target.get();
     if (!target) {
         std::string where = owner ? " of '" + owner->gameObject().path() + "'" : std::string();
-        engine.log().write(Log::Level::Error, "Button" + where + ": the target of " + binding.component + "." +
-                                                  binding.method + " is missing");
+        std::string text =
+            "Button" + where + ": the target of " + binding.component + "." + binding.method + " is missing";
+        engine.log().write(Log::Level::Error, owner ? inSourceFile(owner->gameObject(), text) : text);
         return;
     }
     if (binding.component == objectTarget) {
@@ -26,8 +27,8 @@ void callBinding(const ButtonBinding& binding, const Component* owner, Engine& e
     auto* component = dynamic_cast<Component*>(found);
     const auto* call = component ? component->type().operation(binding.method) : nullptr;
     if (!call) {
-        engine.log().write(Log::Level::Error,
-                           "Button: '" + target->path() + "' has no " + binding.component + "." + binding.method);
+        std::string text = "Button: '" + target->path() + "' has no " + binding.component + "." + binding.method;
+        engine.log().write(Log::Level::Error, owner ? inSourceFile(owner->gameObject(), text) : text);
         return;
     }
     engine.guarded(component, binding.method.c_str(), [call, component] { (*call)(*component); });

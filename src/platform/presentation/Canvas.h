@@ -3,7 +3,8 @@
 // the screen), so widgets anchored to an edge stay at that edge on a screen
 // of any shape and those anchored to the centre stay centred. Canvases draw
 // after the world, in ascending `sortingOrder`; inside a canvas, widgets
-// draw in hierarchy order (later children on top).
+// draw in hierarchy order (later children on top). A canvas inside another
+// one is part of its tree unless it sets `overrideSorting`.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -20,6 +21,10 @@ public:
     // 720 x 1280 design, so its widgets keep their place beside the play
     // (a stage's tip) on a screen of any shape.
     bool fitPlayArea = false;
+    // Inside another canvas's tree, still drawn and pressed as a canvas of
+    // its own in its `sortingOrder`: a page that opens over the widgets
+    // that come after it.
+    bool overrideSorting = false;
 
     // Screen pixels per canvas unit.
     float scaleFactor() const;

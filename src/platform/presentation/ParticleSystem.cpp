@@ -9,7 +9,14 @@
 
 float ParticleSystem::random01() {
     // splitmix64: small, fast and the same on every machine.
-    if (randomState_ == 0) randomState_ = 0x9e3779b97f4a7c15ull ^ instanceId();
+    // Seeded from where the system sits and the frame it first throws, never
+    // from a count of objects made so far in the process: a replay, a test
+    // after other tests and the program itself all throw the same sparks.
+    if (randomState_ == 0) {
+        uint64_t seed = 0xcbf29ce484222325ull;  // FNV-1a over the object's path
+        for (unsigned char c : gameObject().path()) seed = (seed ^ c) * 0x100000001b3ull;
+        randomState_ = (seed ^ Engine::current().frame()) | 1u;
+    }
     uint64_t z = (randomState_ += 0x9e3779b97f4a7c15ull);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;

@@ -15,7 +15,9 @@
 #include "platform/presentation/StackLayout.h"
 #include "platform/presentation/Text.h"
 
-void registerPresentationComponents(ComponentRegistry& registry) {
+namespace {
+// What the cameras draw in the world.
+void registerWorldDrawing(ComponentRegistry& registry) {
     registry.add<Camera>("Camera")
         .field("orthographicSize", &Camera::orthographicSize)
         .field("backgroundColor", &Camera::backgroundColor);
@@ -67,10 +69,14 @@ void registerPresentationComponents(ComponentRegistry& registry) {
         .operation("Play", &ParticleSystem::Play)
         .operation("Stop", &ParticleSystem::Stop)
         .operation("Clear", &ParticleSystem::Clear);
+}
 
+// The canvases and their widgets.
+void registerWidgets(ComponentRegistry& registry) {
     registry.add<Canvas>("Canvas")
         .field("sortingOrder", &Canvas::sortingOrder)
-        .field("fitPlayArea", &Canvas::fitPlayArea);
+        .field("fitPlayArea", &Canvas::fitPlayArea)
+        .field("overrideSorting", &Canvas::overrideSorting);
 
     registry.add<RectTransform>("RectTransform")
         .field("anchorMin", &RectTransform::anchorMin)
@@ -118,4 +124,10 @@ void registerPresentationComponents(ComponentRegistry& registry) {
         .field("spacing", &StackLayout::spacing)
         .field("padding", &StackLayout::padding)
         .field("fitContent", &StackLayout::fitContent);
+}
+}  // namespace
+
+void registerPresentationComponents(ComponentRegistry& registry) {
+    registerWorldDrawing(registry);
+    registerWidgets(registry);
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "CoreProbes.h"
 #include "platform/core/Files.h"
@@ -10,15 +13,15 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 namespace {
-// A folder of its own for files a test writes, removed afterwards.
+// A folder of its own for files a test writes, removed afterwards. Made
+// fresh by mkdtemp: the same test running at once in another build (another
+// worktree's make test) must not clear it mid-run.
 class ScratchFolder {
 public:
     ScratchFolder() {
-        path_ = fs::temp_directory_path() /
-                ("tarnel-core-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
+        std::string pattern = (fs::temp_directory_path() / "tarnel-core-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder for the test");
+        path_ = pattern;
     }
     ~ScratchFolder() { fs::remove_all(path_); }
     std::string write(const std::string& name, const std::string& text) const {

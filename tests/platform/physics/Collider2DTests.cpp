@@ -156,6 +156,31 @@ TEST(Collider2D, DestroyingAColliderTakesItOutAtOnce) {
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr) << "before the end of the frame";
 }
 
+TEST(Collider2D, DestroyingABodyWithItsCollidersLeavesNoneOfThemAndWhatRestedOnItFalls) {
+    // Its colliders on itself and below it go with the body in one step; none
+    // may stay behind on a static body of its own.
+    PhysicsTestScene scene;
+    GameObject& shelf = scene.object("Shelf", {0, 0});
+    scene.body(shelf, RigidbodyType2D::Kinematic);
+    scene.box(shelf, {2, 1});
+    for (float x : {-3.0f, 3.0f}) {
+        GameObject& end = scene.object("End", {x, 0});
+        end.transform().SetParent(&shelf.transform());
+        scene.box(end, {2, 1});
+    }
+    GameObject& ball = scene.dynamicCircle("Ball", {0, 1.0f}, 0.5f);
+    scene.seconds(0.5f);
+    const int bodies = scene.world().bodyCount();
+    const float restingAt = ball.transform().position().y;
+
+    Destroy(shelf);
+    scene.steps(1);
+    for (float x : {-3.0f, 0.0f, 3.0f}) EXPECT_EQ(Physics2D::OverlapPoint({x, -0.4f}), nullptr) << x;
+    EXPECT_EQ(scene.world().bodyCount(), bodies - 1);
+    scene.seconds(0.5f);
+    EXPECT_LT(ball.transform().position().y, restingAt - 0.5f);
+}
+
 TEST(Collider2D, ResizingAColliderReshapesIt) {
     PhysicsTestScene scene;
     GameObject& post = scene.staticBox("Post", {0, 0}, {1, 1});

@@ -122,6 +122,7 @@ TEST_F(ButtonFixture, AMissingTargetIsLoggedNotFatal) {
     Destroy(GameObject::Find("Probe"));
     context.run(1);
     play({press(onButton), release(onButton)});
+    EXPECT_TRUE(context.engine->log().contains("button.json: Button of '"));
     EXPECT_TRUE(context.engine->log().contains("is missing"));
     EXPECT_EQ(GameObject::Find("Panel"), nullptr) << "the other binding still ran";
 }

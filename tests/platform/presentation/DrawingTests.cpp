@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "PresentationTestSupport.h"
 #include "platform/core/DataFile.h"
@@ -136,6 +138,26 @@ TEST(Drawing, ABurstLivesItsLifetimeAndFalls) {
     EXPECT_NEAR(fallen, 9.81f * 0.25f * 0.25f / 2, 0.05f);
     context.runSeconds(0.3f);
     EXPECT_FALSE(sparks.isPlaying());
+}
+
+// A burst's directions must not hang on how many objects the process made
+// before (other tests, an earlier scene): a replay and the program's own
+// screenshot throw the same sparks.
+TEST(Drawing, AParticleBurstRepeatsWhateverWasMadeBefore) {
+    auto burst = [](int madeBefore) {
+        TestContext context;
+        for (int i = 0; i < madeBefore; ++i) GameObject::Create("Earlier");
+        GameObject& object = GameObject::Create("Sparks");
+        ParticleSystem& sparks = object.AddComponent<ParticleSystem>();
+        sparks.Play();
+        std::vector<std::pair<float, float>> directions;
+        for (const auto& particle : sparks.particles())
+            directions.emplace_back(particle.velocity.x, particle.velocity.y);
+        return directions;
+    };
+    const auto first = burst(0);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(burst(37), first);
 }
 
 // The renderer samples turned, mirrored and stretched sprites itself: each

@@ -1,6 +1,7 @@
 // The sprite atlas drawn at build time against the shapes it was drawn from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -72,6 +73,32 @@ TEST(SpriteAtlas, EveryVectorSpriteOfTheGameIsItsShapesPicture) {
         ++compared;
     }
     EXPECT_GT(compared, 0);
+}
+
+// A GPU's linear filter reads half a texel past a sprite's rectangle on its
+// page: there the page holds the sprite's own edge texels (where the page
+// goes on), or tiled sprites meet with faint lines between them.
+TEST(SpriteAtlas, EverySpriteOnAPageIsFramedByItsOwnEdgeTexels) {
+    ASSERT_FALSE(SpriteAtlas::folderFor(assets).empty()) << "the build draws the atlas";
+    for (const auto& entry : fs::directory_iterator(fs::path(assets) / "sprites")) {
+        if (entry.path().extension() != ".json" || !readDataFile(entry.path().string()).contains("shapes")) continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::shared_ptr<Sprite> sprite = Sprite::Load(entry.path().string(), assets);
+        ASSERT_TRUE(onAPage(*sprite));
+        const Texture2D& page = *sprite->texture();
+        const int x0 = static_cast<int>(sprite->rect().x), y0 = static_cast<int>(sprite->rect().y);
+        const int w = static_cast<int>(sprite->rect().width), h = static_cast<int>(sprite->rect().height);
+        int differing = 0;
+        for (int y = -1; y <= h; ++y) {
+            for (int x = -1; x <= w; ++x) {
+                const bool ring = y == -1 || y == h || x == -1 || x == w;
+                if (!ring || x0 + x < 0 || y0 + y < 0 || x0 + x >= page.width() || y0 + y >= page.height()) continue;
+                differing += page.GetPixel32(x0 + x, y0 + y) !=
+                             page.GetPixel32(x0 + std::clamp(x, 0, w - 1), y0 + std::clamp(y, 0, h - 1));
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 // The art files stay the source: an edited sprite, or one whose atlas is

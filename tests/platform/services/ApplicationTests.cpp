@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <map>
 
-#include "ServicesTestSupport.h"
 #include "TestContext.h"
 #include "platform/core/Files.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "platform/services/Application.h"
 #include "platform/services/Random.h"
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <thread>
 
-#include "ServicesTestSupport.h"
 #include "TestContext.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "platform/services/Application.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "ServicesTestSupport.h"
 #include "TestContext.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "platform/services/Application.h"
 #include "platform/services/Ping.h"
 

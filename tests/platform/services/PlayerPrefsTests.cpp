@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ServicesTestSupport.h"
 #include "TestContext.h"
 #include "platform/core/Files.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "platform/services/PlayerPrefs.h"
 
 extern char** environ;

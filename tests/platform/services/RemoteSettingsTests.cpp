@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ServicesTestSupport.h"
 #include "TestContext.h"
 #include "platform/core/DataFile.h"
 #include "platform/core/Files.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "platform/services/RemoteSettings.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ServicesTestSupport.h"
 #include "TestContext.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ServicesTestSupport.h"
 #include "platform/services/NetworkWorkers.h"
 #include "platform/services/WebRequest.h"
 

@@ -11,7 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundOutputProbe.h"
 #include "platform/core/SceneManager.h"
-#include "platform/services/ServicesTestSupport.h"
+#include "platform/core/ServicesTestSupport.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
-// Small fixtures for the services tests: a temporary data directory, a
-// loopback HTTP server the test starts itself, and a bounded wait that
-// keeps the engine ticking while a worker thread finishes.
+// Small fixtures for the services' tests and for any other layer's that
+// keep files or wait on a worker (so they sit on the ground): a temporary
+// data directory, a loopback HTTP server the test starts itself, and a
+// bounded wait that keeps the engine ticking while a worker thread finishes.
 #pragma once
 
 #include <netinet/in.h>

@@ -1,0 +1,7 @@
+// These tests link the ground and this layer alone, and register this
+// layer's types.
+#include "TestContext.h"
+#include "platform/audio/RegisterAudio.h"
+#include "platform/core/Registry.h"
+
+void registerTestComponents() { registerAudioComponents(ComponentRegistry::instance()); }
