@@ -610,9 +610,9 @@ int main(int argc, char** argv) {
         }
         if (recording.windowWidth != size.width || recording.windowHeight != size.height) {
             std::fprintf(stderr,
-                         "bench_draw_floor: the game's window is %dx%d, not the %dx%d asked: the screen is too "
-                         "small (tools/bench.py runs it under an Xvfb screen that fits)\n",
-                         recording.windowWidth, recording.windowHeight, size.width, size.height);
+                         "bench_draw_floor: the game's window is %dx%d, not the %dx%d asked (round %d): the "
+                         "screen is too small (tools/bench.py runs it under an Xvfb screen that fits)\n",
+                         recording.windowWidth, recording.windowHeight, size.width, size.height, turn + 1);
             return 1;
         }
         if (!floorFirst) {

@@ -15,17 +15,20 @@ Window frames: bench_draw_floor plays every stage's solution in a 720x1280
 window on the OpenGL renderer (under an Xvfb screen sized to fit it, Mesa's
 software GL) and replays the same SDL calls from a plain SDL program, the
 two in turns; the table gives both main-thread CPU figures and their ratio.
-Skipped, with a message, without xvfb-run or a display.
+Skipped, with a message, without Xvfb.
 """
 import argparse
 import concurrent.futures
 import json
 import os
+import itertools
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -210,16 +213,12 @@ def window_floor(build):
     binary = build / "bench" / "bench_draw_floor"
     if not binary.exists():
         return None, "bench_draw_floor not built"
-    # A screen of our own, sized for the window, rather than whatever display is at hand.
-    if shutil.which("xvfb-run"):
-        prefix = ["xvfb-run", "-a", "-s", "-screen 0 " + fitting_screen(*WINDOW)]
-    elif os.environ.get("DISPLAY"):
-        prefix = []  # bench_draw_floor fails, saying so, if this display is too small for the window
-    else:
-        return None, "no display and no xvfb-run (Debian's xvfb package): window frames not measured"
+    # A screen of our own for each run, sized for the window, rather than
+    # whatever display is at hand (xvfb-run -a, four at a time, met another
+    # server now and then, and the game fitted its window to that screen).
+    if not shutil.which("Xvfb"):
+        return None, "no Xvfb (Debian's xvfb package): window frames not measured"
     scenes = json.loads((ROOT / "assets" / "build.json").read_text())["scenes"]
-    # Mesa's rasteriser threads of four runs at once share the machine.
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy", LP_NUM_THREADS="3")
     jobs = [(index - 2, stage_frames(scene)) for index, scene in enumerate(scenes) if index >= 3]
     size = f"{WINDOW[0]}x{WINDOW[1]}"
 
@@ -227,8 +226,18 @@ def window_floor(build):
         stage, frames = job
         if frames is None:
             return stage, None
-        out = subprocess.run(prefix + [str(binary), str(stage), str(frames), "--size", size, "--rounds",
-                                       str(WINDOW_ROUNDS)], env=env, capture_output=True, text=True)
+        # Now and then the game's window comes out smaller than asked on a
+        # fresh Xvfb screen of the right size (the game fits its window to
+        # what SDL reports as the screen's usable part): bench_draw_floor
+        # then stops, saying so, and the stage runs again on a new screen.
+        for attempt in range(3):
+            with OwnScreen(*WINDOW) as env:
+                if env is None:
+                    return stage, None
+                out = subprocess.run([str(binary), str(stage), str(frames), "--size", size, "--rounds",
+                                      str(WINDOW_ROUNDS)], env=env, capture_output=True, text=True)
+            if "the game's window is" not in out.stderr:
+                break
         line = next((l for l in out.stdout.splitlines() if l.startswith("stage ")), None)
         if not line:
             print(f"   stage {stage}: " + (out.stderr.strip().splitlines() or ["failed"])[-1], file=sys.stderr)
@@ -241,8 +250,23 @@ def window_floor(build):
         return sorted(pool.map(one, jobs), key=lambda r: r[0]), ""
 
 
+def display_free(number):
+    if Path(f"/tmp/.X{number}-lock").exists():
+        return False
+    probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        probe.bind(f"\0/tmp/.X11-unix/X{number}")
+        return True
+    except OSError:
+        return False
+    finally:
+        probe.close()
+
+
 class OwnScreen:
     """An Xvfb screen of the given size for several runs: DISPLAY in `env`."""
+
+    starting = threading.Lock()
 
     def __init__(self, width, height):
         self.geometry = fitting_screen(width, height)
@@ -252,14 +276,21 @@ class OwnScreen:
     def __enter__(self):
         if not shutil.which("Xvfb"):
             return None
-        read, write = os.pipe()
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", self.geometry, "-nolisten",
-                                        "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as display:
-            number = display.readline().strip()
+        # A display whose abstract socket is free too: X clients try that one
+        # first, and a server of another file system (a container sharing
+        # the network) may hold it without a lock file here.
+        with OwnScreen.starting:  # the runs of one bench start their servers one at a time
+            number = next(n for n in itertools.count(100 + os.getpid() % 500) if display_free(n))
+            read, write = os.pipe()
+            self.server = subprocess.Popen(["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0",
+                                            self.geometry, "-nolisten", "tcp"], pass_fds=(write,),
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write)
+            with os.fdopen(read) as display:
+                number = display.readline().strip()
         if not number:
             return None
+        # Mesa's rasteriser threads of four runs at once share the machine.
         self.env = dict(os.environ, DISPLAY=f":{number}", SDL_AUDIODRIVER="dummy", LP_NUM_THREADS="3")
         return self.env
 
@@ -316,6 +347,19 @@ def start_up(build, runs=20):
     return median["game"], median["floor"]
 
 
+def scene_load(build, rounds=15):
+    """bench_scene_load's two lines: the 5,000-object load against a tree parse and against simdjson + Box2D."""
+    binary = build / "bench" / "bench_scene_load"
+    if not binary.exists():
+        return None
+    print("== the 5,000-object scene against its floors", flush=True)
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    out = subprocess.run([str(binary), str(rounds)], env=env, capture_output=True, text=True).stdout
+    whole = re.search(r"= ([\d.]+) ms; tree parse .* = ([\d.]+) ms; ratio ([\d.]+)", out)
+    one = re.search(r"load ([\d.]+) ms; simdjson parse, walk and Box2D build ([\d.]+) ms; ratio ([\d.]+)", out)
+    return whole and one and (whole.groups(), one.groups())
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=str(ROOT / "build"))
@@ -340,6 +384,14 @@ def main():
         game, floor = started
         lines.append(f"| bench_start_floor | start to stage 1's first frame: tarnel / bare SDL start (process CPU, "
                      f"median of 20 in turns; {game:.1f} ms / {floor:.1f} ms) | {game / floor:.2f} | <= 2.5 |")
+    loads = scene_load(build)
+    if loads:
+        (load, tree, ratio), (inside, floor, ratio_inside) = loads
+        lines.append(f"| bench_scene_load | 5,000 objects with physics read and built / nlohmann tree parse of the file, "
+                     f"whole processes (process CPU from wait4 less an empty load / a bare read, median of 15 in turns; "
+                     f"{load} ms / {tree} ms) | {ratio} | <= 0.75 |")
+        lines.append(f"| bench_scene_load | the same load / simdjson parse, walk and Box2D build, one process "
+                     f"(process CPU, median of 15 in turns; {inside} ms / {floor} ms) | {ratio_inside} | <= 2 |")
     memory = window_memory(build)
     if memory:
         lines.append(f"| bench_window_floor | peak memory of a window run of stage 5 (720x1280, 240 frames, OpenGL on "
