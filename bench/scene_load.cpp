@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchEngine.h"
 #include "SyntheticScene.h"
 #include "app/lib/Registration.h"
 #include "platform/core/DataFile.h"
@@ -38,15 +39,6 @@ double cpuMs() {
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-std::unique_ptr<Engine> headlessEngine() {
-    registerAllComponents();
-    EngineOptions options;
-    options.headless = true;
-    auto engine = std::make_unique<Engine>(options);
-    engine->log().setEcho(false);
-    return engine;
 }
 
 // The floor's own build: bodies, boxes and hinges as the scene says, read
@@ -159,7 +151,7 @@ double childCpuMs(const std::vector<std::string>& args) {
 int child(const std::string& mode, const std::string& file) {
     if (mode == "read") return readDataText(file).empty();
     if (mode == "tree") return nlohmann::json::parse(readDataText(file)).is_null();
-    auto engine = headlessEngine();
+    auto engine = Bench::headlessEngine();
     engine->scenes().loadFileNow(file);
     return 0;
 }
@@ -192,7 +184,7 @@ int main(int argc, char** argv) {
         gameProcess / treeProcess);
     std::fflush(stdout);
 
-    auto engine = headlessEngine();
+    auto engine = Bench::headlessEngine();
     simdjson::padded_string padded(text);
     simdjson::dom::parser parser;
     std::vector<double> game, floor;
