@@ -18,8 +18,10 @@ A play is won (the win sound), lost (the lose sound) or has no outcome
 the way. --write puts the table in the file between its markers; --check
 fails (exit 1) when any play has no outcome, a solution does not win, a
 three-star play does not win three stars, an idle play wins, or (with
---windows) a cut of a solution loses when moved 0.2 s earlier or later, or
-a cut of a three-star play earns fewer than three when moved 0.15 s.
+--windows) a cut of a solution or a three-star play loses when moved 0.2 s
+earlier or later, or a cut of a three-star play earns fewer than three when
+moved 0.15 s. The table names each stage's idea as the README's stage table
+has it, and its last lines say which stages miss the pack's goals.
 """
 import argparse
 import json
@@ -259,11 +261,16 @@ def test_stage(binary, stage, scene, plays, seed, work, pool):
     }
 
 
-def timing_windows(binary, stage, script, work, pool, good=lambda log: outcome(log)[0] == "won", step=0.05,
-                   reach=0.4, name="window"):
+def won(log):
+    return outcome(log)[0] == "won"
+
+
+def timing_windows(binary, stage, script, work, pool, good=won, step=0.05, reach=0.4, name="window", also=None):
     """For each cut of a play, how far (seconds) it may come earlier and
-    later, the other cuts kept, and the play still be good: (early, late)."""
+    later, the other cuts kept, and the play still be good: (early, late).
+    With `also`, a second test judged on the same runs: both lists."""
     margins = []
+    also_margins = []
     offsets = [round(step * k, 3) for k in range(1, int(reach / step) + 1)]
     for index in range(len(script["events"])):
         def shifted(delta):
@@ -280,17 +287,21 @@ def timing_windows(binary, stage, script, work, pool, good=lambda log: outcome(l
                     continue
                 jobs[(sign, d)] = pool.submit(run, binary, stage, frames_for(moved),
                                               Path(work) / f"stage{stage}" / f"{name}{index}_{sign}_{d}", moved)
-        result = []
-        for sign in (-1, 1):
-            reached = 0.0
-            for d in offsets:
-                job = jobs.get((sign, d))
-                if job is None or not good(job.result()):
-                    break
-                reached = d
-            result.append(reached)
-        margins.append(tuple(result))
-    return margins
+        def reach_of(test):
+            result = []
+            for sign in (-1, 1):
+                reached = 0.0
+                for d in offsets:
+                    job = jobs.get((sign, d))
+                    if job is None or not test(job.result()):
+                        break
+                    reached = d
+                result.append(reached)
+            return tuple(result)
+        margins.append(reach_of(good))
+        if also:
+            also_margins.append(reach_of(also))
+    return (margins, also_margins) if also else margins
 
 
 def margin_text(windows):
@@ -301,13 +312,24 @@ def margin_text(windows):
     return ">= 0.40 s" if tightest >= 0.4 else f"{tightest:.2f} s"
 
 
+def stage_ideas():
+    """Each stage's idea, from the README's stage table (one line a stage)."""
+    ideas = {}
+    for line in (ROOT / "README.md").read_text().splitlines():
+        m = re.fullmatch(r"\| (\d+) \| (.+) \|", line.strip())
+        if m:
+            ideas[int(m.group(1))] = m.group(2)
+    return ideas
+
+
 def table(rows, seed):
+    ideas = stage_ideas()
     lines = [
         f"Rope-aware random plays per stage: {rows[0]['plays'] if rows else 0} (seed {seed}).",
         "",
-        "| stage | ropes | solution | cuts | idle | won | lost | no outcome | random win rate | timing margin "
-        "| three-star play | stars margin | random three stars | three-star rate |",
-        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|",
+        "| stage | idea | ropes | solution | cuts | idle | won | lost | no outcome | random win rate | timing margin "
+        "| three-star play | stars win margin | stars margin | random three stars | three-star rate |",
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|",
     ]
     for r in rows:
         rate = r["won"] / r["plays"] if r["plays"] else 0.0
@@ -318,9 +340,10 @@ def table(rows, seed):
             stars_play = f"won, {r['stars_play_stars']} stars"
         else:
             stars_play = r["stars_play"]
-        lines.append(f"| {r['stage']} | {r['ropes']} | {r['solution']} | {r['solution_cuts']} | {r['idle']} | "
-                     f"{r['won']} | {r['lost']} | {r['none']} | {rate:.0%} | {margin_text(r.get('windows'))} | "
-                     f"{stars_play} | {margin_text(r.get('stars_windows'))} | {r['three']} | {three_rate:.0%} |")
+        lines.append(f"| {r['stage']} | {ideas.get(r['stage'], '-')} | {r['ropes']} | {r['solution']} | "
+                     f"{r['solution_cuts']} | {r['idle']} | {r['won']} | {r['lost']} | {r['none']} | {rate:.0%} | "
+                     f"{margin_text(r.get('windows'))} | {stars_play} | {margin_text(r.get('stars_win_windows'))} | "
+                     f"{margin_text(r.get('stars_windows'))} | {r['three']} | {three_rate:.0%} |")
     total = sum(r["plays"] for r in rows)
     none = sum(r["none"] for r in rows)
     rates = [r["won"] / r["plays"] for r in rows if r["plays"]]
@@ -334,8 +357,28 @@ def table(rows, seed):
         f"{sum(r['idle'] == 'won' for r in rows)}. Random plays earning three stars: "
         f"{sum(r['three'] for r in rows)} of {total}. Rank correlation of stage number and random win rate: {rho:.2f} "
         "(negative: later stages are won less often).",
+        "",
+        "Stages from 5 on won by more than half of the random plays: "
+        f"{listed(r['stage'] for r in rows if r['stage'] >= 5 and r['plays'] and r['won'] * 2 > r['plays'])}. "
+        "Stages from 4 on where more than one random play in ten earns three stars: "
+        f"{listed(r['stage'] for r in rows if r['stage'] >= 4 and r['plays'] and r['three'] * 10 > r['plays'])}. "
+        f"Ideas shared by two stages: {listed(shared_ideas(rows, ideas))}.",
     ]
     return "\n".join(lines)
+
+
+def listed(items):
+    items = [str(i) for i in items]
+    return ", ".join(items) if items else "none"
+
+
+def shared_ideas(rows, ideas):
+    seen = {}
+    for r in rows:
+        idea = ideas.get(r["stage"])
+        if idea:
+            seen.setdefault(idea, []).append(r["stage"])
+    return [" and ".join(map(str, stages)) for stages in seen.values() if len(stages) > 1]
 
 
 def write(path, text):
@@ -380,8 +423,8 @@ def main():
                       ", ".join(f"({a:.2f}, {b:.2f})" for a, b in r["windows"]))
                 stars_play = play_of(scenes[stage - 1], "stars")
                 if stars_play:
-                    r["stars_windows"] = timing_windows(binary, stage, stars_play, work, pool, good=three_stars,
-                                                        name="stars")
+                    r["stars_windows"], r["stars_win_windows"] = timing_windows(
+                        binary, stage, stars_play, work, pool, good=three_stars, name="stars", also=won)
                     print(f"stage {stage}: three-star cut margins (early, late) " +
                           ", ".join(f"({a:.2f}, {b:.2f})" for a, b in r["stars_windows"]))
             print(f"stage {stage}: solution {r['solution']} ({r['solution_cuts']} cuts, {r['solution_stars']} stars), "
@@ -422,6 +465,9 @@ def main():
             if r.get("windows") and min(min(w) for w in r["windows"]) < CENTRED_SECONDS:
                 faults.append(f"stage {r['stage']}: a cut of the solution loses when moved "
                               f"{CENTRED_SECONDS:.2f} s (margins {r['windows']})")
+            if r.get("stars_win_windows") and min(min(w) for w in r["stars_win_windows"]) < CENTRED_SECONDS:
+                faults.append(f"stage {r['stage']}: a cut of the three-star play loses when moved "
+                              f"{CENTRED_SECONDS:.2f} s (margins {r['stars_win_windows']})")
             if r.get("stars_windows") and min(min(w) for w in r["stars_windows"]) < STARS_CENTRED_SECONDS:
                 faults.append(f"stage {r['stage']}: a cut of the three-star play earns fewer than three stars when "
                               f"moved {STARS_CENTRED_SECONDS:.2f} s (margins {r['stars_windows']})")

@@ -20,6 +20,7 @@
 #include "app/lib/Registration.h"
 #include "game/LevelsDATA.h"
 #include "game/Progress.h"
+#include "game/StageOrder.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -241,6 +242,9 @@ void openLog(Engine& engine, const std::string& log) {
 
 void prepareServices(Engine& engine, const ProgramOptions& options) {
     startServices(engine);
+    // Before anything reads the progress: a store from before the pack's
+    // order is moved to it.
+    Tarnel::StageOrder::settleStore();
     installBackKeyFallback(engine);
     // A full-screen ad takes the pointer, so a replay would swipe at it:
     // headless or replaying (in a window, or the page's replays), the ad
