@@ -65,6 +65,7 @@ void OutcomeWatch::watch(PlayerController& player) {
 void OutcomeWatch::end(Ending why) {
     ending_ = why;
     reactingFor_ = 0;
+    if (PlayerController* player = player_.get()) player->Halt();
     // Play-testing tools tell the endings apart by this line.
     const char* what = why == Ending::Stuck ? "stuck" : why == Ending::Loose ? "hanging from nothing" : "off screen";
     Vector2 at = transform().position().xy();

@@ -41,7 +41,7 @@ void PlayerController::IsGrounded(bool value) {
 }
 
 void PlayerController::RunToDoor() {
-    if (!alive) return;
+    if (!alive || halted) return;
     Vector2 position = transform().position().xy();
     Vector2 arrival = finish->position().xy() + Vector2(0, arrivalHeight);
     bool falling = myRB->velocity().y < -arrivalFallSpeed;

@@ -56,6 +56,9 @@ public:
     // Lost without a hazard (stuck, or hanging from nothing): the loss
     // without blood. Once only.
     void GiveUp();
+    // A loss has been declared and he reacts before it: he runs no more and
+    // the door does not take him, so a declared loss never turns into a win.
+    void Halt() { halted = true; }
 
     void Awake() override;
     void Update() override;
@@ -73,6 +76,7 @@ private:
     void Finish();
 
     bool alive = true;
+    bool halted = false;
     bool isGrounded = false;
     Ref<Animator> anim;
     Ref<Transform> finish;

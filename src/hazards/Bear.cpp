@@ -5,6 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/presentation/ParticleSystem.h"
 
@@ -42,7 +43,11 @@ void Bear::Update() {
 // death, and walking on it slid the body across the stage, through the
 // door, with its box switched off.
 void Bear::FixedUpdate() {
-    if (!isAlive || !seeTarget || !target) return;
+    if (!isAlive) {
+        SettleBody();
+        return;
+    }
+    if (!seeTarget || !target) return;
     float x = myRb->position().x;
     float targetX = target->position().x;
     if (x >= targetX - standDistance && x <= targetX + standDistance) return;
@@ -63,6 +68,30 @@ Routine Bear::KillTarget(IKillable* target) {
     Ref<Component> holder(component);
     co_yield WaitForSeconds{attackDelay};
     if (!component || holder) target->Kill();
+}
+
+// A bear killed off the ground (thrown up into spikes, carried up by a lift)
+// drops onto the ground under it and lies there, riding it if it moves. Its
+// box is off, so nothing else meets the body: the fall follows a ray down.
+void Bear::SettleBody() {
+    if (!disableCollisionOnDeath) return;
+    const BoxCollider2D* box = GetComponent<BoxCollider2D>();
+    if (!box) return;
+    float dt = Time::deltaTime();
+    fallSpeed_ -= Physics2D::gravity().y * myRb->gravityScale() * dt;
+    if (fallSpeed_ <= 0) return;
+    Vector2 at = myRb->position();
+    float centre = box->offset().y;
+    float half = box->size().y * 0.5f;
+    float step = fallSpeed_ * dt;
+    RaycastHit2D ground =
+        Physics2D::Raycast(at + Vector2(0, centre), {0, -1}, half + step, LayerMask::GetMask({"Ground"}));
+    if (ground) {
+        myRb->MovePosition({at.x, ground.point().y - (centre - half)});
+        fallSpeed_ = 0;
+        return;
+    }
+    myRb->MovePosition(at - Vector2(0, step));
 }
 
 void Bear::Kill() {

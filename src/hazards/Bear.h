@@ -49,9 +49,11 @@ public:
 private:
     bool Sees(const RaycastHit2D& ray) const;
     Routine KillTarget(IKillable* target);
+    void SettleBody();
 
     bool isAlive = true;
     bool seeTarget = false;
+    float fallSpeed_ = 0;  // of the body after death, downward
     Vector2 moveDir;
     Ref<Rigidbody2D> target;
     Ref<Rigidbody2D> myRb;

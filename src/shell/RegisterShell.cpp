@@ -28,6 +28,8 @@ void registerStageSelect(ComponentRegistry& registry) {
         .field("perPage", &StageSelect::perPage)
         .field("tileSpacing", &StageSelect::tileSpacing)
         .field("pageText", &StageSelect::pageText)
+        .field("titleText", &StageSelect::titleText)
+        .field("pageTitles", &StageSelect::pageTitles)
         .field("previousPage", &StageSelect::previousPage)
         .field("nextPage", &StageSelect::nextPage)
         .operation("PreviousPage", &StageSelect::PreviousPage)

@@ -96,6 +96,8 @@ void StageSelect::ShowPage(int page) {
         pageText->gameObject().SetActive(paged);
         pageText->text = std::to_string(page_ + 1) + " / " + std::to_string(pageCount());
     }
+    if (titleText && page_ < static_cast<int>(pageTitles.size()))
+        titleText->text = pageTitles[static_cast<size_t>(page_)];
 }
 
 bool StageSelect::BackKeyPressed() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Assets.h"
@@ -36,6 +37,10 @@ public:
     int perPage = 20;
     Vector2 tileSpacing{116, 116};
     Ref<Text> pageText;  // "1 / 2"
+    // Each page is a group of the pack: its title names it. A page past the
+    // list keeps the title it has.
+    Ref<Text> titleText;
+    std::vector<std::string> pageTitles;
     Ref<GameObject> previousPage;
     Ref<GameObject> nextPage;
 

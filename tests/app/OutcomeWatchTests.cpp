@@ -57,6 +57,9 @@ TEST(OutcomeWatch, EveryWayOfGettingStuckEndsInALossAfterAReaction) {
         ASSERT_TRUE(runUntil(
             context, [&] { return logged(context, c.line); }, 6 * 60));
         EXPECT_EQ(plays(context, "lose"), 0u) << "the reaction comes first";
+        // A way opening during the reaction does not undo the loss: the wall
+        // goes, and the door beyond it must not take him.
+        if (GameObject* wall = GameObject::Find("Wall")) Destroy(*wall);
         context.run(2);
         EXPECT_EQ(character.GetComponentInChildren<CharacterLooks>()->look(), c.reaction);
         EXPECT_TRUE(hint.isPulsing()) << "the restart button beats for a stuck stage too";
@@ -64,6 +67,7 @@ TEST(OutcomeWatch, EveryWayOfGettingStuckEndsInALossAfterAReaction) {
         ASSERT_TRUE(runUntil(
             context, [&] { return plays(context, "lose") > 0; }, 60));
         EXPECT_EQ(character.GetComponent<PlayerController>()->playerState, Tarnel::PlayerState::Dead);
+        EXPECT_EQ(plays(context, "win"), 0u);
         EXPECT_TRUE(runUntil(context, [&] { return activations(context, firstStageIndex) == 2; }))
             << "the stage starts again";
         context.runSeconds(1.0f);

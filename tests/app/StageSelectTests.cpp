@@ -191,6 +191,7 @@ TEST(StageSelect, TilesFollowTheStageCountInPagesOfTwenty) {
     };
     EXPECT_EQ(select.tiles->GetComponentsInChildren<StageSelectButton>(true).size(), static_cast<size_t>(count));
     EXPECT_EQ(select.page(), 1) << "stage 21 is on the second page";
+    EXPECT_EQ(select.titleText->text, "Put it together") << "each page's title names its group";
     std::vector<int> second = shownStages();
     ASSERT_FALSE(second.empty());
     EXPECT_EQ(second.front(), 21);
@@ -202,6 +203,7 @@ TEST(StageSelect, TilesFollowTheStageCountInPagesOfTwenty) {
     ASSERT_EQ(first.size(), 20u);
     EXPECT_EQ(first.front(), 1);
     EXPECT_FALSE(object("Previous Page Button")->activeSelf()) << "none before the first page";
+    EXPECT_EQ(select.titleText->text, "Learn the ropes");
     EXPECT_TRUE(object("Next Page Button")->activeSelf());
     // The second row starts a row of five lower.
     EXPECT_EQ(object("Stage 6")->GetComponent<RectTransform>()->anchoredPosition.x,

@@ -202,3 +202,39 @@ TEST(Bear, DiesOnSpikesItsBodyTouchesNotOnSpikesItsReachTouches) {
         EXPECT_EQ(den.bear->IsAlive(), !c.dies) << c.what;
     }
 }
+
+// A bear killed off the ground drops onto the ground under it and lies
+// there (it hung dead under the spikes that killed it); on ground that
+// moves, it rides along.
+TEST(Bear, ItsBodyDropsToTheGroundUnderItAndRidesIt) {
+    struct Case {
+        const char* what;
+        float startY;    // the bear's feet
+        float rise;      // the floor's upward speed once the bear lies on it
+        float restingY;  // where its feet end up
+    };
+    const std::vector<Case> cases = {
+        {"killed in the air", 2.5f, 0, 0},
+        {"killed standing on the floor", 0, 0, 0},
+        {"lying on a floor that rises", 0, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HazardScene scene;
+        GameObject& floor = scene.floor(0);
+        GameObject& object = scene.prefab("prefabs/bear.json", {0.3f, c.startY});
+        Bear& bear = *object.GetComponent<Bear>();
+        bear.Kill();
+        scene.seconds(1.5f);
+        if (c.rise > 0) {
+            Rigidbody2D& lift = scene.body(floor, RigidbodyType2D::Kinematic);
+            lift.setVelocity({0, c.rise});
+            scene.seconds(1.0f);
+            lift.setVelocity({0, 0});
+            scene.seconds(0.2f);
+        }
+        Vector2 at = object.GetComponent<Rigidbody2D>()->position();
+        EXPECT_NEAR(at.y, c.restingY, 0.05f);
+        EXPECT_FLOAT_EQ(at.x, 0.3f) << "it drops straight down";
+    }
+}
