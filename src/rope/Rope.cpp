@@ -119,6 +119,7 @@ void Rope::GenerateChains() {
     chainList.push_back(targetB);
     HingeJoint2D& joint = targetB->AddComponent<HingeJoint2D>();
     joint.setConnectedBody(previous);
+    if (targetB->CompareTag("Player")) characterJoint_ = &joint;
 }
 
 void Rope::CheckIfShouldFade() {
@@ -131,6 +132,12 @@ void Rope::Fade() {
     Unsubscribe(targetA.get());
     Unsubscribe(targetB.get());
     ropeRenderer->isFading = true;
+    // He lets go of a fading piece: dragged along while it fades, its links
+    // soaked up a jump pad's throw by how much rope the cut left on him.
+    if (HingeJoint2D* joint = characterJoint_.get()) {
+        joint->setEnabled(false);
+        Destroy(*joint);
+    }
 }
 
 void Rope::Subscribe(GameObject& anchor) {

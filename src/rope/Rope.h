@@ -13,6 +13,7 @@
 #include "platform/core/Ref.h"
 
 class GameObject;
+class HingeJoint2D;
 
 namespace Tarnel {
 
@@ -67,6 +68,7 @@ private:
     std::optional<std::vector<Vector3>> chainPositions;
     Ref<RopeRenderer> ropeRenderer;
     std::vector<Ref<GameObject>> chainList;
+    Ref<HingeJoint2D> characterJoint_;  // ties the character to the last link, if he is an end
     Prefab ropeChainPrefab;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include "RopeTestSupport.h"
 #include "game/ITrigerable.h"
+#include "platform/physics/HingeJoint2D.h"
 
 using Tarnel::Rope;
 
@@ -270,10 +271,21 @@ TEST(RopeCut, APieceEndingAtTheCharacterFadesOnlyWhenTheCharacterSaysSo) {
     EXPECT_FALSE(RopeLab::isFading(right));
     EXPECT_FALSE(RopeLab::isFading(left));
 
+    auto tiedToHim = [&] {
+        int tied = 0;
+        for (HingeJoint2D* joint : player.GetComponents<HingeJoint2D>())
+            if (joint->enabled() && !joint->gameObject().isMarkedForDestruction() && joint->connectedBody()) ++tied;
+        return tied;
+    };
+    EXPECT_EQ(tiedToHim(), 1) << "the piece hangs from him";
+
     event.invoke();
     EXPECT_TRUE(RopeLab::isFading(right));
     EXPECT_FALSE(RopeLab::isFading(left));
     EXPECT_TRUE(event.empty());
+    // A fading piece is let go at once: dragged along, it would soak up a
+    // jump pad's throw by how much rope the cut left on him.
+    EXPECT_EQ(tiedToHim(), 0);
 }
 
 TEST(RopeCut, TriggersTriggerableAnchorsEvenForALinkNotInTheRope) {
