@@ -109,6 +109,16 @@ TEST(Stages, EveryStageHasItsSolutionBesideIt) {
             EXPECT_TRUE(fs::exists(playOf(scene, kind))) << scene << ": no " << kind << " play beside it";
 }
 
+// The flow loads a stage by its place in the build list, and by name where
+// it asks for "Stage N": the two must agree.
+TEST(Stages, EachStageIsNamedAfterItsPlace) {
+    std::vector<std::string> stages = stageScenes();
+    for (size_t i = 0; i < stages.size(); ++i) {
+        std::ifstream in(fs::path(assets()) / stages[i]);
+        EXPECT_EQ(nlohmann::json::parse(in).at("scene"), "Stage " + std::to_string(i + 1)) << stages[i];
+    }
+}
+
 class Stage : public testing::TestWithParam<int> {};
 
 TEST_P(Stage, IsWonWithItsSolutionAndItsStarPlayAndNotWithoutInput) {
@@ -174,12 +184,16 @@ TEST_P(HazardStage, IsLostByWalkingIntoItsHazardAndReloads) {
     EXPECT_EQ(run.storedLevel, stage) << scene << ": a loss keeps the progress";
 }
 
-// Spikes, falling spikes, the bomb, the cannon, the bear, the guillotine,
-// then every combined stage whose wrong play kills; the pit and lift stages
-// (2, 3, 4, 12, 13, 16, 33), whose wrong play leaves him stuck, are lost too.
-INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage,
-                         testing::Values(2, 3, 4, 12, 13, 16, 5, 6, 7, 8, 9, 10, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24,
-                                         25, 26, 27, 28, 29, 30, 31, 32, 33),
+// Every stage's wrong play loses it (a hazard kills him, or he is stuck,
+// hanging from nothing or off screen) and the stage starts again, except
+// the first, whose wrong play misses the rope and leaves him hanging.
+std::vector<int> stagesLostByTheirWrongPlay() {
+    std::vector<int> numbers;
+    for (size_t i = 2; i <= stageScenes().size(); ++i) numbers.push_back(static_cast<int>(i));
+    return numbers;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hazards, HazardStage, testing::ValuesIn(stagesLostByTheirWrongPlay()),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
 // The idea a stage teaches, shown by a play that ignores it and loses.
@@ -235,8 +249,8 @@ TEST_P(StageWay, AlsoWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherWays, StageWay,
-                         testing::Values(Misplay{16, "stage16_swing_over.input.json"},
-                                         Misplay{15, "stage15_beat_the_reload.input.json"}),
+                         testing::Values(Misplay{19, "stage19_swing_over.input.json"},
+                                         Misplay{27, "stage27_beat_the_reload.input.json"}),
                          [](const testing::TestParamInfo<Misplay>& info) {
                              return testNameOf(
                                  std::string(info.param.script).substr(0, std::string(info.param.script).find('.')));
