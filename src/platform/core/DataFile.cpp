@@ -92,12 +92,6 @@ namespace {
 class TreeHandler : public DataHandler {
 public:
     TreeHandler() { tree.begin(); }
-    bool null() override { return leaf(nullptr); }
-    bool boolean(bool value) override { return leaf(value); }
-    bool number_integer(number_integer_t value) override { return leaf(value); }
-    bool number_unsigned(number_unsigned_t value) override { return leaf(value); }
-    bool number_float(number_float_t value, const string_t&) override { return leaf(value); }
-    bool string(string_t& value) override { return leaf(std::move(value)); }
     bool start_object(std::size_t) override {
         tree.open(true);
         return true;
@@ -121,7 +115,7 @@ public:
     ValueBuilder tree;
 
 private:
-    bool leaf(Json&& value) {
+    bool leaf(Json&& value) override {
         tree.leaf(std::move(value));
         return true;
     }

@@ -20,6 +20,14 @@
 class DataHandler : public nlohmann::json_sax<Json> {
 public:
     bool binary(binary_t&) override { return false; }  // never in a text
+    // Every scalar arrives here, whatever its JSON type.
+    virtual bool leaf(Json&& value) = 0;
+    bool null() override { return leaf(nullptr); }
+    bool boolean(bool value) override { return leaf(value); }
+    bool number_integer(number_integer_t value) override { return leaf(value); }
+    bool number_unsigned(number_unsigned_t value) override { return leaf(value); }
+    bool number_float(number_float_t value, const string_t&) override { return leaf(value); }
+    bool string(string_t& value) override { return leaf(std::move(value)); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override;
 
 private:

@@ -38,12 +38,6 @@ public:
     explicit SceneTextHandler(bool isTemplate) : template_(isTemplate) {}
     RawFile file;
 
-    bool null() override { return leaf(nullptr); }
-    bool boolean(bool value) override { return leaf(value); }
-    bool number_integer(number_integer_t value) override { return leaf(value); }
-    bool number_unsigned(number_unsigned_t value) override { return leaf(value); }
-    bool number_float(number_float_t value, const string_t&) override { return leaf(value); }
-    bool string(string_t& value) override { return leaf(std::move(value)); }
     bool key(string_t& name) override {
         if (valueDepth_) value_.key(name);
         else key_ = std::move(name);
@@ -61,7 +55,7 @@ private:
         void* at;
     };
 
-    bool leaf(Json&& value) {
+    bool leaf(Json&& value) override {
         if (valueDepth_) {
             value_.leaf(std::move(value));
         } else if (Json* slot = place()) {
